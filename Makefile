@@ -1,0 +1,38 @@
+# make test: install what is missing, build every target, run every test (native, under the
+#            sanitizers, and the 64-bit Windows tests under wine64 on a virtual display).
+# make run:  build and start the clock.
+SHELL := /bin/bash
+.PHONY: test run deps native native-san win32 win64 clean
+
+test: deps native native-san win32 win64
+	scripts/with-wine.sh --fresh-prefix ctest --preset win64
+
+deps:
+	@scripts/install-deps.sh
+
+native: deps
+	cmake --preset native >/dev/null
+	cmake --build --preset native
+	ctest --preset native
+
+native-san: deps
+	cmake --preset native-san >/dev/null
+	cmake --build --preset native-san
+	ctest --preset native-san
+
+win32: deps
+	cmake --preset win32 >/dev/null
+	cmake --build --preset win32
+
+win64: deps
+	cmake --preset win64 >/dev/null
+	cmake --build --preset win64
+
+run: deps
+	cmake --preset native >/dev/null
+	cmake --build --preset native --target lumidal-render
+	build/native/tools/lumidal-render --over 3A6EA5 --out build/lumidal-now.png
+	@echo "The clock at this moment: build/lumidal-now.png"
+
+clean:
+	rm -rf build

@@ -1,0 +1,117 @@
+#pragma once
+// A 32-bit image of TColor32 pixels, rows from the top down, with a font for text output and the
+// settings that decide how it is drawn onto another image.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "Color32.h"
+#include "Geometry.h"
+
+// dmOpaque copies pixels as they are; dmBlend blends each by its own alpha.
+enum TDrawMode { dmOpaque, dmBlend };
+// cmBlend: the blend of BlendPixel.
+enum TCombineMode { cmBlend };
+
+enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+
+// Size is in points at 96 dots per inch: 8 points is a character height of 11 pixels.
+struct TFont {
+  std::string Name = "Arial";
+  int Size = 8;
+  unsigned Style = 0;  // TFontStyle bits
+  TColor Color = 0;
+  bool operator==(const TFont&) const = default;
+};
+
+// Windowed sinc of half-width Width (3 lobes by default).
+struct TLanczosKernel {
+  double Width = 3.0;
+  double Filter(double x) const;
+  bool operator==(const TLanczosKernel&) const = default;
+};
+
+enum TKernelMode { kmDefault, kmDynamic };
+
+struct TNearestResampler {
+  bool operator==(const TNearestResampler&) const = default;
+};
+
+// Resamples with a kernel; here always a Lanczos kernel.
+struct TKernelResampler {
+  TLanczosKernel Kernel;
+  TKernelMode KernelMode = kmDefault;
+  int TableSize = 32;
+  bool operator==(const TKernelResampler&) const = default;
+};
+
+// How an image is resampled when it is drawn at another size. Held by value: assigning one
+// replaces (releases) the previous one.
+using TResampler = std::variant<TNearestResampler, TKernelResampler>;
+
+class TBitmap32 {
+ public:
+  TBitmap32() = default;
+  TBitmap32(const TBitmap32&) = delete;
+  TBitmap32& operator=(const TBitmap32&) = delete;
+
+  // Negative dimensions count as 0. The same size keeps the pixels; any other size gives new
+  // storage with every pixel 0 (transparent black).
+  void SetSize(int width, int height);
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+  bool Empty() const { return FWidth == 0 || FHeight == 0; }
+  TRect BoundsRect() const { return {0, 0, FWidth, FHeight}; }
+
+  TColor32* Bits() { return FBits.data(); }
+  const TColor32* Bits() const { return FBits.data(); }
+  TColor32* ScanLine(int y) { return FBits.data() + size_t(y) * size_t(FWidth); }
+  const TColor32* ScanLine(int y) const { return FBits.data() + size_t(y) * size_t(FWidth); }
+  TColor32 Pixel(int x, int y) const { return FBits[size_t(y) * size_t(FWidth) + size_t(x)]; }
+  void SetPixel(int x, int y, TColor32 c) { FBits[size_t(y) * size_t(FWidth) + size_t(x)] = c; }
+  // The pixel, or OuterColor outside the image.
+  TColor32 PixelOrOuter(int x, int y) const;
+  void Clear(TColor32 c);
+
+  // Takes size, pixels and every drawing setting of source: draw mode, combine mode, master
+  // alpha, outer colour, resampler and font. Reuses its storage when the size is unchanged.
+  void Assign(const TBitmap32& source);
+
+  TDrawMode DrawMode = dmOpaque;
+  TCombineMode CombineMode = cmBlend;
+  uint8_t MasterAlpha = 255;
+  TColor32 OuterColor = 0;
+  TResampler Resampler = TNearestResampler{};
+  TFont Font;
+
+  // Draws srcRect of source into dstRect of this image with source's draw mode, combine mode and
+  // master alpha, resampling with source's resampler when the two rectangles differ in size.
+  // Clipped to both images.
+  void Draw(const TRect& dstRect, const TRect& srcRect, const TBitmap32& source);
+  // The whole image drawn onto dst with its top left corner at (x, y), at its own size.
+  void DrawTo(TBitmap32& dst, int x = 0, int y = 0) const;
+
+  // An antialiased line from (x1, y1) up to (x2, y2); the end pixel only when drawLastPixel.
+  // Blends color by its alpha and the line's weight; clipped to the image.
+  void LineAS(int x1, int y1, int x2, int y2, TColor32 color, bool drawLastPixel = false);
+
+  // The extent of text in Font as the system's text engine measures it.
+  TSize TextExtent(std::string_view text) const;
+  int TextWidth(std::string_view text) const { return TextExtent(text).Width; }
+  int TextHeight(std::string_view text) const { return TextExtent(text).Height; }
+  // System text output with Font: the text cell's top left corner at (x, y), transparent
+  // background, glyph pixels in Font.Color with the engine's smoothed edges; no alpha blending.
+  void Textout(int x, int y, std::string_view text);
+
+ private:
+  int FWidth = 0;
+  int FHeight = 0;
+  std::vector<TColor32> FBits;
+};
+
+// A paint event's reference to the variable that holds an image: the handler may draw on the image
+// or put another one in its place.
+using PBitmap32 = std::unique_ptr<TBitmap32>*;

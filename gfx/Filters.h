@@ -1,0 +1,10 @@
+#pragma once
+#include "Bitmap32.h"
+
+// dst takes src's size; each pixel becomes the opaque grey whose level is src's alpha:
+// 0xFF000000 + a * 0x010101.
+void AlphaToGrayscale(TBitmap32& dst, const TBitmap32& src);
+
+// dst takes alpha's size; each of its pixels keeps red, green and blue and gets as alpha the
+// intensity (R * 61 + G * 174 + B * 21) div 256 of the alpha pixel with the same index.
+void IntensityToAlpha(TBitmap32& dst, const TBitmap32& alpha);

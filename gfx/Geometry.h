@@ -1,0 +1,35 @@
+#pragma once
+// Points and rectangles in whole pixels (x right, y down) and in 16.16 fixed point.
+#include <cstdint>
+
+struct TPoint {
+  int X = 0, Y = 0;
+  bool operator==(const TPoint&) const = default;
+};
+
+struct TSize {
+  int Width = 0, Height = 0;
+  bool operator==(const TSize&) const = default;
+};
+
+// Left and Top inside, Right and Bottom just outside.
+struct TRect {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  int Width() const { return Right - Left; }
+  int Height() const { return Bottom - Top; }
+  bool operator==(const TRect&) const = default;
+};
+
+struct TFloatPoint {
+  float X = 0, Y = 0;
+};
+
+using TFixed = int32_t;  // 16.16 fixed point
+constexpr TFixed FixedOne = 0x10000;
+
+struct TFixedPoint {
+  TFixed X = 0, Y = 0;
+  bool operator==(const TFixedPoint&) const = default;
+};
+
+constexpr TFixedPoint FixedPoint(int x, int y) { return {TFixed(x) * FixedOne, TFixed(y) * FixedOne}; }

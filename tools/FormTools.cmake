@@ -1,0 +1,15 @@
+# The form stream compiler. Included by the native build's tools/ and by the host-tools build of
+# a cross build (tools/host); LUMIDAL_ROOT is the source root in both.
+if(NOT DEFINED LUMIDAL_ROOT)
+  set(LUMIDAL_ROOT "${PROJECT_SOURCE_DIR}")
+endif()
+add_library(tool_png STATIC "${LUMIDAL_ROOT}/tools/common/Png.cpp")
+target_include_directories(tool_png PUBLIC "${LUMIDAL_ROOT}")
+target_link_libraries(tool_png PUBLIC PkgConfig::LIBPNG)
+
+add_executable(formc
+  "${LUMIDAL_ROOT}/tools/formc/main.cpp"
+  "${LUMIDAL_ROOT}/tools/formc/FormText.cpp"
+  "${LUMIDAL_ROOT}/forms/FormStream.cpp")
+target_include_directories(formc PRIVATE "${LUMIDAL_ROOT}")
+target_link_libraries(formc PRIVATE tool_png)
