@@ -10,6 +10,13 @@
 
 #include "Color32.h"
 #include "Geometry.h"
+#include "forms/SysUtils.h"
+
+// An image too large to be held in memory.
+class EOutOfResources : public Exception {
+ public:
+  using Exception::Exception;
+};
 
 // dmOpaque copies pixels as they are; dmBlend blends each by its own alpha.
 enum TDrawMode { dmOpaque, dmBlend };
@@ -59,7 +66,8 @@ class TBitmap32 {
   TBitmap32& operator=(const TBitmap32&) = delete;
 
   // Negative dimensions count as 0. The same size keeps the pixels; any other size gives new
-  // storage with every pixel 0 (transparent black).
+  // storage with every pixel 0 (transparent black). A size that cannot be held raises
+  // EOutOfResources and leaves the image as it was.
   void SetSize(int width, int height);
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }

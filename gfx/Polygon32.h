@@ -1,5 +1,8 @@
 #pragma once
 // Filled polygons and the rotation that turns them.
+#include <array>
+#include <cstddef>
+#include <span>
 #include <vector>
 
 #include "Bitmap32.h"
@@ -10,6 +13,7 @@ class TAffineTransformation {
   // Degrees. A point (x, y) goes to (cx + c (x - cx) + s (y - cy), cy - s (x - cx) + c (y - cy)).
   void Rotate(float cx, float cy, float alpha);
   TFloatPoint Transform(TFloatPoint p) const;
+  // The same in 16.16 fixed point, the result rounded to the nearest 1/65536.
   TFixedPoint Transform(TFixedPoint p) const;
 
  private:
@@ -17,18 +21,23 @@ class TAffineTransformation {
 };
 
 // One closed contour, filled by the even-odd rule. Antialiased polygons take each pixel's coverage
-// from 8 x 8 sub-samples.
+// from 8 x 8 sub-samples; the others fill the pixels whose centres lie inside.
 class TPolygon32 {
  public:
   bool Antialiased = false;
 
-  void Add(TFixedPoint p) { FPoints.push_back(p); }
-  void Clear() { FPoints.clear(); }
-  const std::vector<TFixedPoint>& Points() const { return FPoints; }
+  void Add(TFixedPoint p);
+  void Clear();
+  std::span<const TFixedPoint> Points() const;
   void Transform(const TAffineTransformation& t);
   // Fills the polygon with color, blended by its alpha times the coverage; no outline; clipped.
   void DrawFill(TBitmap32& bitmap, TColor32 color) const;
 
  private:
-  std::vector<TFixedPoint> FPoints;
+  // Small polygons (a hand's bar has four corners) keep their points inline, so building and
+  // filling one allocates nothing; larger ones move all their points to FMore.
+  static constexpr size_t kInlinePoints = 8;
+  std::array<TFixedPoint, kInlinePoints> FInline{};
+  std::vector<TFixedPoint> FMore;
+  size_t FCount = 0;
 };

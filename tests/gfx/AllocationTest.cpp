@@ -1,0 +1,78 @@
+// A clock draws a frame every second all day: once warmed up, the frame's drawing operations
+// must not touch the heap. Counted by replacing the global operator new for this test program.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "gfx/Filters.h"
+#include "gfx/Polygon32.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}
+
+// The replacements pair malloc with free; GCC cannot see that they replace each other and warns.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  ++gAllocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+// One frame's worth of the operations the clock uses, on layers of the window's size.
+void DrawFrame(TBitmap32& skin, TBitmap32& alpha, const TBitmap32& skinSource, const TBitmap32& alphaSource,
+               const TBitmap32& glass) {
+  alpha.Assign(alphaSource);
+  skin.Assign(skinSource);
+  for (TBitmap32* layer : {&skin, &alpha}) {
+    layer->Font.Name = "Arial";
+    layer->Font.Size = 8;
+    const int w = layer->TextWidth("www.example.com"), h = layer->TextHeight("www.example.com");
+    layer->Font.Color = layer == &skin ? 0x0000FF : 0xA0A0A0;
+    layer->Textout(98 - w / 2, 128 - h / 2, "www.example.com");
+    TPolygon32 bar;
+    bar.Antialiased = true;
+    bar.Add(FixedPoint(102, 108));
+    bar.Add(FixedPoint(94, 108));
+    bar.Add(FixedPoint(94, 45));
+    bar.Add(FixedPoint(102, 45));
+    TAffineTransformation t;
+    t.Rotate(98, 98, 55);
+    bar.Transform(t);
+    bar.DrawFill(*layer, 0xAFFFFFFF);
+    layer->LineAS(89, 103, 164, 60, 0x7FFF0000);
+  }
+  glass.DrawTo(skin);
+  IntensityToAlpha(skin, alpha);
+  AlphaToGrayscale(alpha, skin);
+}
+
+TEST(Allocation, SteadyFramesAllocateNothing) {
+  TBitmap32 skinSource, alphaSource, glass, skin, alpha;
+  for (TBitmap32* b : {&skinSource, &alphaSource, &glass}) b->SetSize(196, 196);
+  skinSource.Clear(0x80404040);
+  alphaSource.Clear(0xFF808080);
+  glass.DrawMode = dmBlend;
+  for (int i = 0; i < 196 * 196; i += 7) glass.Bits()[i] = 0x47FFFFFF;
+  DrawFrame(skin, alpha, skinSource, alphaSource, glass);  // warm-up: buffers, fonts, glyphs
+
+  const long probe = gAllocations;
+  static int* volatile sink;
+  sink = new int(1);
+  delete sink;
+  ASSERT_EQ(gAllocations - probe, 1) << "the counter sees allocations";
+
+  const long before = gAllocations;
+  DrawFrame(skin, alpha, skinSource, alphaSource, glass);
+  EXPECT_EQ(gAllocations - before, 0);
+}
+
+}  // namespace

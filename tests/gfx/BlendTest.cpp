@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "gfx/Bitmap32.h"
+
+namespace {
+
+struct TBlendCase {
+  TColor32 Src, Dst, Expected;
+};
+
+TEST(Blend, PixelFormulaCases) {
+  const TBlendCase cases[] = {
+      {0xD18A857A, 0x00000000, 0xAB716D64},  // alpha 209, (138, 133, 122) over transparent black
+      {0xD18A857A, 0xAB716D64, 0xCA858176},  // the same pixel once more over the result
+      {0x00FFFFFF, 0x12345678, 0x12345678},  // s = 0 leaves the destination
+      {0xFF102030, 0x12345678, 0xFF102030},  // s = 255 replaces it
+      {0x01FFFFFF, 0x00000000, 0x00010101},  // colour (255 + 128) div 256 = 1, alpha (1 + 128) div 256 = 0
+      {0x80FF0000, 0xFF0000FF, 0xC0800080},  // halfway: alpha 192, red and blue 128
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(BlendPixel(c.Src, c.Dst), c.Expected) << std::hex << c.Src << " over " << c.Dst;
+}
+
+TEST(Blend, CoverageScalesTheAlpha) {
+  // Full coverage is the plain blend, none leaves the pixel, and half coverage halves the alpha.
+  EXPECT_EQ(BlendPixelCoverage(0xAFFFFFFF, 0xFF000000, 255), BlendPixel(0xAFFFFFFF, 0xFF000000));
+  EXPECT_EQ(BlendPixelCoverage(0xFFFFFFFF, 0xFF000000, 0), 0xFF000000u);
+  EXPECT_EQ(BlendPixelCoverage(0xFFFFFFFF, 0x00000000, 128), BlendPixel(0x80FFFFFF, 0x00000000));
+}
+
+// Draw at equal size blends every pixel by BlendPixel, whatever the alignment and run length of
+// transparent, opaque and partial source pixels.
+TEST(Blend, DrawAtEqualSizeIsThePixelBlendEverywhere) {
+  std::mt19937 random(7);
+  for (int width : {1, 3, 4, 7, 33}) {
+    TBitmap32 src, dst, expected;
+    src.SetSize(width, 5);
+    dst.SetSize(width, 5);
+    src.DrawMode = dmBlend;
+    for (int i = 0; i < width * 5; ++i) {
+      const uint32_t pick = random() % 4;
+      const TColor32 alpha = pick == 0 ? 0 : pick == 1 ? 255 : random() % 256;
+      src.Bits()[i] = alpha << 24 | (random() & 0xFFFFFF);
+      dst.Bits()[i] = TColor32(random());
+    }
+    expected.Assign(dst);
+    for (int i = 0; i < width * 5; ++i) expected.Bits()[i] = BlendPixel(src.Bits()[i], dst.Bits()[i]);
+    dst.Draw(dst.BoundsRect(), src.BoundsRect(), src);
+    for (int i = 0; i < width * 5; ++i) ASSERT_EQ(dst.Bits()[i], expected.Bits()[i]) << "width " << width << " pixel " << i;
+  }
+}
+
+TEST(Blend, OpaqueDrawModeCopies) {
+  TBitmap32 src, dst;
+  src.SetSize(2, 1);
+  dst.SetSize(2, 1);
+  src.SetPixel(0, 0, 0x00FFFFFF);
+  src.SetPixel(1, 0, 0x80102030);
+  dst.Clear(0xFF445566);
+  src.DrawMode = dmOpaque;
+  src.DrawTo(dst);
+  EXPECT_EQ(dst.Pixel(0, 0), 0x00FFFFFFu);
+  EXPECT_EQ(dst.Pixel(1, 0), 0x80102030u);
+}
+
+TEST(Blend, MasterAlphaScalesEachPixel) {
+  TBitmap32 src, dst;
+  src.SetSize(1, 1);
+  dst.SetSize(1, 1);
+  src.DrawMode = dmBlend;
+  src.SetPixel(0, 0, 0xFFFFFFFF);
+  src.MasterAlpha = 128;
+  src.DrawTo(dst);
+  EXPECT_EQ(dst.Pixel(0, 0), BlendPixel(0x80FFFFFF, 0));
+  src.MasterAlpha = 0;
+  dst.Clear(0x11223344);
+  src.DrawTo(dst);
+  EXPECT_EQ(dst.Pixel(0, 0), 0x11223344u);
+}
+
+TEST(Blend, DrawToIsPlacedAndClipped) {
+  TBitmap32 src, dst;
+  src.SetSize(3, 3);
+  src.DrawMode = dmBlend;
+  for (int i = 0; i < 9; ++i) src.Bits()[i] = 0xFF000000u | TColor32(i + 1);
+  dst.SetSize(4, 4);
+  src.DrawTo(dst, 2, -1);  // only src columns 0..1, rows 1..2 land, at dst (2..3, 0..1)
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      const bool inside = x >= 2 && y <= 1;
+      const TColor32 expected = inside ? src.Pixel(x - 2, y + 1) : 0;
+      EXPECT_EQ(dst.Pixel(x, y), expected) << x << "," << y;
+    }
+  src.DrawTo(dst, 10, 10);  // wholly outside: nothing, and no fault
+  src.DrawTo(dst, -3, 0);
+  EXPECT_EQ(dst.Pixel(0, 3), 0u);
+}
+
+TEST(Blend, DrawOntoItselfUsesTheOriginalPixels) {
+  TBitmap32 b;
+  b.SetSize(3, 1);
+  b.DrawMode = dmOpaque;
+  b.SetPixel(0, 0, 0xFF000001);
+  b.SetPixel(1, 0, 0xFF000002);
+  b.SetPixel(2, 0, 0xFF000003);
+  b.Draw({1, 0, 3, 1}, {0, 0, 2, 1}, b);
+  EXPECT_EQ(b.Pixel(1, 0), 0xFF000001u);
+  EXPECT_EQ(b.Pixel(2, 0), 0xFF000002u);
+}
+
+}  // namespace
