@@ -1,0 +1,52 @@
+#pragma once
+// The clock's drawing: the dial text, the three hands and the glass, drawn onto each frame's two
+// layers. Every element goes onto the colour layer (Skin) in its colour and onto the alpha layer
+// (Alpha) as a grey whose level becomes its opacity; the glass goes onto Skin alone.
+//
+// Portable: the clock window inherits it, and so do the tools that draw a frame without a window.
+#include <functional>
+#include <string_view>
+
+#include "forms/Classes.h"
+#include "gfx/Bitmap32.h"
+#include "gfx/Bitmap32List.h"
+
+// The dial text, which is also the address that the first menu item opens.
+inline constexpr char ProductWebAddress[] = "www.quorvane.com";
+
+struct TTimeOfDay {
+  int Hour = 0, Minute = 0, Second = 0, Millisecond = 0;
+};
+
+// The local time of day as the system reports it.
+TTimeOfDay SystemLocalTime();
+
+// Round to the nearest integer, halves to even.
+int RoundHalfEven(double value);
+
+class TClockDial {
+ public:
+  virtual ~TClockDial() = default;
+
+  // The paint handler of the layered window: draws the current frame's elements.
+  void LayeredForm1Paint(TObject* Sender, PBitmap32 Skin, PBitmap32 Alpha);
+
+  // Where the drawing reads the time; tests and tools pin it.
+  std::function<TTimeOfDay()> LocalTime = SystemLocalTime;
+
+ protected:
+  // The window's outer size; the hands turn about its centre.
+  virtual TSize DialSize() const = 0;
+  // The list whose image 0 is the glass.
+  virtual TBitmap32List* GlassImages() const = 0;
+
+  void DrawDialText(PBitmap32 Skin, PBitmap32 Alpha, int X, int Y, std::string_view Text, TColor Color);
+  void DrawHand(PBitmap32 Skin, PBitmap32 Alpha, int CX, int CY, int Length, int Tail, int Width, double Angle,
+                TColor32 Color);
+  void FillRotatedBar(PBitmap32 Bitmap, int X1, int Y1, int X2, int Y2, double Angle, TColor32 Color);
+
+  // The dial state.
+  bool FGlass = false;
+  TColor FTextColor = clRed;
+  TColor32 FHandColor = 0xFF000000;
+};

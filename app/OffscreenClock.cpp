@@ -1,0 +1,30 @@
+#include "OffscreenClock.h"
+
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kBitmapPrefix = "Bitmap.";
+
+const TFormObject& FindObject(const TFormObject& root, std::string_view name) {
+  if (const TFormObject* object = FindFormObject(root, name)) return *object;
+  throw EReadError("The form stream has no " + std::string(name));
+}
+
+}  // namespace
+
+TOffscreenClock::TOffscreenClock(std::span<const uint8_t> formStream)
+    : FFrame(new TOffscreenLayeredFrame(&FRoot, {196, 196})), FGlassImages(new TBitmap32List(&FRoot)) {
+  const TFormObject form = ReadFormStream(formStream);
+  // Only the images and their settings: the window's other values belong to the real window.
+  for (const TFormProperty& p : FindObject(form, "LayeredForm1").Properties)
+    if (std::string_view(p.Name).starts_with(kBitmapPrefix))
+      ReadBitmap32Property(FFrame->Bitmap(), std::string_view(p.Name).substr(kBitmapPrefix.size()), p);
+  TReader reader(FRoot);
+  for (const TFormProperty& p : FindObject(form, "Bitmap32List1").Properties) FGlassImages->ReadProperty(p, reader);
+
+  FFrame->OnPaint = [this](TObject* sender, PBitmap32 skin, PBitmap32 alpha) { LayeredForm1Paint(sender, skin, alpha); };
+  FFrame->Activate();
+}
+
+TSize TOffscreenClock::DialSize() const { return FFrame->Size(); }

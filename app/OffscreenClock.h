@@ -1,0 +1,39 @@
+#pragma once
+// The clock's frame without a window: the real artwork from the clock window's form stream, the
+// real composition and drawing, at the window's size of 196 x 196. For the tools, the tests and
+// the benchmark.
+#include <cstdint>
+#include <span>
+
+#include "gfx/Bitmap32Stream.h"
+
+#include "app/ClockDial.h"
+#include "layered/LayeredFrame.h"
+
+class TOffscreenClock : public TClockDial {
+ public:
+  // Loads the face and the glass from the form stream; the frame is then activated at the face's
+  // size, with the dial state's start values.
+  explicit TOffscreenClock(std::span<const uint8_t> formStream);
+
+  void SetGlass(bool on) { FGlass = on; }
+  void SetTextColor(TColor color) { FTextColor = color; }
+  void SetHandColor(TColor32 color) { FHandColor = color; }
+  void SetTime(TTimeOfDay time) {
+    LocalTime = [time] { return time; };
+  }
+
+  // Composes a frame for the current time and dial state; the result is in Frame().Dib().
+  void Render() { FFrame->UpdateLayered(); }
+  TOffscreenLayeredFrame& Frame() { return *FFrame; }
+  TBitmap32& Glass() { return *FGlassImages->Bitmap(0); }
+
+ protected:
+  TSize DialSize() const override;
+  TBitmap32List* GlassImages() const override { return FGlassImages; }
+
+ private:
+  TComponent FRoot{nullptr};
+  TOffscreenLayeredFrame* FFrame;
+  TBitmap32List* FGlassImages;
+};

@@ -1,0 +1,121 @@
+#pragma once
+// The frame composition of the layered window: a source image, the colour and alpha layers
+// derived from it at the owner's size, and each frame composed from fresh copies of those layers
+// through the paint events, ready in a 32-bit device-independent bitmap for the push.
+//
+// Portable: the Windows binding (TLayeredForm) supplies the owner's size, the bitmap the frame is
+// copied into, and the push to the window manager.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "forms/Classes.h"
+#include "gfx/Bitmap32.h"
+
+using TLayeredPaintEvent = std::function<void(TObject* Sender, PBitmap32 Skin, PBitmap32 Alpha)>;
+using TLayeredAlphaPaintEvent = std::function<void(TObject* Sender, PBitmap32 Bitmap)>;
+
+// The bitmap a finished frame is copied into: top-down rows of 32-bit pixels.
+class TFrameTarget {
+ public:
+  virtual ~TFrameTarget() = default;
+  virtual void SetSize(int width, int height) = 0;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  virtual uint32_t* Bits() = 0;
+};
+
+class TLayeredFrame : public TComponent {
+ public:
+  explicit TLayeredFrame(TComponent* AOwner);
+  ~TLayeredFrame() override;
+
+  // The source image: owned, never replaced. Assigning copies into it (nullptr empties it) and
+  // shows only once the buffers are next built or rebuilt.
+  TBitmap32& Bitmap() const { return *FBitmap; }
+  void SetBitmap(const TBitmap32* value);
+
+  bool Active() const { return FActive; }
+
+  // The constant opacity of the whole window. A new value while Active composes and pushes a frame.
+  uint8_t AlphaBlendValue() const { return FAlphaBlendValue; }
+  void SetAlphaBlendValue(uint8_t value);
+
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool value) { FAutoSize = value; }
+
+  TLayeredPaintEvent OnPaint;
+  TLayeredAlphaPaintEvent OnCompletePaint;
+
+  // Composes one frame from fresh copies of the layers and pushes it. Needs the buffers, that is
+  // one activation before it.
+  void UpdateLayered();
+
+  // The persistent layers and the frame bitmap; nullptr before the first activation.
+  const TBitmap32* Skin() const { return FSkin.get(); }
+  const TBitmap32* AlphaMask() const { return FAlphaMask.get(); }
+  TFrameTarget* Dib() const { return FDib.get(); }
+
+ protected:
+  // The owner's Width and Height.
+  virtual TSize OwnerSize() const = 0;
+  virtual std::unique_ptr<TFrameTarget> CreateFrameTarget() = 0;
+  // Hands the frame in Dib() to the window manager; size is the owner's size read before painting.
+  virtual void PushFrame(TSize size) = 0;
+
+  // Builds a new set of buffers at the owner's size (the last step of an activation).
+  void BuildBuffers();
+  // Rebuilds the layers at the owner's current size and composes a frame.
+  void ResizeBuffers();
+
+  bool FActive = false;
+
+ private:
+  // Draws source over dest at dest's size with a new Lanczos kernel resampler.
+  static void StretchSkin(TBitmap32& source, TBitmap32& dest);
+  void ComposeFrame();
+
+  std::unique_ptr<TBitmap32> FBitmap;
+  uint8_t FAlphaBlendValue = 255;
+  bool FAutoSize = true;
+  std::unique_ptr<TBitmap32> FAlphaMask;
+  std::unique_ptr<TBitmap32> FSkin;
+  std::unique_ptr<TFrameTarget> FDib;
+  // The frame's two copies. Each frame takes fresh copies of the layers; the images are kept from
+  // frame to frame so that copying them needs no new storage.
+  std::unique_ptr<TBitmap32> FSkinCopy;
+  std::unique_ptr<TBitmap32> FAlphaCopy;
+};
+
+// A frame target in plain memory.
+class TMemoryFrameTarget : public TFrameTarget {
+ public:
+  void SetSize(int width, int height) override;
+  int Width() const override { return FWidth; }
+  int Height() const override { return FHeight; }
+  uint32_t* Bits() override { return FBits.data(); }
+
+ private:
+  int FWidth = 0, FHeight = 0;
+  std::vector<uint32_t> FBits;
+};
+
+// A layered frame without a window, at a fixed size: activating builds the buffers and composes
+// the first frame; every frame stays in Dib(). For tools, tests and benchmarks.
+class TOffscreenLayeredFrame : public TLayeredFrame {
+ public:
+  TOffscreenLayeredFrame(TComponent* AOwner, TSize size) : TLayeredFrame(AOwner), FSize(size) {}
+  void Activate();
+  void Resize(TSize size);
+  TSize Size() const { return FSize; }
+  int PushCount() const { return FPushCount; }
+
+ protected:
+  TSize OwnerSize() const override { return FSize; }
+  std::unique_ptr<TFrameTarget> CreateFrameTarget() override { return std::make_unique<TMemoryFrameTarget>(); }
+  void PushFrame(TSize) override { ++FPushCount; }
+
+ private:
+  TSize FSize;
+  int FPushCount = 0;
+};

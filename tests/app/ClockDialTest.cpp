@@ -1,0 +1,238 @@
+// The clock's drawing: the hands' geometry for given times, the second-hand line's pixels, the
+// opacity each element leaves, the glass and the dial text.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/ClockDial.h"
+#include "app/OffscreenClock.h"
+#include "assets/Form1Stream.h"
+
+namespace {
+
+constexpr TColor32 kWhite = 0xFFFFFFFF;
+
+// The drawing on blank layers (transparent black skin, black alpha), so that each element's own
+// pixels can be read. The routines are called as the paint handler calls them.
+class TDialProbe : public TClockDial {
+ public:
+  TDialProbe() { Reset(); }
+
+  void Reset() {
+    Skin = std::make_unique<TBitmap32>();
+    Skin->SetSize(196, 196);
+    Alpha = std::make_unique<TBitmap32>();
+    Alpha->SetSize(196, 196);
+    Alpha->Clear(0xFF000000);
+  }
+
+  void Paint(TTimeOfDay time) {
+    Reset();
+    LocalTime = [time] { return time; };
+    LayeredForm1Paint(nullptr, &Skin, &Alpha);
+  }
+
+  void Hand(int width, double angle) {
+    Reset();
+    DrawHand(&Skin, &Alpha, 98, 98, width == 7 ? 53 : 76, 10, width, angle, kWhite);
+  }
+
+  uint8_t Opacity(int x, int y) const { return uint8_t(Alpha->Pixel(x, y)); }
+
+  std::unique_ptr<TBitmap32> Skin, Alpha;
+
+ protected:
+  TSize DialSize() const override { return {196, 196}; }
+  TBitmap32List* GlassImages() const override { return nullptr; }
+};
+
+bool SameImage(const TBitmap32& a, const TBitmap32& b) {
+  return a.Width() == b.Width() && a.Height() == b.Height() &&
+         std::equal(a.Bits(), a.Bits() + a.Width() * a.Height(), b.Bits());
+}
+
+TEST(ClockDial, HourBarAtThreeOClockLiesBetweenItsCorners) {
+  // Corners (88, 102), (88, 94), (151, 94), (151, 102): pixels x 88..150, y 94..101.
+  TDialProbe dial;
+  dial.Hand(7, 270);
+  struct TCase {
+    int X, Y;
+    uint8_t Opacity;
+  } cases[] = {{88, 94, 255},  {150, 94, 255}, {88, 101, 255}, {150, 101, 255}, {120, 98, 255},
+               {87, 98, 0},    {151, 98, 0},   {120, 93, 0},   {120, 102, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(AlphaComponent(dial.Skin->Pixel(c.X, c.Y)), c.Opacity) << c.X << "," << c.Y;
+  EXPECT_NEAR(dial.Opacity(120, 98), 174.5, 0.5) << "white at alpha 175 over black";
+}
+
+TEST(ClockDial, BarsAndLinesAtThreeOClock) {
+  struct TCase {
+    int Width;
+    double Angle;
+    TRect Drawn;  // every pixel inside fully covered, every pixel around untouched
+  } cases[] = {
+      {5, 360, {96, 22, 100, 108}},    // minute bar upright
+      {1, 360, {98, 23, 99, 109}},     // second hand: from (98, 108) up to, not including, (98, 22)
+      {7, 360, {94, 45, 102, 108}},    // hour bar at 12 o'clock (00:00:00 and 12:00:00)
+      {1, 180, {98, 88, 99, 174}},     // second hand at 30 s: (98, 88) down to y 173
+      {1, 270, {88, 98, 174, 99}},     // second 15: x 88 to 173
+      {1, 90, {23, 98, 109, 99}},      // second 45: x 23 to 108
+  };
+  TDialProbe dial;
+  for (const auto& c : cases) {
+    dial.Hand(c.Width, c.Angle);
+    for (int y = c.Drawn.Top - 1; y <= c.Drawn.Bottom; ++y)
+      for (int x = c.Drawn.Left - 1; x <= c.Drawn.Right; ++x) {
+        const bool inside = x >= c.Drawn.Left && x < c.Drawn.Right && y >= c.Drawn.Top && y < c.Drawn.Bottom;
+        ASSERT_EQ(AlphaComponent(dial.Skin->Pixel(x, y)), inside ? 255 : 0)
+            << "width " << c.Width << " angle " << c.Angle << " at " << x << "," << y;
+      }
+  }
+}
+
+TEST(ClockDial, SlantedSecondHandsStartAtTheTailAndStopBeforeTheTip) {
+  struct TCase {
+    int Second;
+    TPoint Tail, Tip;
+  } cases[] = {{10, {89, 103}, {164, 60}}, {53, {105, 105}, {47, 42}}, {20, {89, 93}, {164, 136}}};
+  TDialProbe dial;
+  for (const auto& c : cases) {
+    dial.Hand(1, 360 - c.Second / 60.0 * 360);
+    EXPECT_EQ(dial.Skin->Pixel(c.Tail.X, c.Tail.Y), kWhite) << c.Second << " s: the start pixel is drawn in full";
+    EXPECT_EQ(dial.Skin->Pixel(c.Tip.X, c.Tip.Y), 0u) << c.Second << " s: the end pixel is not drawn";
+    // Nothing before the tail or at the tip along the major axis: the line runs from the one to
+    // just short of the other.
+    const bool alongX = std::abs(c.Tip.X - c.Tail.X) >= std::abs(c.Tip.Y - c.Tail.Y);
+    const int step = alongX ? (c.Tip.X > c.Tail.X ? 1 : -1) : (c.Tip.Y > c.Tail.Y ? 1 : -1);
+    bool reachesLastStep = false;
+    for (int i = 0; i < 196; ++i) {
+      const TPoint before = alongX ? TPoint{c.Tail.X - step, i} : TPoint{i, c.Tail.Y - step};
+      const TPoint atTip = alongX ? TPoint{c.Tip.X, i} : TPoint{i, c.Tip.Y};
+      const TPoint lastStep = alongX ? TPoint{c.Tip.X - step, i} : TPoint{i, c.Tip.Y - step};
+      EXPECT_EQ(dial.Skin->Pixel(before.X, before.Y), 0u) << c.Second << " s at " << before.X << "," << before.Y;
+      EXPECT_EQ(dial.Skin->Pixel(atTip.X, atTip.Y), 0u) << c.Second << " s at " << atTip.X << "," << atTip.Y;
+      reachesLastStep |= dial.Skin->Pixel(lastStep.X, lastStep.Y) != 0;
+    }
+    EXPECT_TRUE(reachesLastStep) << c.Second << " s: the line reaches the step before its tip";
+  }
+}
+
+TEST(ClockDial, FramesThatShowTheSameHandsAreEqual) {
+  struct TCase {
+    TTimeOfDay A, B;
+  } cases[] = {
+      {{3, 0, 0, 0}, {15, 0, 0, 0}},
+      {{10, 10, 10, 0}, {10, 10, 10, 999}},
+      {{0, 0, 0, 0}, {12, 0, 0, 0}},
+  };
+  TDialProbe a, b;
+  for (const auto& c : cases) {
+    a.Paint(c.A);
+    b.Paint(c.B);
+    EXPECT_TRUE(SameImage(*a.Skin, *b.Skin) && SameImage(*a.Alpha, *b.Alpha)) << c.A.Hour << ":" << c.A.Minute;
+  }
+  a.Paint({10, 10, 10, 0});
+  b.Paint({10, 10, 11, 0});
+  EXPECT_FALSE(SameImage(*a.Skin, *b.Skin)) << "a second later the hands have moved";
+}
+
+TEST(ClockDial, HourHandAtTenPastTenPointsToTen) {
+  // Hour angle 55: the bar runs from the centre towards the upper left; its tip corners lie near
+  // (52.3, 70.9) and (56.9, 64.3).
+  TDialProbe dial;
+  dial.Hand(7, 55);
+  struct TCase {
+    int X, Y;
+    uint8_t Alpha;
+  } cases[] = {
+      {57, 69, 255},  // on the axis, 3 pixels inside the tip
+      {81, 86, 255},  // on the axis, 20 pixels from the centre
+      {52, 66, 0},    // 2 pixels beyond the tip
+      {84, 81, 0},    // beside the bar, 6 pixels off its axis
+  };
+  for (const auto& c : cases) EXPECT_EQ(AlphaComponent(dial.Skin->Pixel(c.X, c.Y)), c.Alpha) << c.X << "," << c.Y;
+}
+
+// The real clock: artwork, composition and drawing.
+class RealClockTest : public ::testing::Test {
+ protected:
+  uint32_t Frame(int x, int y) { return clock.Frame().Dib()->Bits()[y * 196 + x]; }
+  std::vector<uint32_t> FrameCopy() {
+    const uint32_t* bits = clock.Frame().Dib()->Bits();
+    return {bits, bits + 196 * 196};
+  }
+  void Render(TTimeOfDay time) {
+    clock.SetTime(time);
+    clock.Render();
+  }
+
+  TOffscreenClock clock{Form1Stream()};
+};
+
+TEST_F(RealClockTest, HandOpacityOverTheDialAndOverTheMarks) {
+  clock.SetGlass(false);
+  Render({3, 0, 0, 0});
+  EXPECT_NEAR(AlphaComponent(Frame(130, 98)), 175, 1) << "hour hand over the transparent dial";
+  EXPECT_EQ(Frame(130, 98) & 0xFFFFFF, 0u) << "black hands";
+  EXPECT_EQ(AlphaComponent(Frame(97, 26)), 255) << "minute hand over the 12 o'clock mark";
+  EXPECT_EQ(Frame(97, 26) & 0xFFFFFF, 0u);
+  Render({3, 0, 30, 0});  // the second hand points down, alone below the text
+  EXPECT_NEAR(RedComponent(Frame(98, 150)), 127, 2) << "second hand over the black dial: half red";
+  EXPECT_NEAR(AlphaComponent(Frame(98, 150)), 175, 1);
+}
+
+TEST_F(RealClockTest, GlassChangesColoursButNoAlpha) {
+  Render({10, 10, 10, 0});
+  clock.SetGlass(false);
+  clock.Render();
+  const auto plain = FrameCopy();
+  clock.SetGlass(true);
+  clock.Render();
+  const auto glass = FrameCopy();
+  int changed = 0;
+  for (int y = 0; y < 196; ++y)
+    for (int x = 0; x < 196; ++x) {
+      const uint32_t p = plain[y * 196 + x], g = glass[y * 196 + x];
+      ASSERT_EQ(AlphaComponent(p), AlphaComponent(g)) << x << "," << y;
+      if (p != g) {
+        ++changed;
+        ASSERT_TRUE(x >= 16 && x <= 121 && y >= 17 && y <= 170) << "glass outside its area at " << x << "," << y;
+        ASSERT_GE(RedComponent(g), RedComponent(p)) << "the glass only lightens";
+      }
+    }
+  EXPECT_GT(changed, 3000);
+}
+
+TEST_F(RealClockTest, DialTextCarriesItsColourAtOpacity160AndMoreUnderAHand) {
+  // The text cell around (98, 128); at 00:00:00 every hand points up, clear of it.
+  const TRect cell{40, 116, 156, 141};
+  clock.SetGlass(false);
+  clock.SetTextColor(0x101070);
+  Render({0, 0, 0, 0});
+  std::vector<int> textAlpha;
+  int inked = 0, full = 0;
+  for (int y = cell.Top; y < cell.Bottom; ++y)
+    for (int x = cell.Left; x < cell.Right; ++x) {
+      const uint32_t p = Frame(x, y);
+      textAlpha.push_back(AlphaComponent(p));
+      inked += AlphaComponent(p) > 0;
+      EXPECT_LE(AlphaComponent(p), 160) << x << "," << y;
+      if (AlphaComponent(p) == 160) {
+        ++full;
+        EXPECT_EQ(p & 0xFFFFFF, 0x701010u) << "a fully covered glyph pixel has the text colour at " << x << "," << y;
+      }
+    }
+  EXPECT_GT(inked, 100);
+  EXPECT_GT(full, 0);
+
+  // At 06:00:00 the hour hand points down across the text: where it covers a pixel fully, the
+  // pixel's opacity t rises to t + (255 - t) x 175 / 255, about 225 over a full glyph pixel.
+  Render({6, 0, 0, 0});
+  for (int y = cell.Top; y < cell.Bottom; ++y)
+    for (int x = 95; x < 101; ++x) {
+      const int t = textAlpha[size_t((y - cell.Top) * cell.Width() + (x - cell.Left))];
+      EXPECT_NEAR(AlphaComponent(Frame(x, y)), t + (255 - t) * 175 / 255.0, 2) << x << "," << y;
+    }
+}
+
+}  // namespace
