@@ -1,0 +1,111 @@
+#include "forms/Registry.h"
+
+namespace {
+
+constexpr const char* kInvalidDataType = "Ungültiger Datentyp für '%s'";
+constexpr const char* kGetDataFailed = "Fehler beim Holen der Daten für '%s'";
+constexpr const char* kSetDataFailed = "Fehler beim Setzen der Daten für '%s'";
+
+std::string NamedMessage(const char* pattern, const std::string& name) {
+  std::string message = pattern;
+  message.replace(message.find("%s"), 2, name);
+  return message;
+}
+
+// UTF-8 to UTF-16. `exact` refuses malformed UTF-8 (returns false) instead of replacing it.
+bool ToUtf16(const std::string& text, std::wstring& wide, bool exact) {
+  wide.clear();
+  if (text.empty()) return true;
+  const DWORD flags = exact ? MB_ERR_INVALID_CHARS : 0;
+  int length = MultiByteToWideChar(CP_UTF8, flags, text.data(), int(text.size()), nullptr, 0);
+  if (length <= 0) return false;
+  wide.resize(size_t(length));
+  return MultiByteToWideChar(CP_UTF8, flags, text.data(), int(text.size()), wide.data(), length) == length;
+}
+
+// Key paths and value names for the ANSI registry calls: UTF-8 in the system's ANSI code page.
+std::string ToAnsi(const std::string& text) {
+  bool ascii = true;
+  for (unsigned char c : text) ascii = ascii && c < 0x80;
+  if (ascii) return text;
+  std::wstring wide;
+  ToUtf16(text, wide, false);
+  int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string ansi(size_t(length > 0 ? length : 0), '\0');
+  if (length > 0) WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), ansi.data(), length, nullptr, nullptr);
+  return ansi;
+}
+
+}  // namespace
+
+TRegistry::TRegistry(REGSAM access) : FAccess(access) {}
+
+TRegistry::~TRegistry() { CloseKey(); }
+
+void TRegistry::SetRootKey(HKEY rootKey) {
+  CloseKey();
+  FRootKey = rootKey;
+}
+
+bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
+  CloseKey();
+  const std::string path = ToAnsi(key.starts_with('\\') ? key.substr(1) : key);
+  HKEY opened = nullptr;
+  LONG result = canCreate ? RegCreateKeyExA(FRootKey, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, FAccess,
+                                            nullptr, &opened, nullptr)
+                          : RegOpenKeyExA(FRootKey, path.c_str(), 0, FAccess, &opened);
+  if (result != ERROR_SUCCESS) return false;
+  FCurrentKey = opened;
+  return true;
+}
+
+void TRegistry::CloseKey() {
+  if (FCurrentKey == nullptr) return;
+  RegCloseKey(FCurrentKey);
+  FCurrentKey = nullptr;
+}
+
+bool TRegistry::ValueExists(const std::string& name) const {
+  DWORD type = REG_NONE;
+  DWORD size = 0;
+  return RegQueryValueExA(FCurrentKey, ToAnsi(name).c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS;
+}
+
+bool TRegistry::ReadBool(const std::string& name) const { return ReadInteger(name) != 0; }
+
+int32_t TRegistry::ReadInteger(const std::string& name) const {
+  // Fetched into exactly four bytes: data that does not fit fails here already, whatever its
+  // type; data that fits but is not a REG_DWORD is refused after. The buffer starts zeroed, so a
+  // REG_DWORD shorter than four bytes reads as its bytes and never as leftover memory.
+  BYTE data[4] = {};
+  DWORD size = sizeof data;
+  DWORD type = REG_NONE;
+  if (RegQueryValueExA(FCurrentKey, ToAnsi(name).c_str(), nullptr, &type, data, &size) != ERROR_SUCCESS)
+    throw ERegistryException(NamedMessage(kGetDataFailed, name));
+  if (type != REG_DWORD) throw ERegistryException(NamedMessage(kInvalidDataType, name));
+  return int32_t(uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24);
+}
+
+void TRegistry::WriteBool(const std::string& name, bool value) { WriteInteger(name, value ? 1 : 0); }
+
+void TRegistry::WriteInteger(const std::string& name, int32_t value) {
+  const uint32_t bits = uint32_t(value);
+  const BYTE data[4] = {BYTE(bits), BYTE(bits >> 8), BYTE(bits >> 16), BYTE(bits >> 24)};
+  if (RegSetValueExA(FCurrentKey, ToAnsi(name).c_str(), 0, REG_DWORD, data, sizeof data) != ERROR_SUCCESS)
+    throw ERegistryException(NamedMessage(kSetDataFailed, name));
+}
+
+void TRegistry::WriteString(const std::string& name, const std::string& value) {
+  // Through the Unicode call, so that a text with characters outside the ANSI code page (a
+  // program path, for one) is stored exactly. The data length counts the terminating NUL.
+  std::wstring wideName;
+  std::wstring wideValue;
+  if (!ToUtf16(name, wideName, true) || !ToUtf16(value, wideValue, true) ||
+      RegSetValueExW(FCurrentKey, wideName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(wideValue.c_str()),
+                     DWORD((wideValue.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS)
+    throw ERegistryException(NamedMessage(kSetDataFailed, name));
+}
+
+bool TRegistry::DeleteValue(const std::string& name) {
+  return RegDeleteValueA(FCurrentKey, ToAnsi(name).c_str()) == ERROR_SUCCESS;
+}
