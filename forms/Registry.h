@@ -25,7 +25,6 @@ class TRegistry {
   HKEY RootKey() const { return FRootKey; }
   void SetRootKey(HKEY rootKey);  // closes the current key first
   HKEY CurrentKey() const { return FCurrentKey; }  // 0 while no key is open
-  REGSAM Access() const { return FAccess; }
 
   // Opens `key` below the root key (one leading backslash is ignored) and makes it the key the
   // value operations act on; a key opened before is closed first. With `canCreate` the key is
