@@ -48,8 +48,9 @@ fi
 if [ "$fresh" = 1 ]; then rm -rf "$WINEPREFIX"; fi
 mkdir -p "$WINEPREFIX"
 "$wine_dir/wineserver" -p
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  "$wine_dir/wine64" wineboot -i >/dev/null 2>&1
-fi
+# Wine's background services start with the first program of a session and live as long as the
+# wineserver; started here with their output discarded, they cannot hold the command's output
+# open (a test runner would otherwise wait for them). On a new prefix this also initialises it.
+"$wine_dir/wine64" wineboot >/dev/null 2>&1
 
 "$@"
