@@ -8,8 +8,18 @@ TComponent::TComponent(TComponent* AOwner) : FOwner(AOwner) {
 
 TComponent::~TComponent() {
   FState |= csDestroying;
-  while (!FComponents.empty()) delete FComponents.back();  // each removes itself from the list
+  DestroyComponents();
   if (FOwner) FOwner->Remove(this);
+}
+
+void TComponent::Free() {
+  FState |= csDestroying;
+  BeforeDestruction();
+  delete this;
+}
+
+void TComponent::DestroyComponents() {
+  while (!FComponents.empty()) FComponents.back()->Free();  // each removes itself from the list
 }
 
 void TComponent::Remove(TComponent* component) {
@@ -45,7 +55,7 @@ std::map<std::string, TReader::TCreateComponent>& ClassRegistry() {
 
 }  // namespace
 
-void TReader::RegisterClass(const std::string& className, TCreateComponent create) {
+void TReader::RegisterComponentClass(const std::string& className, TCreateComponent create) {
   ClassRegistry()[className] = std::move(create);
 }
 

@@ -44,6 +44,14 @@ class TComponent : public TObject {
   virtual void ReadChild(TComponent* child);
   // Called once the whole stream has been read and references are resolved: loading is over.
   virtual void Loaded();
+  // Called just before the component is deleted by its owner or by Free, while the whole object
+  // still exists: the place for events that must see it intact.
+  virtual void BeforeDestruction() {}
+
+  // BeforeDestruction, then delete.
+  void Free();
+  // Frees the owned components, the last created first.
+  void DestroyComponents();
 
   // The root of a stream names its event handlers and its component fields by the names stored.
   virtual const std::any* FindMethod(std::string_view name) const;
@@ -70,10 +78,15 @@ class TReader {
  public:
   using TCreateComponent = std::function<TComponent*(TComponent* owner)>;
 
-  static void RegisterClass(const std::string& className, TCreateComponent create);
+  static void RegisterComponentClass(const std::string& className, TCreateComponent create);
+  // Inline on purpose: <windows.h> renames RegisterClass to RegisterClassA/W by a macro, and an
+  // inline member links whatever a translation unit calls it.
+  static void RegisterClass(const std::string& className, TCreateComponent create) {
+    RegisterComponentClass(className, std::move(create));
+  }
   template <class T>
   static void RegisterClass(const std::string& className) {
-    RegisterClass(className, [](TComponent* owner) -> TComponent* { return new T(owner); });
+    RegisterComponentClass(className, [](TComponent* owner) -> TComponent* { return new T(owner); });
   }
 
   explicit TReader(TComponent& root) : FRoot(root) {}
