@@ -1,0 +1,450 @@
+#include "Forms.h"
+
+#include <algorithm>
+#include <cctype>
+#include <span>
+#include <utility>
+
+#include "Menus.h"
+#include "OSError.h"
+#include "Timers.h"
+#include "WideText.h"
+
+namespace {
+
+const wchar_t kFormClass[] = L"LumidalForm";
+const wchar_t kApplicationClass[] = L"LumidalApplication";
+
+HICON ApplicationIcon() {
+  HICON icon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
+  return icon ? icon : LoadIconW(nullptr, MAKEINTRESOURCEW(32512) /* IDI_APPLICATION */);
+}
+
+void RegisterWindowClass(const wchar_t* name, WNDPROC procedure, UINT style, HBRUSH background) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = style;
+  wc.lpfnWndProc = procedure;
+  wc.cbWndExtra = sizeof(LONG_PTR);
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hIcon = ApplicationIcon();
+  wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
+  wc.hbrBackground = background;
+  wc.lpszClassName = name;
+  if (RegisterClassExW(&wc) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) RaiseLastOSError();
+}
+
+// The components of this framework that a form stream may create by class name.
+void RegisterFrameworkClasses() {
+  static bool registered = false;
+  if (registered) return;
+  TReader::RegisterClass<TTimer>("TTimer");
+  TReader::RegisterClass<TPopupMenu>("TPopupMenu");
+  TReader::RegisterClass<TMenuItem>("TMenuItem");
+  registered = true;
+}
+
+struct TNamedValue {
+  const char* Name;
+  unsigned Value;
+};
+
+constexpr TNamedValue kBorderStyles[] = {{"bsNone", bsNone},           {"bsSingle", bsSingle},
+                                         {"bsSizeable", bsSizeable},   {"bsDialog", bsDialog},
+                                         {"bsToolWindow", bsToolWindow}, {"bsSizeToolWin", bsSizeToolWin}};
+constexpr TNamedValue kBorderIcons[] = {
+    {"biSystemMenu", biSystemMenu}, {"biMinimize", biMinimize}, {"biMaximize", biMaximize}, {"biHelp", biHelp}};
+
+template <size_t N>
+unsigned NamedValue(const TNamedValue (&table)[N], const std::string& name, const TFormProperty& p) {
+  for (const auto& entry : table)
+    if (name == entry.Name) return entry.Value;
+  throw EReadError("Invalid value " + name + " for " + p.Name);
+}
+
+TApplication gApplication;
+TScreen gScreen;
+
+}  // namespace
+
+TApplication* Application = &gApplication;
+TScreen* Screen = &gScreen;
+
+void ShowGuardedException(const std::exception& error) noexcept {
+  if (Application != nullptr) Application->HandleException(error);
+}
+
+void ShowUnknownException() noexcept { ShowGuardedException(Exception("An unknown error occurred")); }
+
+// --- TForm -------------------------------------------------------------------------------------
+
+TForm::TForm(TComponent* AOwner) : TComponent(AOwner) {}
+
+TForm::~TForm() { DestroyHandle(); }
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+  FLeft = left;
+  FTop = top;
+  FWidth = width;
+  FHeight = height;
+  // The window reports where it really went through WM_WINDOWPOSCHANGED.
+  if (FHandle) SetWindowPos(FHandle, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle value) {
+  if (value == FBorderStyle) return;
+  FBorderStyle = value;
+  if (FHandle) RecreateHandle();
+}
+
+void TForm::SetBorderIcons(TBorderIcons value) {
+  if (value == FBorderIcons) return;
+  FBorderIcons = value;
+  if (FHandle) RecreateHandle();
+}
+
+void TForm::SetCaption(std::string value) {
+  FCaption = std::move(value);
+  if (FHandle) SetWindowTextW(FHandle, Utf8ToWide(FCaption).c_str());
+}
+
+void TForm::SetVisible(bool value) {
+  if (value)
+    Show();
+  else
+    Hide();
+}
+
+void TForm::Show() {
+  if (FVisible) return;
+  Handle();
+  if (FOnShow) GuardedCall([&] { FOnShow(this); });
+  FVisible = true;
+  ShowWindow(Handle(), SW_SHOW);
+}
+
+void TForm::Hide() {
+  if (!FVisible) return;
+  FVisible = false;
+  if (FHandle) ShowWindow(FHandle, SW_HIDE);
+}
+
+void TForm::Close() {
+  if (Application != nullptr && Application->MainForm() == this)
+    Application->Terminate();
+  else
+    Hide();
+}
+
+HWND TForm::Handle() {
+  if (!FHandle) CreateHandle();
+  return FHandle;
+}
+
+DWORD TForm::WindowStyle() const {
+  DWORD style = WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+  switch (FBorderStyle) {
+    case bsNone:
+      return style | WS_POPUP;
+    case bsSingle:
+    case bsToolWindow:
+      style |= WS_CAPTION;
+      break;
+    case bsSizeable:
+    case bsSizeToolWin:
+      style |= WS_CAPTION | WS_THICKFRAME;
+      break;
+    case bsDialog:
+      style |= WS_POPUP | WS_CAPTION;
+      break;
+  }
+  if (FBorderIcons & biSystemMenu) {
+    style |= WS_SYSMENU;
+    if (FBorderStyle != bsDialog && FBorderStyle != bsToolWindow && FBorderStyle != bsSizeToolWin) {
+      if (FBorderIcons & biMinimize) style |= WS_MINIMIZEBOX;
+      if (FBorderIcons & biMaximize) style |= WS_MAXIMIZEBOX;
+    }
+  }
+  return style;
+}
+
+DWORD TForm::WindowExStyle() const {
+  DWORD exStyle = 0;
+  if (FBorderStyle == bsDialog) exStyle |= WS_EX_DLGMODALFRAME;
+  if (FBorderStyle == bsToolWindow || FBorderStyle == bsSizeToolWin) exStyle |= WS_EX_TOOLWINDOW;
+  if ((FBorderIcons & biHelp) && (FBorderIcons & biSystemMenu)) exStyle |= WS_EX_CONTEXTHELP;
+  return exStyle;
+}
+
+void TForm::CreateHandle() {
+  static bool registered = false;
+  if (!registered) {
+    RegisterWindowClass(kFormClass, &TForm::FormWindowProc, CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    registered = true;
+  }
+  HWND owner = Application != nullptr ? Application->Handle() : nullptr;
+  HWND window = CreateWindowExW(WindowExStyle(), kFormClass, Utf8ToWide(FCaption).c_str(), WindowStyle(), FLeft, FTop,
+                                FWidth, FHeight, owner, nullptr, GetModuleHandleW(nullptr), this);
+  if (window == nullptr) RaiseLastOSError();
+  FHandle = window;
+  // The system may have adjusted the bounds (minimum sizes of framed windows).
+  RECT r;
+  GetWindowRect(window, &r);
+  FLeft = r.left;
+  FTop = r.top;
+  FWidth = r.right - r.left;
+  FHeight = r.bottom - r.top;
+}
+
+void TForm::DestroyHandle() {
+  // The handle stays valid while the window handles its last messages; WM_NCDESTROY clears it.
+  if (FHandle) DestroyWindow(FHandle);
+  FHandle = nullptr;
+}
+
+void TForm::RecreateHandle() {
+  RECT bounds = BoundsRect();
+  DestroyHandle();
+  FLeft = bounds.left;
+  FTop = bounds.top;
+  FWidth = bounds.right - bounds.left;
+  FHeight = bounds.bottom - bounds.top;
+  CreateHandle();
+  if (FVisible) ShowWindow(FHandle, SW_SHOWNA);
+}
+
+void TForm::DoCreate() {
+  if (FOnCreate) GuardedCall([&] { FOnCreate(this); });
+}
+
+void TForm::BeforeDestruction() {
+  if (FDestroying) return;
+  FDestroying = true;
+  Hide();
+  if (FOnDestroy) GuardedCall([&] { FOnDestroy(this); });
+  DestroyHandle();
+  DestroyComponents();
+}
+
+void TForm::WndProc(TMessage& message) {
+  switch (message.Msg) {
+    case WM_WINDOWPOSCHANGED: {
+      auto pos = reinterpret_cast<const WINDOWPOS*>(message.LParam);
+      if (!(pos->flags & SWP_NOMOVE)) {
+        FLeft = pos->x;
+        FTop = pos->y;
+      }
+      if (!(pos->flags & SWP_NOSIZE)) {
+        FWidth = pos->cx;
+        FHeight = pos->cy;
+      }
+      break;
+    }
+    case WM_CLOSE:
+      Close();
+      message.Result = 0;
+      return;
+  }
+  DefaultHandler(message);
+}
+
+void TForm::DefaultHandler(TMessage& message) {
+  message.Result = DefWindowProcW(FHandle, message.Msg, message.WParam, message.LParam);
+}
+
+LRESULT CALLBACK TForm::FormWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) {
+    auto form = static_cast<TForm*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
+    SetWindowLongPtrW(window, 0, reinterpret_cast<LONG_PTR>(form));
+    form->FHandle = window;
+  }
+  auto form = reinterpret_cast<TForm*>(GetWindowLongPtrW(window, 0));
+  if (form == nullptr) return DefWindowProcW(window, msg, wParam, lParam);
+  TMessage message{msg, wParam, lParam, 0};
+  if (msg == WM_NCCREATE) message.Result = TRUE;  // an error in the handler does not stop the creation
+  GuardedCall([&] { form->WndProc(message); });
+  if (msg == WM_NCDESTROY) {
+    SetWindowLongPtrW(window, 0, 0);
+    if (form->FHandle == window) form->FHandle = nullptr;
+  }
+  return message.Result;
+}
+
+void TForm::ReadProperty(const TFormProperty& p, TReader& reader) {
+  if (p.Name == "Left")
+    SetLeft(IntValue(p));
+  else if (p.Name == "Top")
+    SetTop(IntValue(p));
+  else if (p.Name == "Width")
+    SetWidth(IntValue(p));
+  else if (p.Name == "Height")
+    SetHeight(IntValue(p));
+  else if (p.Name == "Caption")
+    SetCaption(StringValue(p));
+  else if (p.Name == "BorderStyle")
+    SetBorderStyle(TFormBorderStyle(NamedValue(kBorderStyles, IdentValue(p), p)));
+  else if (p.Name == "BorderIcons") {
+    TBorderIcons icons = 0;
+    for (const auto& name : SetValue(p)) icons |= NamedValue(kBorderIcons, name, p);
+    SetBorderIcons(icons);
+  } else if (p.Name == "OnCreate")
+    SetOnCreate(reader.Method<TNotifyEvent>(p));
+  else if (p.Name == "OnShow")
+    SetOnShow(reader.Method<TNotifyEvent>(p));
+  else if (p.Name == "OnDestroy")
+    SetOnDestroy(reader.Method<TNotifyEvent>(p));
+  else
+    TComponent::ReadProperty(p, reader);
+}
+
+const std::any* TForm::FindMethod(std::string_view name) const {
+  auto found = FMethods.find(name);
+  return found == FMethods.end() ? nullptr : &found->second;
+}
+
+void TForm::BindField(std::string_view name, TComponent* component) {
+  auto found = FFields.find(name);
+  if (found != FFields.end()) found->second(component);
+}
+
+// --- TApplication ------------------------------------------------------------------------------
+
+TApplication::TApplication() : TComponent(nullptr) {
+  std::string exe = ExeName();
+  size_t slash = exe.find_last_of("\\/");
+  std::string file = slash == std::string::npos ? exe : exe.substr(slash + 1);
+  size_t dot = file.rfind('.');
+  FTitle = dot == std::string::npos ? file : file.substr(0, dot);
+}
+
+TApplication::~TApplication() {
+  FMainForm = nullptr;
+  DestroyComponents();
+  if (FHandle) {
+    SetWindowLongPtrW(FHandle, 0, 0);
+    DestroyWindow(std::exchange(FHandle, nullptr));
+  }
+}
+
+void TApplication::Initialize() { Handle(); }
+
+void TApplication::SetTitle(std::string value) {
+  FTitle = std::move(value);
+  if (FHandle) SetWindowTextW(FHandle, Utf8ToWide(FTitle).c_str());
+}
+
+HWND TApplication::Handle() {
+  if (FHandle) return FHandle;
+  static bool registered = false;
+  if (!registered) {
+    RegisterWindowClass(kApplicationClass, &TApplication::AppWindowProc, 0, nullptr);
+    registered = true;
+  }
+  // A window without size: it is never seen, but while shown it has the taskbar button.
+  HWND window = CreateWindowExW(0, kApplicationClass, Utf8ToWide(FTitle).c_str(),
+                                WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                                GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
+                                nullptr, GetModuleHandleW(nullptr), this);
+  if (window == nullptr) RaiseLastOSError();
+  FHandle = window;
+  return FHandle;
+}
+
+LRESULT CALLBACK TApplication::AppWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE)
+    SetWindowLongPtrW(window, 0,
+                      reinterpret_cast<LONG_PTR>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams));
+  auto app = reinterpret_cast<TApplication*>(GetWindowLongPtrW(window, 0));
+  if (app != nullptr && msg == WM_CLOSE) {
+    // Closing the taskbar button closes the main form.
+    GuardedCall([&] {
+      if (app->FMainForm)
+        app->FMainForm->Close();
+      else
+        app->Terminate();
+    });
+    return 0;
+  }
+  return DefWindowProcW(window, msg, wParam, lParam);
+}
+
+void TApplication::ReadForm(TForm& form, std::string_view className) {
+  RegisterFrameworkClasses();
+  std::string resourceName(className);
+  std::transform(resourceName.begin(), resourceName.end(), resourceName.begin(),
+                 [](unsigned char c) { return char(std::toupper(c)); });
+  HMODULE module = GetModuleHandleW(nullptr);
+  HRSRC resource = FindResourceW(module, Utf8ToWide(resourceName).c_str(), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
+  if (resource == nullptr) throw EReadError("No form resource " + resourceName);
+  HGLOBAL loaded = LoadResource(module, resource);
+  auto bytes = static_cast<const uint8_t*>(loaded ? LockResource(loaded) : nullptr);
+  if (bytes == nullptr) throw EReadError("Form resource " + resourceName + " cannot be loaded");
+  TFormObject object = ReadFormStream(std::span<const uint8_t>(bytes, SizeofResource(module, resource)));
+  if (object.ClassName != className)
+    throw EReadError("Form resource " + resourceName + " holds a " + object.ClassName + ", not a " +
+                     std::string(className));
+  TReader(form).ReadRoot(object);
+}
+
+void TApplication::FormCreated(TForm& form) {
+  form.DoCreate();
+  if (FMainForm == nullptr) FMainForm = &form;
+}
+
+void TApplication::Run() {
+  if (FMainForm) {
+    ShowWindow(Handle(), SW_SHOWNA);
+    FMainForm->Show();
+  }
+  while (!FTerminated) {
+    MSG msg;
+    BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0 || got == -1) {
+      FTerminated = true;
+      break;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  FMainForm = nullptr;
+  DestroyComponents();
+}
+
+void TApplication::ProcessMessages() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      FTerminated = true;
+      continue;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+void TApplication::Terminate() { PostQuitMessage(0); }
+
+std::string TApplication::ExeName() const {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      return WideToUtf8(path);
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+void TApplication::HandleException(const std::exception& error) noexcept {
+  if (FShowingError) return;
+  FShowingError = true;
+  try {
+    std::wstring text = Utf8ToWide(error.what());
+    std::wstring caption = Utf8ToWide(FTitle);
+    MessageBoxW(FHandle, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+  } catch (...) {
+    // Nothing more can be shown for an error whose text cannot even be converted.
+  }
+  FShowingError = false;
+}

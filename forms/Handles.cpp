@@ -1,0 +1,7 @@
+#include "Handles.h"
+
+#include "OSError.h"
+
+TWindowDC::TWindowDC(HWND window) : FWindow(window), FDC(GetDC(window)) {
+  if (FDC == nullptr) RaiseLastOSError();
+}
