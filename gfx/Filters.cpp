@@ -29,20 +29,18 @@ void IntensityToAlpha(TBitmap32& dst, const TBitmap32& alpha) {
   TColor32* d = dst.Bits();
   size_t i = 0;
 #if defined(__SSE2__)
-  // Four pixels at a time: the weighted sums of blue and green and of red and (weight 0) alpha
-  // come from one multiply-add, then the two halves of each pixel are added.
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i weights = _mm_set_epi16(0, 61, 174, 21, 0, 61, 174, 21);
+  // Four pixels at a time in 16-bit lanes without shuffles: the even bytes (blue, red) and the odd
+  // bytes (green, alpha) of each pixel each give one multiply-add, whose sum is the intensity
+  // times 256 in the pixel's 32-bit lane; shifted up by 16 its high byte is the new alpha.
+  const __m128i lowBytes = _mm_set1_epi32(0x00FF00FF);
+  const __m128i evenWeights = _mm_set1_epi32(61 << 16 | 21);  // red, blue
+  const __m128i oddWeights = _mm_set1_epi32(174);             // alpha 0, green (each zero-extended)
   const __m128i rgbMask = _mm_set1_epi32(0x00FFFFFF);
   for (; i + 4 <= n; i += 4) {
     const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-    const __m128i lo = _mm_madd_epi16(_mm_unpacklo_epi8(p, zero), weights);  // b*21+g*174, r*61 (x2 pixels)
-    const __m128i hi = _mm_madd_epi16(_mm_unpackhi_epi8(p, zero), weights);
-    const __m128i sumLo = _mm_add_epi32(lo, _mm_shuffle_epi32(lo, _MM_SHUFFLE(2, 3, 0, 1)));  // s0 s0 s1 s1
-    const __m128i sumHi = _mm_add_epi32(hi, _mm_shuffle_epi32(hi, _MM_SHUFFLE(2, 3, 0, 1)));  // s2 s2 s3 s3
-    const __m128i sums = _mm_unpacklo_epi64(_mm_shuffle_epi32(sumLo, _MM_SHUFFLE(3, 1, 2, 0)),
-                                            _mm_shuffle_epi32(sumHi, _MM_SHUFFLE(3, 1, 2, 0)));  // s0 s1 s2 s3
-    const __m128i alphas = _mm_slli_epi32(_mm_srli_epi32(sums, 8), 24);
+    const __m128i even = _mm_and_si128(p, lowBytes), odd = _mm_srli_epi16(p, 8);
+    const __m128i sum = _mm_add_epi32(_mm_madd_epi16(even, evenWeights), _mm_madd_epi16(odd, oddWeights));
+    const __m128i alphas = _mm_slli_epi32(_mm_srli_epi32(sum, 8), 24);
     const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(old, rgbMask), alphas));
   }

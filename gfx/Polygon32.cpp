@@ -53,35 +53,126 @@ void TPolygon32::Transform(const TAffineTransformation& t) {
   for (size_t i = 0; i < FCount; ++i) p[i] = t.Transform(p[i]);
 }
 
-void TPolygon32::DrawFill(TBitmap32& bitmap, TColor32 color) const {
-  if (FCount < 3 || bitmap.Empty() || (color >> 24) == 0) return;
-  // One rasteriser per thread, kept between fills so that its buffers are reused.
-  thread_local TPolygonRasterizer rasterizer;
-  rasterizer.Begin(Points(), bitmap.Width(), bitmap.Height(), Antialiased ? 8 : 1);
-  for (int y = rasterizer.FirstRow(); y < rasterizer.EndRow(); ++y) {
-    int left, right;
-    if (!rasterizer.SweepRow(y, left, right)) continue;
-    TColor32* line = bitmap.ScanLine(y);
-    const uint8_t* coverage = rasterizer.Coverage();
-    for (int x = left; x < right; ++x)
-      if (coverage[x]) line[x] = BlendPixelCoverage(color, line[x], coverage[x]);
+namespace {
+
+// The coverage of one filled polygon, kept so that filling the same polygon again skips the
+// rasteriser: the clock fills each hand on its colour layer and then on its alpha layer, and the
+// hour hand stands still for a minute.
+class TCoverageMask {
+ public:
+  bool Matches(std::span<const TFixedPoint> points, int width, int height, int subSamples) const {
+    return FValid && width == FWidth && height == FHeight && subSamples == FSubSamples &&
+           std::equal(points.begin(), points.end(), FPoints.begin(), FPoints.end());
+  }
+
+  // Sweeps the polygon once and keeps every row's coverage; the buffers keep their capacity.
+  void Build(TPolygonRasterizer& rasterizer, std::span<const TFixedPoint> points, int width, int height,
+             int subSamples) {
+    FValid = false;
+    FPoints.assign(points.begin(), points.end());
+    FWidth = width;
+    FHeight = height;
+    FSubSamples = subSamples;
+    FRows.clear();
+    FValues.clear();
+    rasterizer.Begin(points, width, height, subSamples);
+    for (int y = rasterizer.FirstRow(); y < rasterizer.EndRow(); ++y) {
+      int left, right;
+      if (!rasterizer.SweepRow(y, left, right)) continue;
+      FRows.push_back({y, left, right, FValues.size()});
+      FValues.insert(FValues.end(), rasterizer.Coverage() + left, rasterizer.Coverage() + right);
+    }
+    FValid = true;
+  }
+
+  struct TRow {
+    int Y, Left, Right;
+    size_t Offset;  // of the coverage of pixel Left in Values()
+  };
+  const std::vector<TRow>& Rows() const { return FRows; }
+  const uint8_t* Values() const { return FValues.data(); }
+
+ private:
+  bool FValid = false;
+  std::vector<TFixedPoint> FPoints;
+  int FWidth = 0, FHeight = 0, FSubSamples = 0;
+  std::vector<TRow> FRows;
+  std::vector<uint8_t> FValues;
+};
+
+// The few most recently filled polygons' coverage, with the rasteriser that makes it.
+class TCoverageCache {
+ public:
+  const TCoverageMask& Get(std::span<const TFixedPoint> points, int width, int height, int subSamples) {
+    auto found = std::find_if(FMasks.begin(), FMasks.end(),
+                              [&](const TCoverageMask& m) { return m.Matches(points, width, height, subSamples); });
+    if (found == FMasks.end()) {
+      found = FMasks.end() - 1;  // the least recently used
+      found->Build(FRasterizer, points, width, height, subSamples);
+    }
+    std::rotate(FMasks.begin(), found, found + 1);
+    return FMasks.front();
+  }
+
+ private:
+  std::array<TCoverageMask, 4> FMasks;
+  TPolygonRasterizer FRasterizer;
+};
+
+// BlendPixelCoverage for a run of pixels, two channels per 32-bit multiply: blue and red, then
+// green and alpha, each in its own 16-bit field (no field can carry into the next).
+void BlendCoverageRun(TColor32* line, const uint8_t* coverage, int count, TColor32 color) {
+  const uint32_t alpha = color >> 24;
+  const uint32_t colorEven = color & 0x00FF00FF, colorGreen = (color >> 8) & 0xFF;
+  for (int i = 0; i < count; ++i) {
+    const uint32_t a = (alpha * coverage[i] + 127) / 255;
+    if (a == 0) continue;
+    if (a == 255) {
+      line[i] = color;
+      continue;
+    }
+    const uint32_t d = line[i], inv = 256 - a;
+    const uint32_t even = (((d & 0x00FF00FF) * inv + colorEven * a + 0x00800080) >> 8) & 0x00FF00FF;
+    const uint32_t odd = (((d >> 8) & 0x00FF00FF) * inv + (colorGreen | a << 16) * a + 0x00800080) & 0xFF00FF00;
+    line[i] = even | odd;
   }
 }
 
+}  // namespace
+
+void TPolygon32::DrawFill(TBitmap32& bitmap, TColor32 color) const {
+  if (FCount < 3 || bitmap.Empty() || (color >> 24) == 0) return;
+  // One cache per thread, so that its buffers are reused from fill to fill.
+  thread_local TCoverageCache cache;
+  const TCoverageMask& mask = cache.Get(Points(), bitmap.Width(), bitmap.Height(), Antialiased ? 8 : 1);
+  for (const auto& row : mask.Rows())
+    BlendCoverageRun(bitmap.ScanLine(row.Y) + row.Left, mask.Values() + row.Offset, row.Right - row.Left, color);
+}
+
 // ---- TPolygonRasterizer ----
+//
+// Sub-sample rows and columns are 65536 >> FShift units of 16.16 apart, so every division by
+// their spacing is a shift. A sample's centre lies half a spacing past its start.
 
 namespace {
 
-// Floor and ceiling of a / b for b > 0.
-int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+// Largest integer not above v, without a library call.
+int64_t Floor(double v) {
+  const int64_t i = int64_t(v);
+  return i > v ? i - 1 : i;
+}
+
+// Ceiling of a / 2^shift for any sign of a (arithmetic shifts floor).
+int64_t CeilShift(int64_t a, int shift) { return -((-a) >> shift); }
 
 }  // namespace
 
 void TPolygonRasterizer::Begin(std::span<const TFixedPoint> points, int width, int height, int subSamples) {
   FWidth = std::max(width, 0);
   FHeight = std::max(height, 0);
-  FSub = std::max(subSamples, 1);
+  FShift = 0;
+  while (FShift < 4 && (2 << FShift) <= subSamples) ++FShift;
+  FSub = 1 << FShift;
   FEdges.clear();
   int64_t minY = 0, maxY = 0;
   for (size_t i = 0; i < points.size(); ++i) {
@@ -89,16 +180,15 @@ void TPolygonRasterizer::Begin(std::span<const TFixedPoint> points, int width, i
     if (i == 0 || a.Y < minY) minY = a.Y;
     if (i == 0 || a.Y > maxY) maxY = a.Y;
     if (a.Y == b.Y) continue;  // horizontal edges cross no sample row
-    if (a.Y < b.Y)
-      FEdges.push_back({a.X, a.Y, b.X, b.Y});
-    else
-      FEdges.push_back({b.X, b.Y, a.X, a.Y});
+    const TFixedPoint& top = a.Y < b.Y ? a : b;
+    const TFixedPoint& bottom = a.Y < b.Y ? b : a;
+    FEdges.push_back({top.X, top.Y, bottom.Y, double(int64_t(bottom.X) - top.X) / double(int64_t(bottom.Y) - top.Y)});
   }
   if (FEdges.empty()) {
     FFirstRow = FEndRow = 0;
   } else {
-    FFirstRow = int(std::clamp<int64_t>(FloorDiv(minY, FixedOne), 0, FHeight));
-    FEndRow = int(std::clamp<int64_t>(CeilDiv(maxY, FixedOne), FFirstRow, FHeight));
+    FFirstRow = int(std::clamp<int64_t>(minY >> 16, 0, FHeight));
+    FEndRow = int(std::clamp<int64_t>(CeilShift(maxY, 16), FFirstRow, FHeight));
   }
   if (FCells.size() < size_t(FWidth) + 1) {
     FCells.assign(size_t(FWidth) + 1, 0);
@@ -108,21 +198,22 @@ void TPolygonRasterizer::Begin(std::span<const TFixedPoint> points, int width, i
 }
 
 // Adds the samples whose centres lie in [x0, x1) (16.16) on the current sample row.
-void TPolygonRasterizer::AddSpan(int64_t x0, int64_t x1) {
-  const int64_t step = FixedOne / FSub, half = step / 2;
-  const int64_t limit = int64_t(FWidth) * FSub;
-  const int64_t k0 = std::clamp<int64_t>(CeilDiv(x0 - half, step), 0, limit);
-  const int64_t k1 = std::clamp<int64_t>(CeilDiv(x1 - half, step), 0, limit);
+[[gnu::always_inline]] inline void TPolygonRasterizer::AddSpan(int64_t x0, int64_t x1) {
+  const int spacingShift = 16 - FShift;
+  const int64_t half = (int64_t(1) << spacingShift) / 2;
+  const int64_t limit = int64_t(FWidth) << FShift;
+  const int64_t k0 = std::clamp<int64_t>(CeilShift(x0 - half, spacingShift), 0, limit);
+  const int64_t k1 = std::clamp<int64_t>(CeilShift(x1 - half, spacingShift), 0, limit);
   if (k0 >= k1) return;
-  const int p0 = int(k0 / FSub), p1 = int((k1 - 1) / FSub);
+  const int p0 = int(k0 >> FShift), p1 = int((k1 - 1) >> FShift);
   FMinPixel = std::min(FMinPixel, p0);
   FMaxPixel = std::max(FMaxPixel, p1);
   if (p0 == p1) {
     FCells[p0] += int32_t(k1 - k0);
     return;
   }
-  FCells[p0] += int32_t(int64_t(p0 + 1) * FSub - k0);
-  FCells[p1] += int32_t(k1 - int64_t(p1) * FSub);
+  FCells[p0] += int32_t((int64_t(p0 + 1) << FShift) - k0);
+  FCells[p1] += int32_t(k1 - (int64_t(p1) << FShift));
   FRuns[p0 + 1] += FSub;  // pixels p0 + 1 .. p1 - 1 hold FSub samples of this row
   FRuns[p1] -= FSub;
 }
@@ -130,26 +221,46 @@ void TPolygonRasterizer::AddSpan(int64_t x0, int64_t x1) {
 bool TPolygonRasterizer::SweepRow(int y, int& left, int& right) {
   FMinPixel = FWidth;
   FMaxPixel = -1;
-  const int64_t step = FixedOne / FSub;
-  for (int j = 0; j < FSub; ++j) {
-    const int64_t sampleY = int64_t(y) * FixedOne + j * step + step / 2;
-    FCrossings.clear();
-    for (const TEdge& e : FEdges) {
-      if (sampleY < e.Y0 || sampleY >= e.Y1) continue;
-      const double dx = double(sampleY - e.Y0) * double(e.X1 - e.X0) / double(e.Y1 - e.Y0);
-      FCrossings.push_back(e.X0 + int64_t(std::floor(dx)));
+  const int spacingShift = 16 - FShift;
+  const int64_t spacing = int64_t(1) << spacingShift;
+  const int64_t rowTop = int64_t(y) << 16;
+  const size_t stride = FEdges.size();
+  if (FCrossings.size() < stride * size_t(FSub)) FCrossings.resize(stride * size_t(FSub));
+  std::fill_n(FCrossingCount, FSub, 0);
+  // Each edge adds its crossing to the sample rows j of this pixel row whose centre
+  // rowTop + j * spacing + spacing / 2 lies in [Y0, Y1).
+  for (const TEdge& e : FEdges) {
+    const int64_t first = std::max<int64_t>(CeilShift(e.Y0 - rowTop - spacing / 2, spacingShift), 0);
+    const int64_t end = std::min<int64_t>(CeilShift(e.Y1 - rowTop - spacing / 2, spacingShift), FSub);
+    for (int64_t j = first; j < end; ++j) {
+      const int64_t sampleY = rowTop + j * spacing + spacing / 2;
+      FCrossings[size_t(j) * stride + size_t(FCrossingCount[j]++)] = e.X0 + Floor(double(sampleY - e.Y0) * e.Slope);
     }
-    std::sort(FCrossings.begin(), FCrossings.end());
-    for (size_t i = 0; i + 1 < FCrossings.size(); i += 2) AddSpan(FCrossings[i], FCrossings[i + 1]);
+  }
+  for (int j = 0; j < FSub; ++j) {
+    int64_t* c = FCrossings.data() + size_t(j) * stride;
+    const int n = FCrossingCount[j];
+    if (n == 2) {  // any convex polygon
+      AddSpan(std::min(c[0], c[1]), std::max(c[0], c[1]));
+      continue;
+    }
+    for (int i = 1; i < n; ++i) {  // few crossings: insertion sort
+      const int64_t x = c[i];
+      int k = i;
+      for (; k > 0 && c[k - 1] > x; --k) c[k] = c[k - 1];
+      c[k] = x;
+    }
+    for (int i = 0; i + 1 < n; i += 2) AddSpan(c[i], c[i + 1]);
   }
   if (FMinPixel > FMaxPixel) return false;
   // Resolve the counts into 0..255 and clear the cells for the next row.
-  const int full = FSub * FSub;
+  const int fullShift = 2 * FShift;  // FSub * FSub samples make a fully covered pixel
+  const int32_t half = (1 << fullShift) / 2;
   int32_t run = 0;
   for (int x = FMinPixel; x <= FMaxPixel; ++x) {
     run += FRuns[x];
     const int32_t samples = FCells[x] + run;
-    FCoverage[x] = uint8_t((samples * 255 + full / 2) / full);
+    FCoverage[x] = uint8_t((samples * 255 + half) >> fullShift);
     FCells[x] = 0;
     FRuns[x] = 0;
   }

@@ -1,6 +1,7 @@
 #include "Resampler.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -159,6 +160,9 @@ TRect Intersect(const TRect& a, const TRect& b) {
 }  // namespace
 
 void DrawResampled(TBitmap32& dst, const TRect& dstRect, const TBitmap32& src, const TRect& srcRect) {
+  // Rectangles whose size does not fit an int map nothing sensible; leave them.
+  for (const TRect& r : {dstRect, srcRect})
+    if (int64_t(r.Right) - r.Left > INT32_MAX || int64_t(r.Bottom) - r.Top > INT32_MAX) return;
   const TRect clip = Intersect(dstRect, dst.BoundsRect());
   const TRect srcClip = Intersect(srcRect, src.BoundsRect());
   if (clip.Width() <= 0 || clip.Height() <= 0 || srcClip.Width() <= 0 || srcClip.Height() <= 0) return;

@@ -198,24 +198,32 @@ TSize TBitmap32::TextExtent(std::string_view text) const {
 void TBitmap32::Textout(int x, int y, std::string_view text) {
   TFace& face = Engine().Face(Font);
   const TColor32 color = Color32FromColor(Font.Color);
-  const int baseline = y + face.Ascent();
-  int pen = x;
+  // Positions in 64 bits: a text far outside the image must not overflow them.
+  const int64_t baseline = int64_t(y) + face.Ascent();
+  int64_t pen = x;
   for (size_t i = 0; i < text.size();) {
     const TGlyph& glyph = face.Glyph(NextCodePoint(text, i));
-    const int left = pen + glyph.Left, top = baseline - glyph.Top;
-    const int r0 = std::max(0, -top), r1 = std::min(glyph.Rows, FHeight - top);
-    const int c0 = std::max(0, -left), c1 = std::min(glyph.Width, FWidth - left);
-    for (int r = r0; r < r1; ++r) {
-      const uint8_t* coverage = glyph.Coverage.data() + size_t(r) * size_t(glyph.Width);
-      TColor32* line = ScanLine(top + r) + left;
-      for (int c = c0; c < c1; ++c)
-        if (coverage[c]) line[c] = Mix(line[c], color, coverage[c]);
-    }
+    const int64_t left = pen + glyph.Left, top = baseline - glyph.Top;
     pen += glyph.Advance;
+    const int64_t r0 = std::max<int64_t>(0, -top), r1 = std::min<int64_t>(glyph.Rows, FHeight - top);
+    const int64_t c0 = std::max<int64_t>(0, -left), c1 = std::min<int64_t>(glyph.Width, FWidth - left);
+    for (int64_t r = r0; r < r1; ++r) {
+      const uint8_t* coverage = glyph.Coverage.data() + size_t(r) * size_t(glyph.Width);
+      TColor32* line = ScanLine(int(top + r));
+      for (int64_t c = c0; c < c1; ++c)
+        if (coverage[c]) line[left + c] = Mix(line[left + c], color, coverage[c]);
+    }
   }
   int bands, offsets[2], sizes[2];
   face.Decorations(bands, offsets, sizes);
-  for (int b = 0; b < bands; ++b)
-    for (int row = std::max(0, baseline + offsets[b]); row < std::min(FHeight, baseline + offsets[b] + sizes[b]); ++row)
-      for (int col = std::max(0, x); col < std::min(FWidth, pen); ++col) SetPixel(col, row, (Pixel(col, row) & 0xFF000000) | (color & 0x00FFFFFF));
+  for (int b = 0; b < bands; ++b) {
+    const int64_t top = std::max<int64_t>(0, baseline + offsets[b]);
+    const int64_t bottom = std::min<int64_t>(FHeight, baseline + offsets[b] + sizes[b]);
+    const int64_t left = std::max<int64_t>(0, x), right = std::min<int64_t>(FWidth, pen);
+    for (int64_t row = top; row < bottom; ++row)
+      for (int64_t col = left; col < right; ++col) {
+        TColor32& p = ScanLine(int(row))[col];
+        p = Mix(p, color, 255);
+      }
+  }
 }

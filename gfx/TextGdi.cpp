@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "Bitmap32.h"
@@ -59,9 +60,11 @@ class TGdiTextEngine {
     // Glyphs may reach a little beyond the advance box on either side (italics, and the
     // system's hinting of small sizes, which can draw a glyph wider than its advance).
     const int margin = cell.Height / 2;
-    const int left = std::max(0, x - margin), top = std::max(0, y);
-    const int right = std::min(bitmap.Width(), x + cell.Width + margin), bottom = std::min(bitmap.Height(), y + cell.Height);
-    if (left >= right || top >= bottom) return;
+    const int64_t left64 = std::max<int64_t>(0, int64_t(x) - margin), top64 = std::max<int64_t>(0, y);
+    const int64_t right64 = std::min<int64_t>(bitmap.Width(), int64_t(x) + cell.Width + margin);
+    const int64_t bottom64 = std::min<int64_t>(bitmap.Height(), int64_t(y) + cell.Height);
+    if (left64 >= right64 || top64 >= bottom64) return;
+    const int left = int(left64), top = int(top64), right = int(right64), bottom = int(bottom64);
     const int w = right - left, h = bottom - top;
     Reserve(w, h);
     for (int row = 0; row < h; ++row)

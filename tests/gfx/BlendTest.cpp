@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 
 #include "gfx/Bitmap32.h"
@@ -93,9 +94,13 @@ TEST(Blend, DrawToIsPlacedAndClipped) {
       const TColor32 expected = inside ? src.Pixel(x - 2, y + 1) : 0;
       EXPECT_EQ(dst.Pixel(x, y), expected) << x << "," << y;
     }
+  TBitmap32 before;
+  before.Assign(dst);
   src.DrawTo(dst, 10, 10);  // wholly outside: nothing, and no fault
   src.DrawTo(dst, -3, 0);
-  EXPECT_EQ(dst.Pixel(0, 3), 0u);
+  src.DrawTo(dst, INT_MAX, INT_MIN);
+  dst.Draw({INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {0, 0, 3, 3}, src);  // far too large to resample: left alone
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(dst.Bits()[i], before.Bits()[i]) << i;
 }
 
 TEST(Blend, DrawOntoItselfUsesTheOriginalPixels) {

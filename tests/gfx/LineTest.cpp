@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -46,6 +47,8 @@ TEST(Line, StraightLinesHaveNoAntialiasingStartDrawnEndNot) {
       {4, -2, 7, 1, true, {{6, 0}, {7, 1}}},                // clipped at the top
       {5, 5, 10, 0, false, {{5, 5}, {6, 4}, {7, 3}}},       // clipped at the right
       {-100, 5, 100, 5, false, {{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}, {6, 5}, {7, 5}}},
+      {INT_MAX, 6, INT_MIN, 6, false, {{0, 6}, {1, 6}, {2, 6}, {3, 6}, {4, 6}, {5, 6}, {6, 6}, {7, 6}}},
+      {INT_MIN, INT_MIN, INT_MAX, INT_MAX, false, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}}},
   };
   const TColor32 color = 0x80FF0000, ground = 0xFF204060;
   for (const auto& c : cases) {
@@ -126,6 +129,12 @@ TEST(Line, ClippedWuLineMatchesTheUnclippedOne) {
       drawn += small.Pixel(x, y) != 0xFF000000;
     }
   EXPECT_GT(drawn, 5);
+  // Ends at the limits of int, clipped without overflow. Over 2^32 steps the increment
+  // (7 * 65536) div (2^32 - 1) is 0: the fraction never grows and the line stays on its first row.
+  TCanvas limits(10, 10, 0xFF000000);
+  limits.LineAS(INT_MIN, 0, INT_MAX, 7, 0xFFFFFFFF);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) EXPECT_EQ(limits.Pixel(x, y), y == 0 ? 0xFFFFFFFFu : 0xFF000000u) << x << "," << y;
 }
 
 TEST(Line, SecondHandAtTenSeconds) {

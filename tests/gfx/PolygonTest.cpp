@@ -129,6 +129,34 @@ TEST(Polygon, DrawFillBlendsByCoverage) {
   EXPECT_EQ(b.Pixel(3, 2), BlendPixel(color, 0xFF102030));  // a fully covered pixel: the plain blend
 }
 
+TEST(Polygon, RepeatedFillsGiveTheSamePixels) {
+  // Filling a polygon again (on another image, after others) gives what a first fill gives:
+  // whatever the fills keep between calls is tied to the polygon and the image's size.
+  const auto star = Rect(3.3, 2.7, 40.2, 31.9);
+  TPolygon32 p;
+  p.Antialiased = true;
+  for (auto pt : star) p.Add(pt);
+  TBitmap32 first, small, again;
+  first.SetSize(48, 40);
+  small.SetSize(20, 12);
+  again.SetSize(48, 40);
+  p.DrawFill(first, 0xC0FFFFFF);
+  p.DrawFill(small, 0xC0FFFFFF);
+  for (int k = 0; k < 6; ++k) {
+    TPolygon32 other;
+    other.Antialiased = true;
+    for (auto pt : Rect(k, k, 10 + k, 7.5)) other.Add(pt);
+    other.DrawFill(again, 0xFF000000);
+  }
+  again.Clear(0);
+  p.DrawFill(again, 0xC0FFFFFF);
+  for (int i = 0; i < 48 * 40; ++i) ASSERT_EQ(again.Bits()[i], first.Bits()[i]) << i;
+  const std::vector<int> coverage = CoverageOf(star, 20, 12);
+  for (int i = 0; i < 20 * 12; ++i)
+    EXPECT_EQ(small.Bits()[i], coverage[size_t(i)] ? BlendPixelCoverage(0xC0FFFFFF, 0, uint32_t(coverage[size_t(i)])) : 0u)
+        << i;
+}
+
 TEST(Polygon, DegeneratePolygonsDrawNothing) {
   TBitmap32 b;
   b.SetSize(4, 4);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "gfx/Bitmap32.h"
 
@@ -140,6 +141,8 @@ TEST(Text, ClippedTextMatchesTheUnclippedPart) {
   untouched.Textout(500, 500, kText);  // wholly outside: nothing changes
   untouched.Textout(-500, 2, kText);
   untouched.Textout(10, -20, kText);
+  untouched.Textout(INT_MAX, INT_MAX, kText);
+  untouched.Textout(INT_MIN, INT_MIN, kText);
   for (int i = 0; i < 40 * 8; ++i) EXPECT_EQ(untouched.Bits()[i], kGround) << i;
   TBitmap32 empty;
   empty.Textout(0, 0, kText);
