@@ -97,6 +97,9 @@ class TBitmap32 {
 
   // Draws srcRect of source into dstRect of this image with source's draw mode, combine mode and
   // master alpha, resampling with source's resampler when the two rectangles differ in size.
+  // dmBlend at equal sizes is BlendPixel per pixel (master alpha below 255 scales each pixel's
+  // alpha first). A resampled pixel with alpha 0 leaves the destination; any other is blended by
+  // (d * (256 - a) + c * a + 128) div 256 on all four channels, also at a = 255. dmOpaque copies.
   // Clipped to both images.
   void Draw(const TRect& dstRect, const TRect& srcRect, const TBitmap32& source);
   // The whole image drawn onto dst with its top left corner at (x, y), at its own size.

@@ -32,24 +32,29 @@ TEST(Blend, CoverageScalesTheAlpha) {
 }
 
 // Draw at equal size blends every pixel by BlendPixel, whatever the alignment and run length of
-// transparent, opaque and partial source pixels.
+// transparent, opaque and partial source pixels: mixed at random, or mostly transparent with
+// short runs of colour, as an overlay such as the glass is.
 TEST(Blend, DrawAtEqualSizeIsThePixelBlendEverywhere) {
   std::mt19937 random(7);
-  for (int width : {1, 3, 4, 7, 33}) {
-    TBitmap32 src, dst, expected;
-    src.SetSize(width, 5);
-    dst.SetSize(width, 5);
-    src.DrawMode = dmBlend;
-    for (int i = 0; i < width * 5; ++i) {
-      const uint32_t pick = random() % 4;
-      const TColor32 alpha = pick == 0 ? 0 : pick == 1 ? 255 : random() % 256;
-      src.Bits()[i] = alpha << 24 | (random() & 0xFFFFFF);
-      dst.Bits()[i] = TColor32(random());
+  for (bool sparse : {false, true}) {
+    for (int width : {1, 3, 4, 7, 33, 100}) {
+      TBitmap32 src, dst, expected;
+      src.SetSize(width, 5);
+      dst.SetSize(width, 5);
+      src.DrawMode = dmBlend;
+      for (int i = 0; i < width * 5; ++i) {
+        const uint32_t pick = random() % 4;
+        TColor32 alpha = pick == 0 ? 0 : pick == 1 ? 255 : random() % 256;
+        if (sparse && (i / 5) % 7 != 3) alpha = 0;
+        src.Bits()[i] = alpha << 24 | (random() & 0xFFFFFF);
+        dst.Bits()[i] = TColor32(random());
+      }
+      expected.Assign(dst);
+      for (int i = 0; i < width * 5; ++i) expected.Bits()[i] = BlendPixel(src.Bits()[i], dst.Bits()[i]);
+      dst.Draw(dst.BoundsRect(), src.BoundsRect(), src);
+      for (int i = 0; i < width * 5; ++i)
+        ASSERT_EQ(dst.Bits()[i], expected.Bits()[i]) << "width " << width << (sparse ? " sparse" : "") << " pixel " << i;
     }
-    expected.Assign(dst);
-    for (int i = 0; i < width * 5; ++i) expected.Bits()[i] = BlendPixel(src.Bits()[i], dst.Bits()[i]);
-    dst.Draw(dst.BoundsRect(), src.BoundsRect(), src);
-    for (int i = 0; i < width * 5; ++i) ASSERT_EQ(dst.Bits()[i], expected.Bits()[i]) << "width " << width << " pixel " << i;
   }
 }
 
