@@ -29,10 +29,9 @@ win64: deps
 	cmake --build --preset win64
 
 run: deps
-	cmake --preset native >/dev/null
-	cmake --build --preset native --target lumidal-render
-	build/native/tools/lumidal-render --over 3A6EA5 --out build/lumidal-now.png
-	@echo "The clock at this moment: build/lumidal-now.png"
+	cmake --preset win64 >/dev/null
+	cmake --build --preset win64 --target lumidal
+	scripts/run-clock.sh
 
 clean:
 	rm -rf build

@@ -34,6 +34,11 @@ class TClockDial {
   // Where the drawing reads the time; tests and tools pin it.
   std::function<TTimeOfDay()> LocalTime = SystemLocalTime;
 
+  // The dial state, as the next frame draws it.
+  bool Glass() const { return FGlass; }
+  TColor TextColor() const { return FTextColor; }
+  TColor32 HandColor() const { return FHandColor; }
+
  protected:
   // The window's outer size; the hands turn about its centre.
   virtual TSize DialSize() const = 0;

@@ -6,25 +6,6 @@
 
 #include "forms/WideText.h"
 
-namespace {
-
-// On a display without a window manager, Wine waits two seconds for the manager that never comes
-// each time a window it handed to one is hidden. This program's windows are not handed to a window
-// manager at all (a setting of Wine's for this program alone, read when its first window is made):
-// the windows behave the same, without the wait.
-const bool kUnmanagedWindows = [] {
-  HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\forms_tests.exe\\X11 Driver", 0, nullptr, 0,
-                      KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
-    return false;
-  const wchar_t value[] = L"N";
-  RegSetValueExW(key, L"Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>(value), sizeof value);
-  RegCloseKey(key);
-  return true;
-}();
-
-}  // namespace
-
 std::vector<std::string> gLog;
 TTestForm* TestForm1 = nullptr;
 
@@ -121,109 +102,10 @@ void TFormsTest::SetUp() {
   TReader::RegisterClass<TProbe>("TProbe");
   gLog.clear();
   TestForm1 = nullptr;
-  FApp = std::make_unique<TApplication>();
-  FSaved = std::exchange(Application, FApp.get());
-  Application->Initialize();
+  TAppTest::SetUp();
 }
 
 void TFormsTest::TearDown() {
-  FApp.reset();
-  Application = FSaved;
+  TAppTest::TearDown();
   TestForm1 = nullptr;
-  // Nothing of this test is left in the queue for the next one.
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-  }
-}
-
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    Application->ProcessMessages();
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() >= end) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-  }
-}
-
-TBoxWatcher::TBoxWatcher(const std::string& caption, int holdMs)
-    : FCaption(Utf8ToWide(caption)), FHoldMs(holdMs), FThread([this] { Watch(); }) {}
-
-TBoxWatcher::~TBoxWatcher() {
-  FStop = true;
-  FThread.join();
-}
-
-std::vector<std::string> TBoxWatcher::Texts() {
-  std::lock_guard<std::mutex> lock(FLock);
-  return FTexts;
-}
-
-namespace {
-
-struct TBoxSearch {
-  const std::wstring* Caption;
-  std::vector<HWND> Boxes;
-};
-
-// Nothing here sends a message: the watcher must never wait for the test's thread, which may be
-// waiting for the watcher.
-BOOL CALLBACK CollectBox(HWND window, LPARAM param) {
-  auto search = reinterpret_cast<TBoxSearch*>(param);
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  wchar_t className[32] = {};
-  wchar_t caption[256] = {};
-  GetClassNameW(window, className, 32);
-  InternalGetWindowText(window, caption, 256);
-  if (process == GetCurrentProcessId() && IsWindowVisible(window) && std::wstring(className) == L"#32770" &&
-      *search->Caption == caption)
-    search->Boxes.push_back(window);
-  return TRUE;
-}
-
-}  // namespace
-
-void TBoxWatcher::Watch() {
-  using namespace std::chrono;
-  struct TSeen {
-    steady_clock::time_point Since, Pressed;
-    bool HasPressed = false;
-  };
-  std::map<HWND, TSeen> seen;
-  while (!FStop) {
-    TBoxSearch search{&FCaption, {}};
-    EnumWindows(&CollectBox, reinterpret_cast<LPARAM>(&search));
-    FMostOpen = std::max(FMostOpen.load(), int(search.Boxes.size()));
-    FOpen = !search.Boxes.empty();
-    std::erase_if(seen, [&](const auto& entry) {
-      return std::find(search.Boxes.begin(), search.Boxes.end(), entry.first) == search.Boxes.end();
-    });
-    auto now = steady_clock::now();
-    for (HWND box : search.Boxes) {
-      auto [at, isNew] = seen.try_emplace(box, TSeen{now, now, false});
-      TSeen& state = at->second;
-      if (!state.HasPressed && now - state.Since >= milliseconds(FHoldMs)) {
-        // The text as the box itself shows it, read back from its static control (with a time
-        // limit, in case the box closes meanwhile).
-        wchar_t text[512] = {};
-        DWORD_PTR length = 0;
-        HWND label = GetDlgItem(box, 0xFFFF);
-        if (!label || !SendMessageTimeoutW(label, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_BLOCK, 1000,
-                                           &length))
-          wcscpy(text, L"<no text in control 0xFFFF>");
-        {
-          std::lock_guard<std::mutex> lock(FLock);
-          FTexts.push_back(WideToUtf8(text));
-        }
-        PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
-        state.HasPressed = true;
-        state.Pressed = now;
-      } else if (state.HasPressed && now - state.Pressed > milliseconds(1000)) {
-        PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);  // the first press was lost
-        state.Pressed = now;
-      }
-    }
-    Sleep(2);
-  }
 }

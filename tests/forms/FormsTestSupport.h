@@ -1,22 +1,13 @@
 #pragma once
-// What the framework tests share: the test form of TestForm.lfm and its probe component, an
-// application of each test's own, a watcher that reads and closes the real error boxes, and a
-// message pump with a time limit.
-#include <windows.h>
-
-#include <gtest/gtest.h>
-
-#include <atomic>
+// What the framework tests share: the test form of TestForm.lfm and its probe component.
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "forms/Forms.h"
 #include "forms/Menus.h"
 #include "forms/Timers.h"
+#include "tests/support/WinTestSupport.h"
 
 // Everything the test form and its probes report, in order.
 extern std::vector<std::string> gLog;
@@ -69,42 +60,11 @@ class TTestForm : public TForm {
 
 extern TTestForm* TestForm1;
 
-// Each test gets an application of its own (Application points to it), so that one test's main
-// form, WM_QUIT or title does not reach the next.
-class TFormsTest : public ::testing::Test {
+// The framework tests' fixture: the probe class registered and the log cleared.
+class TFormsTest : public TAppTest {
  protected:
   void SetUp() override;
   void TearDown() override;
-  std::unique_ptr<TApplication> FApp;
-
- private:
-  TApplication* FSaved = nullptr;
 };
 
-// Runs the message loop through ProcessMessages until `done` holds or `timeoutMs` has passed;
-// returns whether `done` held.
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000);
 
-// Watches, from a thread of its own, for message boxes with the given caption in this process:
-// reads each box's text from the box itself, keeps it open for `holdMs`, then presses its OK
-// button. Counts how many such boxes were ever open at once.
-class TBoxWatcher {
- public:
-  TBoxWatcher(const std::string& caption, int holdMs = 0);
-  ~TBoxWatcher();
-  std::vector<std::string> Texts();
-  int MostOpenAtOnce() const { return FMostOpen; }
-  // Whether a box is open right now.
-  bool Open() const { return FOpen; }
-
- private:
-  void Watch();
-  std::wstring FCaption;
-  int FHoldMs;
-  std::atomic<bool> FStop{false};
-  std::atomic<bool> FOpen{false};
-  std::atomic<int> FMostOpen{0};
-  std::mutex FLock;
-  std::vector<std::string> FTexts;
-  std::thread FThread;
-};

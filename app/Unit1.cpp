@@ -1,0 +1,250 @@
+#include "Unit1.h"
+
+#include <shellapi.h>
+
+#include <span>
+
+#include "settings/ClockHelper.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// A row of a radio group: the item, what it stands for, and its stored code.
+struct TOptionRow {
+  TMenuItem* TForm1::*Item;
+  uint32_t Value;
+  int32_t Code;
+};
+
+// Hand colours; row 0, black, applies when none of the others is checked.
+constexpr TOptionRow kHandColors[] = {
+    {&TForm1::Black1, 0xFF000000, 0}, {&TForm1::Gray1, 0xFF7F7F7F, 1}, {&TForm1::White1, 0xFFFFFFFF, 2},
+    {&TForm1::Green1, 0xFF00FF00, 3}, {&TForm1::Blue1, 0xFF0000FF, 4},
+};
+
+// Whole-window alpha by transparency level; the last row, "80%", applies when none of the others
+// is checked. The caption names how much of the desktop shows through.
+constexpr TOptionRow kTransparencies[] = {
+    {&TForm1::N01, 255, 0}, {&TForm1::N201, 203, 1}, {&TForm1::N401, 153, 2},
+    {&TForm1::N601, 102, 3}, {&TForm1::N801, 51, 4},
+};
+
+constexpr TColor kIntroTextColors[] = {0x6060C0, 0x8080FF, 0x6060C0, 0x3030A0};
+constexpr TColor kFinalTextColor = 0x101070;
+constexpr DWORD kFadeStepSleep = 80;
+constexpr DWORD kColorStepSleep = 100;
+
+// The row whose code is stored under valueName: codes 1 to 4 select their row, any other code the
+// row `otherwise`, an absent value the row `absent`.
+const TOptionRow& StoredRow(const TOptionRow (&rows)[5], const char* valueName, int absent, int otherwise) {
+  if (!SettingExists(kSettingsKey, valueName)) return rows[absent];
+  const int32_t code = ReadIntSetting(kSettingsKey, valueName);
+  return code >= 1 && code <= 4 ? rows[code] : rows[otherwise];
+}
+
+}  // namespace
+
+TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
+  PublishField("LayeredForm1", LayeredForm1);
+  PublishField("Timer1", Timer1);
+  PublishField("PopupMenu1", PopupMenu1);
+  PublishField("est1", est1);
+  PublishField("N1", N1);
+  PublishField("Autostart1", Autostart1);
+  PublishField("Options1", Options1);
+  PublishField("Bitmap32List1", Bitmap32List1);
+  PublishField("GlassEffect1", GlassEffect1);
+  PublishField("Timer2", Timer2);
+  PublishField("StayOnTop1", StayOnTop1);
+  PublishField("N2", N2);
+  PublishField("OnDesktop1", OnDesktop1);
+  PublishField("ransparenz1", ransparenz1);
+  PublishField("N01", N01);
+  PublishField("N201", N201);
+  PublishField("N401", N401);
+  PublishField("N601", N601);
+  PublishField("N801", N801);
+  PublishField("Lumidal1", Lumidal1);
+  PublishField("N3", N3);
+  PublishField("Hand1", Hand1);
+  PublishField("Black1", Black1);
+  PublishField("White1", White1);
+  PublishField("Gray1", Gray1);
+  PublishField("Green1", Green1);
+  PublishField("Blue1", Blue1);
+
+  PublishMethod("FormCreate", &TForm1::FormCreate);
+  PublishMethod("FormDestroy", &TForm1::FormDestroy);
+  PublishMethod("FormShow", &TForm1::FormShow);
+  PublishMethod("Timer1Timer", &TForm1::Timer1Timer);
+  PublishMethod("Timer2Timer", &TForm1::Timer2Timer);
+  PublishMethod("Black1Click", &TForm1::Black1Click);
+  PublishMethod("N801Click", &TForm1::N801Click);
+  PublishMethod("est1Click", &TForm1::est1Click);
+  PublishMethod("GlassEffect1Click", &TForm1::GlassEffect1Click);
+  PublishMethod("Autostart1Click", &TForm1::Autostart1Click);
+  PublishMethod("Lumidal1Click", &TForm1::Lumidal1Click);
+  PublishMethod("StayOnTop1Click", &TForm1::StayOnTop1Click);
+  PublishMethod("OnDesktop1Click", &TForm1::OnDesktop1Click);
+  PublishMethod<TLayeredPaintEvent>("LayeredForm1Paint", [this](TObject* sender, PBitmap32 skin, PBitmap32 alpha) {
+    LayeredForm1Paint(sender, skin, alpha);
+  });
+}
+
+void TForm1::FormCreate(TObject*) {
+  FTextColor = clRed;
+  FHandColor = 0xFF000000;
+  LayeredForm1->SetActive(true);
+
+  if (SettingExists(kSettingsKey, kPosLeft)) {
+    SetLeft(ReadIntSetting(kSettingsKey, kPosLeft));
+    SetTop(ReadIntSetting(kSettingsKey, kPosTop));
+  } else {
+    SetLeft(Screen->Width() - Width());
+    SetTop(0);
+  }
+  FGlass = SettingExists(kSettingsKey, kGlass) ? ReadBoolSetting(kSettingsKey, kGlass) : true;
+  StayOnTop1->SetChecked(ReadBoolSetting(kSettingsKey, kStayOnTop));
+  OnDesktop1->SetChecked(SettingExists(kSettingsKey, kOnDesktop) ? ReadBoolSetting(kSettingsKey, kOnDesktop) : true);
+  (this->*StoredRow(kHandColors, kHandColor, 0, 0).Item)->SetChecked(true);
+  (this->*StoredRow(kTransparencies, kTransparency, 1, 0).Item)->SetChecked(true);
+
+  Black1Click(this);
+  N801Click(this);
+  FTargetAlpha = LayeredForm1->AlphaBlendValue();
+  LayeredForm1->SetAlphaBlendValue(0);
+  GlassEffect1->SetChecked(FGlass);
+  Autostart1->SetChecked(SettingExists(kRunKey, kAutostartValue));
+}
+
+void TForm1::FormDestroy(TObject*) {
+  WriteIntSetting(kSettingsKey, kPosLeft, Left());
+  WriteIntSetting(kSettingsKey, kPosTop, Top());
+}
+
+void TForm1::Timer1Timer(TObject*) {
+  if (LayeredForm1->Active()) LayeredForm1->UpdateLayered();
+}
+
+void TForm1::Timer2Timer(TObject*) {
+  Timer2->SetEnabled(false);
+  PlayIntro();
+}
+
+void TForm1::PlayIntro() {
+  const int steps = FTargetAlpha / 10;
+  for (int i = 1; i <= steps; ++i) {
+    LayeredForm1->SetAlphaBlendValue(uint8_t(10 * i));
+    LayeredForm1->UpdateLayered();
+    Application->ProcessMessages();
+    Sleep(kFadeStepSleep);
+  }
+  LayeredForm1->SetAlphaBlendValue(uint8_t(FTargetAlpha));
+  for (TColor color : kIntroTextColors) {
+    FTextColor = color;
+    LayeredForm1->UpdateLayered();
+    Application->ProcessMessages();
+    Sleep(kColorStepSleep);
+  }
+  FTextColor = kFinalTextColor;
+  LayeredForm1->UpdateLayered();
+}
+
+void TForm1::Black1Click(TObject*) {
+  const TOptionRow* row = &kHandColors[0];
+  for (const TOptionRow& r : std::span(kHandColors).subspan(1))
+    if ((this->*r.Item)->Checked()) {
+      row = &r;
+      break;
+    }
+  FHandColor = row->Value;
+  WriteIntSetting(kSettingsKey, kHandColor, row->Code);
+}
+
+void TForm1::N801Click(TObject*) {
+  const TOptionRow* row = &kTransparencies[4];
+  for (const TOptionRow& r : std::span(kTransparencies).first(4))
+    if ((this->*r.Item)->Checked()) {
+      row = &r;
+      break;
+    }
+  LayeredForm1->SetAlphaBlendValue(uint8_t(row->Value));
+  WriteIntSetting(kSettingsKey, kTransparency, row->Code);
+}
+
+void TForm1::est1Click(TObject*) { Close(); }
+
+void TForm1::GlassEffect1Click(TObject*) {
+  FGlass = GlassEffect1->Checked();
+  WriteBoolSetting(kSettingsKey, kGlass, FGlass);
+}
+
+void TForm1::Autostart1Click(TObject*) { SetAutostart(Autostart1->Checked()); }
+
+void TForm1::SetAutostart(bool Enable) {
+  const bool exists = SettingExists(kRunKey, kAutostartValue);
+  if (Enable && !exists)
+    WriteStringSetting(kRunKey, kAutostartValue, "\"" + Application->ExeName() + "\"");
+  else if (!Enable && exists)
+    DeleteSetting(kRunKey, kAutostartValue);
+}
+
+void TForm1::Lumidal1Click(TObject*) {
+  ShellExecuteA(Handle(), "open", ProductWebAddress, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void TForm1::SetStayOnTop(bool Enable) {
+  SetWindowPos(Handle(), Enable ? HWND_TOPMOST : HWND_NOTOPMOST, Left(), Top(), Width(), Height(),
+               SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void TForm1::SetOnDesktop(bool Enable) {
+  if (!Enable) {
+    SetParent(Handle(), nullptr);
+    return;
+  }
+  // Each search's result is the parent of the next; only the icon view itself is tested.
+  HWND progman = FindWindowA("Progman", nullptr);
+  HWND shellView = FindWindowExA(progman, nullptr, "SHELLDLL_DefView", nullptr);
+  HWND iconView = FindWindowExA(shellView, nullptr, "SysListView32", nullptr);
+  if (iconView != nullptr) SetParent(Handle(), iconView);
+}
+
+void TForm1::StayOnTop1Click(TObject*) {
+  if (StayOnTop1->Checked()) {
+    if (OnDesktop1->Checked()) {
+      SetOnDesktop(false);
+      OnDesktop1->SetChecked(false);
+    }
+    SetStayOnTop(true);
+  } else {
+    SetStayOnTop(false);
+  }
+  WriteBoolSetting(kSettingsKey, kStayOnTop, StayOnTop1->Checked());
+  WriteBoolSetting(kSettingsKey, kOnDesktop, OnDesktop1->Checked());
+}
+
+void TForm1::OnDesktop1Click(TObject*) {
+  if (OnDesktop1->Checked()) {
+    if (StayOnTop1->Checked()) {
+      SetStayOnTop(false);
+      StayOnTop1->SetChecked(false);
+    }
+    SetOnDesktop(true);
+  } else {
+    SetOnDesktop(false);
+  }
+  WriteBoolSetting(kSettingsKey, kStayOnTop, StayOnTop1->Checked());
+  WriteBoolSetting(kSettingsKey, kOnDesktop, OnDesktop1->Checked());
+}
+
+void TForm1::FormShow(TObject*) {
+  if (OnDesktop1->Checked()) OnDesktop1Click(this);
+  if (StayOnTop1->Checked()) StayOnTop1Click(this);
+}
+
+void RegisterClockClasses() {
+  TReader::RegisterClass<TLayeredForm>("TLayeredForm");
+  TReader::RegisterClass<TBitmap32List>("TBitmap32List");
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The layered window component: turns its owner form into a borderless window with per-pixel
+// alpha, pushes every composed frame to the window manager, and hooks the form's messages so that
+// the whole window is a drag handle, a right click opens the popup menu, and a resize rebuilds the
+// buffers. Also switches off the application's taskbar button.
+#include <windows.h>
+
+#include "forms/Forms.h"
+#include "forms/Graphics.h"
+#include "forms/Menus.h"
+#include "layered/LayeredFrame.h"
+
+class TLayeredForm : public TLayeredFrame {
+ public:
+  explicit TLayeredForm(TComponent* AOwner);
+  ~TLayeredForm() override;
+
+  // True activates: the owner takes the source image's size (AutoSize), becomes borderless with
+  // the extended style exactly WS_EX_LAYERED, gets its buffers and a first frame, and is hooked.
+  // False gives the owner back its border style and size. While loading, True is only noted and
+  // completed by Loaded.
+  void SetActive(bool value);
+
+  bool HideFromTaskbar() const { return FHideFromTaskbar; }
+  void SetHideFromTaskbar(bool value);
+
+  // Not owned; the component is not told when the menu goes.
+  TPopupMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TPopupMenu* value) { FPopupMenu = value; }
+
+  bool Hooked() const { return FOldWndProc != nullptr; }
+
+  void Loaded() override;
+  void ReadProperty(const TFormProperty& property, TReader& reader) override;
+
+ protected:
+  TSize OwnerSize() const override;
+  std::unique_ptr<TFrameTarget> CreateFrameTarget() override;
+  void PushFrame(TSize size) override;
+
+ private:
+  // The owner as a form; an owner of any other class cannot be layered.
+  TForm& OwnerForm() const;
+  void EnableLayered();
+  void DisableLayered();
+  void HookOwner();
+  void UnhookOwner();
+  void OwnerWndProc(TMessage& message);
+  void ApplyHideFromTaskbar(bool value);
+
+  bool FActivatePending = false;
+  WNDPROC FHookWndProc = nullptr;
+  WNDPROC FOldWndProc = nullptr;
+  TPopupMenu* FPopupMenu = nullptr;
+  bool FHideFromTaskbar = false;
+  TFormBorderStyle FSavedBorderStyle = bsNone;
+  int FSavedWidth = 0;
+  int FSavedHeight = 0;
+};
