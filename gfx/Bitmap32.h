@@ -34,8 +34,9 @@ struct TFont {
   bool operator==(const TFont&) const = default;
 };
 
-// Windowed sinc of half-width Width (3 lobes by default).
+// Windowed sinc of half-width Width (3 lobes by default). Resampling uses at most kMaxWidth.
 struct TLanczosKernel {
+  static constexpr double kMaxWidth = 64;
   double Width = 3.0;
   double Filter(double x) const;
   bool operator==(const TLanczosKernel&) const = default;

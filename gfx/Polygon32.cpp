@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "PolygonRasterizer.h"
@@ -21,9 +22,19 @@ TFloatPoint TAffineTransformation::Transform(TFloatPoint p) const {
   return {FCx + FCos * x + FSin * y, FCy - FSin * x + FCos * y};
 }
 
+namespace {
+
+// Pixels to 16.16, rounded, held to the range of TFixed.
+TFixed ToFixed(float v) {
+  const double scaled = std::clamp(double(v) * FixedOne, double(INT32_MIN), double(INT32_MAX));
+  return TFixed(std::llround(scaled));
+}
+
+}  // namespace
+
 TFixedPoint TAffineTransformation::Transform(TFixedPoint p) const {
   const TFloatPoint q = Transform(TFloatPoint{float(p.X) / FixedOne, float(p.Y) / FixedOne});
-  return {TFixed(std::lround(double(q.X) * FixedOne)), TFixed(std::lround(double(q.Y) * FixedOne))};
+  return {ToFixed(q.X), ToFixed(q.Y)};
 }
 
 // ---- TPolygon32 ----

@@ -32,7 +32,7 @@ TTaps KernelTaps(const TLanczosKernel& kernel, int dstStart, int dstLen, int dst
   const double scale = double(srcLen) / dstLen;
   // Shrinking widens the kernel so that every source pixel contributes.
   const double stretch = std::max(scale, 1.0);
-  const double support = kernel.Width * stretch;
+  const double support = std::min(kernel.Width, TLanczosKernel::kMaxWidth) * stretch;
   for (int i = dstFrom; i < dstTo; ++i) {
     taps.First.push_back(int(taps.Index.size()));
     const double centre = srcStart + (i - dstStart + 0.5) * scale;  // in source coordinates
@@ -40,7 +40,7 @@ TTaps KernelTaps(const TLanczosKernel& kernel, int dstStart, int dstLen, int dst
     const size_t begin = taps.Index.size();
     double sum = 0;
     for (int j = lo; j <= hi; ++j) {
-      const double w = kernel.Filter((j + 0.5 - centre) / stretch);
+      const double w = kernel.Filter((j + 0.5 - centre) / stretch);  // 0 beyond Width
       if (w == 0) continue;
       const int source = std::clamp(j, clipLo, clipHi - 1);
       if (taps.Index.size() > begin && taps.Index.back() == source) {
