@@ -184,10 +184,14 @@ void TForm1::Autostart1Click(TObject*) { SetAutostart(Autostart1->Checked()); }
 
 void TForm1::SetAutostart(bool Enable) {
   const bool exists = SettingExists(kRunKey, kAutostartValue);
-  if (Enable && !exists)
-    WriteStringSetting(kRunKey, kAutostartValue, "\"" + Application->ExeName() + "\"");
-  else if (!Enable && exists)
+  if (Enable && !exists) {
+    std::string quotedPath = "\"";
+    quotedPath += Application->ExeName();
+    quotedPath += '"';
+    WriteStringSetting(kRunKey, kAutostartValue, quotedPath);
+  } else if (!Enable && exists) {
     DeleteSetting(kRunKey, kAutostartValue);
+  }
 }
 
 void TForm1::Lumidal1Click(TObject*) {

@@ -20,8 +20,10 @@ void UseUnmanagedWindows() {
   RegCloseKey(handle);
 }
 
+// Before any test makes its first window.
+const bool kUnmanagedWindows = (UseUnmanagedWindows(), true);
+
 void TAppTest::SetUp() {
-  UseUnmanagedWindows();
   FApp = std::make_unique<TApplication>();
   FSaved = std::exchange(Application, FApp.get());
   Application->Initialize();

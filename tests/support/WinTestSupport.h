@@ -18,11 +18,12 @@
 // On a display without a window manager, Wine waits two seconds for the manager that never comes
 // each time a window it handed to one is hidden. Keeps this program's windows away from a window
 // manager (a setting of Wine's for this program alone, read when its first window is made): the
-// windows behave the same, without the wait. Call before the first window is made.
+// windows behave the same, without the wait. Every program linked with this support does it as
+// it starts.
 void UseUnmanagedWindows();
 
 // Each test gets an application of its own (Application points to it), so that one test's main
-// form, WM_QUIT or title does not reach the next. Windows are kept unmanaged (above).
+// form, WM_QUIT or title does not reach the next.
 class TAppTest : public ::testing::Test {
  protected:
   void SetUp() override;
