@@ -19,8 +19,10 @@ class TOffscreenClock : public TClockDial {
   void SetGlass(bool on) { FGlass = on; }
   void SetTextColor(TColor color) { FTextColor = color; }
   void SetHandColor(TColor32 color) { FHandColor = color; }
+  // Pins the time that frames show (until then, the system's local time).
   void SetTime(TTimeOfDay time) {
-    LocalTime = [time] { return time; };
+    FTime = time;
+    LocalTime = [this] { return FTime; };
   }
 
   // Composes a frame for the current time and dial state; the result is in Frame().Dib().
@@ -36,4 +38,5 @@ class TOffscreenClock : public TClockDial {
   TComponent FRoot{nullptr};
   TOffscreenLayeredFrame* FFrame;
   TBitmap32List* FGlassImages;
+  TTimeOfDay FTime;
 };

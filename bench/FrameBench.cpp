@@ -5,19 +5,20 @@
 //                 the two layer copies, the alpha pass and the copy into the bitmap
 // and the ratios between them. Also counts heap allocations per frame once the first is done.
 //
-//   build/native/bench/frame_bench [benchmark options]
+//   build/native/bench/frame_bench [benchmark options]     (5 repetitions and their median unless told)
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "AllocationCounter.h"
 #include "CairoFrame.h"
 #include "app/OffscreenClock.h"
 #include "assets/Form1Stream.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -66,9 +67,14 @@ BENCHMARK(MemoryPasses);
 // Keeps each benchmark's time per iteration for the ratios printed at the end.
 class TRatioReporter : public benchmark::ConsoleReporter {
  public:
+  // The median of repeated runs where there are repetitions, else the single run.
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) FNanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
+        FNanoseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        FNanoseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
 
@@ -91,6 +97,14 @@ class TRatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Repeated runs and their median by default: a shared machine's timings wander.
+  std::vector<char*> args(argv, argv + argc);
+  std::string repetitions = "--benchmark_repetitions=5", aggregates = "--benchmark_report_aggregates_only=true";
+  if (std::none_of(args.begin(), args.end(), [](const char* a) { return std::strstr(a, "repetitions"); })) {
+    args.insert(args.begin() + 1, {repetitions.data(), aggregates.data()});
+  }
+  argc = int(args.size());
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   TRatioReporter reporter;

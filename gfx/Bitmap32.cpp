@@ -6,11 +6,8 @@
 #include <limits>
 #include <new>
 
+#include "Blend.h"
 #include "Resampler.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 void TBitmap32::SetSize(int width, int height) {
   width = std::max(width, 0);
@@ -31,6 +28,7 @@ void TBitmap32::SetSize(int width, int height) {
   FBits.swap(bits);
   FWidth = width;
   FHeight = height;
+  Changed(BoundsRect());
 }
 
 TColor32 TBitmap32::PixelOrOuter(int x, int y) const {
@@ -38,7 +36,30 @@ TColor32 TBitmap32::PixelOrOuter(int x, int y) const {
   return Pixel(x, y);
 }
 
-void TBitmap32::Clear(TColor32 c) { std::fill(FBits.begin(), FBits.end(), c); }
+void TBitmap32::Clear(TColor32 c) {
+  std::fill(FBits.begin(), FBits.end(), c);
+  Changed(BoundsRect());
+}
+
+void TBitmap32::Changed(const TRect& r) {
+  FAlphaExtentsValid = false;
+  if (FTracker)
+    for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, FHeight); ++y) Changed(y, r.Left, r.Right);
+}
+
+const std::vector<TBitmap32::TExtent>& TBitmap32::AlphaExtents() const {
+  if (FAlphaExtentsValid) return FAlphaExtents;
+  FAlphaExtents.resize(size_t(FHeight));
+  for (int y = 0; y < FHeight; ++y) {
+    const TColor32* line = ScanLine(y);
+    int left = 0, right = FWidth;
+    while (left < right && (line[left] >> 24) == 0) ++left;
+    while (right > left && (line[right - 1] >> 24) == 0) --right;
+    FAlphaExtents[size_t(y)] = {left, right};
+  }
+  FAlphaExtentsValid = true;
+  return FAlphaExtents;
+}
 
 void TBitmap32::Assign(const TBitmap32& source) {
   if (&source == this) return;
@@ -49,6 +70,12 @@ void TBitmap32::Assign(const TBitmap32& source) {
     FWidth = source.FWidth;
     FHeight = source.FHeight;
   }
+  Changed(BoundsRect());
+  AssignSettings(source);
+}
+
+void TBitmap32::AssignSettings(const TBitmap32& source) {
+  if (&source == this) return;
   DrawMode = source.DrawMode;
   CombineMode = source.CombineMode;
   MasterAlpha = source.MasterAlpha;
@@ -56,72 +83,6 @@ void TBitmap32::Assign(const TBitmap32& source) {
   Resampler = source.Resampler;
   Font = source.Font;
 }
-
-namespace {
-
-#if defined(__SSE2__)
-// Four pixels of src blended over four of dst by BlendPixel. The even bytes (blue, red) and the
-// odd bytes (green, alpha) of each pixel are worked on in 16-bit lanes side by side:
-// d * (256 - a) + c * a + 128 stays below 65536, and a = 0 gives back d exactly, so only a = 255
-// needs the source taken as it is.
-inline __m128i Blend4(__m128i s, __m128i d) {
-  const __m128i lowBytes = _mm_set1_epi32(0x00FF00FF);
-  const __m128i a32 = _mm_srli_epi32(s, 24);
-  const __m128i a = _mm_or_si128(a32, _mm_slli_epi32(a32, 16));
-  const __m128i inv = _mm_sub_epi16(_mm_set1_epi16(256), a);
-  const __m128i half = _mm_set1_epi16(128);
-  const __m128i even = _mm_srli_epi16(
-      _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(d, lowBytes), inv),
-                                  _mm_mullo_epi16(_mm_and_si128(s, lowBytes), a)),
-                    half),
-      8);
-  const __m128i odd = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(d, 8), inv),
-                                                  _mm_mullo_epi16(_mm_srli_epi16(s, 8), a)),
-                                    half);
-  const __m128i blended = _mm_or_si128(even, _mm_andnot_si128(lowBytes, odd));
-  const __m128i opaque = _mm_cmpeq_epi32(a32, _mm_set1_epi32(255));
-  return _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, blended));
-}
-
-// True when none of the four pixels has any alpha.
-inline bool Transparent4(__m128i s) {
-  return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), _mm_setzero_si128())) == 0xFFFF;
-}
-#endif
-
-// A row of n pixels blended by BlendPixel. Runs of fully transparent source pixels, most of an
-// overlay such as the glass, are passed over sixteen at a time.
-void BlendRow(TColor32* dst, const TColor32* src, int n) {
-  int i = 0;
-#if defined(__SSE2__)
-  for (; i + 16 <= n; i += 16) {
-    const auto* s = reinterpret_cast<const __m128i*>(src + i);
-    const __m128i s0 = _mm_loadu_si128(s), s1 = _mm_loadu_si128(s + 1), s2 = _mm_loadu_si128(s + 2),
-                  s3 = _mm_loadu_si128(s + 3);
-    if (Transparent4(_mm_or_si128(_mm_or_si128(s0, s1), _mm_or_si128(s2, s3)))) continue;
-    auto* d = reinterpret_cast<__m128i*>(dst + i);
-    if (!Transparent4(s0)) _mm_storeu_si128(d, Blend4(s0, _mm_loadu_si128(d)));
-    if (!Transparent4(s1)) _mm_storeu_si128(d + 1, Blend4(s1, _mm_loadu_si128(d + 1)));
-    if (!Transparent4(s2)) _mm_storeu_si128(d + 2, Blend4(s2, _mm_loadu_si128(d + 2)));
-    if (!Transparent4(s3)) _mm_storeu_si128(d + 3, Blend4(s3, _mm_loadu_si128(d + 3)));
-  }
-  for (; i + 4 <= n; i += 4) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    if (Transparent4(s)) continue;
-    auto* d = reinterpret_cast<__m128i*>(dst + i);
-    _mm_storeu_si128(d, Blend4(s, _mm_loadu_si128(d)));
-  }
-#endif
-  for (; i < n; ++i)
-    if (src[i] >> 24) dst[i] = BlendPixel(src[i], dst[i]);
-}
-
-void BlendRowMaster(TColor32* dst, const TColor32* src, int n, uint8_t master) {
-  for (int i = 0; i < n; ++i)
-    if (src[i] >> 24) dst[i] = BlendPixelCoverage(src[i], dst[i], master);
-}
-
-}  // namespace
 
 void TBitmap32::Draw(const TRect& dstRect, const TRect& srcRect, const TBitmap32& source) {
   const auto empty = [](const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; };
@@ -138,6 +99,7 @@ void TBitmap32::Draw(const TRect& dstRect, const TRect& srcRect, const TBitmap32
   const auto height = [](const TRect& r) { return int64_t(r.Bottom) - r.Top; };
   if (width(dstRect) != width(srcRect) || height(dstRect) != height(srcRect)) {
     DrawResampled(*this, dstRect, source, srcRect);
+    Changed(dstRect);
     return;
   }
   // Equal sizes: pixel (x, y) of dstRect takes pixel (x - dx, y - dy) of source. Clip to dstRect
@@ -150,16 +112,26 @@ void TBitmap32::Draw(const TRect& dstRect, const TRect& srcRect, const TBitmap32
   const int64_t bottom64 = std::min<int64_t>({dstRect.Bottom, FHeight, std::min(srcRect.Bottom, source.FHeight) + dy});
   if (left64 >= right64 || top64 >= bottom64) return;
   const int left = int(left64), top = int(top64), right = int(right64), bottom = int(bottom64);
-  const int n = right - left;
+  // Blending skips what lies outside each source row's pixels with alpha; copying does not.
+  const std::vector<TExtent>* extents = source.DrawMode == dmBlend ? &source.AlphaExtents() : nullptr;
+  if (source.DrawMode == dmBlend && source.MasterAlpha == 0) return;
   for (int y = top; y < bottom; ++y) {
-    TColor32* d = ScanLine(y) + left;
-    const TColor32* s = source.ScanLine(int(y - dy)) + (left - dx);
+    int l = left, r = right;
+    if (extents) {
+      const TExtent& e = (*extents)[size_t(y - dy)];
+      l = int(std::max<int64_t>(l, e.Left + dx));
+      r = int(std::min<int64_t>(r, e.Right + dx));
+      if (l >= r) continue;
+    }
+    TColor32* d = FBits.data() + size_t(y) * size_t(FWidth) + l;
+    const TColor32* s = source.ScanLine(y - dy) + (l - dx);
     if (source.DrawMode == dmOpaque)
-      std::memcpy(d, s, size_t(n) * sizeof(TColor32));
+      std::memcpy(d, s, size_t(r - l) * sizeof(TColor32));
     else if (source.MasterAlpha == 255)
-      BlendRow(d, s, n);
-    else if (source.MasterAlpha != 0)
-      BlendRowMaster(d, s, n, source.MasterAlpha);
+      BlendRow(d, s, r - l);
+    else
+      BlendRowMaster(d, s, r - l, source.MasterAlpha);
+    Changed(y, l, r);
   }
 }
 

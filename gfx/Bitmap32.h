@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "ChangedSpans.h"
 #include "Color32.h"
 #include "Geometry.h"
 #include "forms/SysUtils.h"
@@ -75,12 +76,23 @@ class TBitmap32 {
   bool Empty() const { return FWidth == 0 || FHeight == 0; }
   TRect BoundsRect() const { return {0, 0, FWidth, FHeight}; }
 
-  TColor32* Bits() { return FBits.data(); }
+  // Writable pixels. Whoever writes through them reports the pixels to Changed, as the image's
+  // own operations do.
+  TColor32* Bits() {
+    FAlphaExtentsValid = false;
+    return FBits.data();
+  }
+  TColor32* ScanLine(int y) {
+    FAlphaExtentsValid = false;
+    return FBits.data() + size_t(y) * size_t(FWidth);
+  }
   const TColor32* Bits() const { return FBits.data(); }
-  TColor32* ScanLine(int y) { return FBits.data() + size_t(y) * size_t(FWidth); }
   const TColor32* ScanLine(int y) const { return FBits.data() + size_t(y) * size_t(FWidth); }
   TColor32 Pixel(int x, int y) const { return FBits[size_t(y) * size_t(FWidth) + size_t(x)]; }
-  void SetPixel(int x, int y, TColor32 c) { FBits[size_t(y) * size_t(FWidth) + size_t(x)] = c; }
+  void SetPixel(int x, int y, TColor32 c) {
+    FBits[size_t(y) * size_t(FWidth) + size_t(x)] = c;
+    Changed(y, x, x + 1);
+  }
   // The pixel, or OuterColor outside the image.
   TColor32 PixelOrOuter(int x, int y) const;
   void Clear(TColor32 c);
@@ -88,6 +100,19 @@ class TBitmap32 {
   // Takes size, pixels and every drawing setting of source: draw mode, combine mode, master
   // alpha, outer colour, resampler and font. Reuses its storage when the size is unchanged.
   void Assign(const TBitmap32& source);
+  // Takes the drawing settings alone.
+  void AssignSettings(const TBitmap32& source);
+
+  // Reports the pixels [left, right) of row y as changed (clipped to the image), to the tracker
+  // if there is one. Every operation of the image reports what it writes.
+  void Changed(int y, int left, int right) {
+    FAlphaExtentsValid = false;
+    if (FTracker) FTracker->Add(y, std::max(left, 0), std::min(right, FWidth));
+  }
+  void Changed(const TRect& r);
+  // Notes from now on, until it is given nullptr, every change of the image in spans (which must
+  // have the image's height). The caller keeps the spans.
+  void TrackChanges(TChangedSpans* spans) { FTracker = spans; }
 
   TDrawMode DrawMode = dmOpaque;
   TCombineMode CombineMode = cmBlend;
@@ -119,9 +144,20 @@ class TBitmap32 {
   void Textout(int x, int y, std::string_view text);
 
  private:
+  struct TExtent {
+    int Left, Right;
+  };
+  // Per row, the columns [Left, Right) from the first to the last pixel whose alpha is not 0;
+  // worked out when first needed and kept while the pixels do not change (an overlay such as the
+  // glass is drawn every frame and never changes).
+  const std::vector<TExtent>& AlphaExtents() const;
+
   int FWidth = 0;
   int FHeight = 0;
   std::vector<TColor32> FBits;
+  TChangedSpans* FTracker = nullptr;
+  mutable std::vector<TExtent> FAlphaExtents;
+  mutable bool FAlphaExtentsValid = false;
 };
 
 // A paint event's reference to the variable that holds an image: the handler may draw on the image

@@ -29,12 +29,12 @@ constexpr TColor32 BlendPixel(TColor32 src, TColor32 dst) {
   const uint32_t s = src >> 24;
   if (s == 0) return dst;
   if (s == 255) return src;
-  TColor32 out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    const uint32_t c = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
-    out |= ((d * (256 - s) + c * s + 128) >> 8) << shift;
-  }
-  return out;
+  // Two channels per multiply, each in a 16-bit field: d * (256 - s) + c * s + 128 stays below
+  // 65536 for d, c <= 255, so no field carries into the next.
+  const uint32_t inv = 256 - s;
+  const uint32_t even = (((dst & 0x00FF00FF) * inv + (src & 0x00FF00FF) * s + 0x00800080) >> 8) & 0x00FF00FF;
+  const uint32_t odd = (((dst >> 8) & 0x00FF00FF) * inv + ((src >> 8) & 0x00FF00FF) * s + 0x00800080) & 0xFF00FF00;
+  return even | odd;
 }
 
 // The same blend with the source alpha first scaled by a coverage of 0..255 (antialiased edges,

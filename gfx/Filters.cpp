@@ -12,6 +12,7 @@ void AlphaToGrayscale(TBitmap32& dst, const TBitmap32& src) {
   const TColor32* s = src.Bits();
   TColor32* d = dst.Bits();
   for (size_t i = 0; i < n; ++i) d[i] = 0xFF000000u | (s[i] >> 24) * 0x010101u;
+  dst.Changed(dst.BoundsRect());
 }
 
 namespace {
@@ -24,9 +25,12 @@ constexpr uint32_t Intensity(TColor32 c) {
 
 void IntensityToAlpha(TBitmap32& dst, const TBitmap32& alpha) {
   dst.SetSize(alpha.Width(), alpha.Height());
-  const size_t n = size_t(alpha.Width()) * size_t(alpha.Height());
-  const TColor32* a = alpha.Bits();
-  TColor32* d = dst.Bits();
+  TColor32* bits = dst.Bits();
+  IntensityToAlphaRow(bits, bits, alpha.Bits(), size_t(alpha.Width()) * size_t(alpha.Height()));
+  dst.Changed(dst.BoundsRect());
+}
+
+void IntensityToAlphaRow(TColor32* out, const TColor32* colour, const TColor32* a, size_t n) {
   size_t i = 0;
 #if defined(__SSE2__)
   // Four pixels at a time in 16-bit lanes without shuffles: the even bytes (blue, red) and the odd
@@ -41,9 +45,9 @@ void IntensityToAlpha(TBitmap32& dst, const TBitmap32& alpha) {
     const __m128i even = _mm_and_si128(p, lowBytes), odd = _mm_srli_epi16(p, 8);
     const __m128i sum = _mm_add_epi32(_mm_madd_epi16(even, evenWeights), _mm_madd_epi16(odd, oddWeights));
     const __m128i alphas = _mm_slli_epi32(_mm_srli_epi32(sum, 8), 24);
-    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(old, rgbMask), alphas));
+    const __m128i rgb = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(colour + i)), rgbMask);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(rgb, alphas));
   }
 #endif
-  for (; i < n; ++i) d[i] = (d[i] & 0x00FFFFFF) | Intensity(a[i]) << 24;
+  for (; i < n; ++i) out[i] = (colour[i] & 0x00FFFFFF) | Intensity(a[i]) << 24;
 }

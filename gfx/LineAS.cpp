@@ -35,6 +35,7 @@ void TBitmap32::LineAS(int x1, int y1, int x2, int y2, TColor32 color, bool draw
     if (weight == 0 || x < 0 || y < 0 || x >= FWidth || y >= FHeight) return;
     TColor32& p = FBits[size_t(y) * size_t(FWidth) + size_t(x)];
     p = BlendPixelCoverage(color, p, weight);
+    Changed(int(y), int(x), int(x) + 1);
   };
   const int64_t dx = int64_t(x2) - x1, dy = int64_t(y2) - y1;
   const int64_t adx = std::llabs(dx), ady = std::llabs(dy);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <numbers>
 
+#include "Blend.h"
 #include "PolygonRasterizer.h"
 
 // ---- TAffineTransformation ----
@@ -100,6 +101,13 @@ class TCoverageMask {
     int Y, Left, Right;
     size_t Offset;  // of the coverage of pixel Left in Values()
   };
+  // Room for any polygon on an image of the size, so that no later one needs more.
+  void Reserve(int width, int height) {
+    FPoints.reserve(TPolygon32::kInlinePoints);  // as many as a polygon holds without storage of its own
+    FRows.reserve(size_t(height));
+    FValues.reserve(size_t(width) * size_t(height));
+  }
+
   const std::vector<TRow>& Rows() const { return FRows; }
   const uint8_t* Values() const { return FValues.data(); }
 
@@ -118,6 +126,11 @@ class TCoverageCache {
     auto found = std::find_if(FMasks.begin(), FMasks.end(),
                               [&](const TCoverageMask& m) { return m.Matches(points, width, height, subSamples); });
     if (found == FMasks.end()) {
+      if (width > FReservedWidth || height > FReservedHeight) {
+        FReservedWidth = std::max(width, FReservedWidth);
+        FReservedHeight = std::max(height, FReservedHeight);
+        for (TCoverageMask& mask : FMasks) mask.Reserve(FReservedWidth, FReservedHeight);
+      }
       found = FMasks.end() - 1;  // the least recently used
       found->Build(FRasterizer, points, width, height, subSamples);
     }
@@ -128,26 +141,8 @@ class TCoverageCache {
  private:
   std::array<TCoverageMask, 4> FMasks;
   TPolygonRasterizer FRasterizer;
+  int FReservedWidth = 0, FReservedHeight = 0;
 };
-
-// BlendPixelCoverage for a run of pixels, two channels per 32-bit multiply: blue and red, then
-// green and alpha, each in its own 16-bit field (no field can carry into the next).
-void BlendCoverageRun(TColor32* line, const uint8_t* coverage, int count, TColor32 color) {
-  const uint32_t alpha = color >> 24;
-  const uint32_t colorEven = color & 0x00FF00FF, colorGreen = (color >> 8) & 0xFF;
-  for (int i = 0; i < count; ++i) {
-    const uint32_t a = (alpha * coverage[i] + 127) / 255;
-    if (a == 0) continue;
-    if (a == 255) {
-      line[i] = color;
-      continue;
-    }
-    const uint32_t d = line[i], inv = 256 - a;
-    const uint32_t even = (((d & 0x00FF00FF) * inv + colorEven * a + 0x00800080) >> 8) & 0x00FF00FF;
-    const uint32_t odd = (((d >> 8) & 0x00FF00FF) * inv + (colorGreen | a << 16) * a + 0x00800080) & 0xFF00FF00;
-    line[i] = even | odd;
-  }
-}
 
 }  // namespace
 
@@ -156,8 +151,10 @@ void TPolygon32::DrawFill(TBitmap32& bitmap, TColor32 color) const {
   // One cache per thread, so that its buffers are reused from fill to fill.
   thread_local TCoverageCache cache;
   const TCoverageMask& mask = cache.Get(Points(), bitmap.Width(), bitmap.Height(), Antialiased ? 8 : 1);
-  for (const auto& row : mask.Rows())
+  for (const auto& row : mask.Rows()) {
     BlendCoverageRun(bitmap.ScanLine(row.Y) + row.Left, mask.Values() + row.Offset, row.Right - row.Left, color);
+    bitmap.Changed(row.Y, row.Left, row.Right);
+  }
 }
 
 // ---- TPolygonRasterizer ----

@@ -33,10 +33,11 @@ class TPolygon32 {
   // Fills the polygon with color, blended by its alpha times the coverage; no outline; clipped.
   void DrawFill(TBitmap32& bitmap, TColor32 color) const;
 
- private:
   // Small polygons (a hand's bar has four corners) keep their points inline, so building and
   // filling one allocates nothing; larger ones move all their points to FMore.
   static constexpr size_t kInlinePoints = 8;
+
+ private:
   std::array<TFixedPoint, kInlinePoints> FInline{};
   std::vector<TFixedPoint> FMore;
   size_t FCount = 0;

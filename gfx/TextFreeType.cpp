@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "Bitmap32.h"
+#include "Blend.h"
 
 namespace {
 
@@ -176,16 +177,6 @@ TFreeTypeEngine& Engine() {
   return engine;
 }
 
-// channel := beneath + (colour - beneath) * coverage / 255, rounded; alpha stays.
-TColor32 Mix(TColor32 beneath, TColor32 color, uint32_t coverage) {
-  TColor32 out = beneath & 0xFF000000;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const uint32_t b = (beneath >> shift) & 0xFF, c = (color >> shift) & 0xFF;
-    out |= ((b * (255 - coverage) + c * coverage + 127) / 255) << shift;
-  }
-  return out;
-}
-
 }  // namespace
 
 TSize TBitmap32::TextExtent(std::string_view text) const {
@@ -197,6 +188,7 @@ TSize TBitmap32::TextExtent(std::string_view text) const {
 
 void TBitmap32::Textout(int x, int y, std::string_view text) {
   TFace& face = Engine().Face(Font);
+  // Opaque: a glyph pixel's coverage alone mixes the font colour with what lies beneath.
   const TColor32 color = Color32FromColor(Font.Color);
   // Positions in 64 bits: a text far outside the image must not overflow them.
   const int64_t baseline = int64_t(y) + face.Ascent();
@@ -208,10 +200,10 @@ void TBitmap32::Textout(int x, int y, std::string_view text) {
     const int64_t r0 = std::max<int64_t>(0, -top), r1 = std::min<int64_t>(glyph.Rows, FHeight - top);
     const int64_t c0 = std::max<int64_t>(0, -left), c1 = std::min<int64_t>(glyph.Width, FWidth - left);
     for (int64_t r = r0; r < r1; ++r) {
+      if (c0 >= c1) continue;
       const uint8_t* coverage = glyph.Coverage.data() + size_t(r) * size_t(glyph.Width);
-      TColor32* line = ScanLine(int(top + r));
-      for (int64_t c = c0; c < c1; ++c)
-        if (coverage[c]) line[left + c] = Mix(line[left + c], color, coverage[c]);
+      BlendCoverageRun(ScanLine(int(top + r)) + left + c0, coverage + c0, int(c1 - c0), color);
+      Changed(int(top + r), int(left + c0), int(left + c1));
     }
   }
   int bands, offsets[2], sizes[2];
@@ -220,10 +212,10 @@ void TBitmap32::Textout(int x, int y, std::string_view text) {
     const int64_t top = std::max<int64_t>(0, baseline + offsets[b]);
     const int64_t bottom = std::min<int64_t>(FHeight, baseline + offsets[b] + sizes[b]);
     const int64_t left = std::max<int64_t>(0, x), right = std::min<int64_t>(FWidth, pen);
-    for (int64_t row = top; row < bottom; ++row)
-      for (int64_t col = left; col < right; ++col) {
-        TColor32& p = ScanLine(int(row))[col];
-        p = Mix(p, color, 255);
-      }
+    for (int64_t row = top; row < bottom; ++row) {
+      if (left >= right) continue;
+      std::fill(ScanLine(int(row)) + left, ScanLine(int(row)) + right, color);
+      Changed(int(row), int(left), int(right));
+    }
   }
 }

@@ -76,6 +76,7 @@ class TGdiTextEngine {
     if (!drawn) throw Exception("Cannot draw text");
     for (int row = 0; row < h; ++row)
       std::copy_n(FDibBits + size_t(row) * size_t(FDibWidth), w, bitmap.ScanLine(top + row) + left);
+    bitmap.Changed(TRect{left, top, right, bottom});
   }
 
  private:

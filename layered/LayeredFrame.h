@@ -12,6 +12,8 @@
 #include "forms/Classes.h"
 #include "gfx/Bitmap32.h"
 
+// A paint handler draws on the frame's two copies with the images' own operations (or reports
+// pixels it writes directly through TBitmap32::Changed), and may put other images in their place.
 using TLayeredPaintEvent = std::function<void(TObject* Sender, PBitmap32 Skin, PBitmap32 Alpha)>;
 using TLayeredAlphaPaintEvent = std::function<void(TObject* Sender, PBitmap32 Bitmap)>;
 
@@ -81,10 +83,15 @@ class TLayeredFrame : public TComponent {
   std::unique_ptr<TBitmap32> FAlphaMask;
   std::unique_ptr<TBitmap32> FSkin;
   std::unique_ptr<TFrameTarget> FDib;
-  // The frame's two copies. Each frame takes fresh copies of the layers; the images are kept from
-  // frame to frame so that copying them needs no new storage.
+  // The frame's two copies. Each frame starts from fresh copies of the layers. The images are
+  // kept from frame to frame, and so is what the last frame drew on them: restoring just those
+  // pixels makes them fresh copies again, and only where the last frame or this one drew can the
+  // finished frame differ from the last one.
   std::unique_ptr<TBitmap32> FSkinCopy;
   std::unique_ptr<TBitmap32> FAlphaCopy;
+  bool FCopiesCurrent = false;  // the copies equal the layers but for FLastChanges
+  TChangedSpans FLastChanges;
+  TChangedSpans FSkinChanges, FAlphaChanges, FRegion;
 };
 
 // A frame target in plain memory.

@@ -1,29 +1,11 @@
 // A clock draws a frame every second all day: once warmed up, the frame's drawing operations
-// must not touch the heap. Counted by replacing the global operator new for this test program.
+// must not touch the heap. Counted by replacing the global operator new for this test program
+// (tests/support/AllocationCounter.cpp).
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "gfx/Filters.h"
 #include "gfx/Polygon32.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-// The replacements pair malloc with free; GCC cannot see that they replace each other and warns.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-#pragma GCC diagnostic pop
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -64,15 +46,15 @@ TEST(Allocation, SteadyFramesAllocateNothing) {
   for (int i = 0; i < 196 * 196; i += 7) glass.Bits()[i] = 0x47FFFFFF;
   DrawFrame(skin, alpha, skinSource, alphaSource, glass);  // warm-up: buffers, fonts, glyphs
 
-  const long probe = gAllocations;
+  const uint64_t probe = HeapAllocationCount();
   static int* volatile sink;
   sink = new int(1);
   delete sink;
-  ASSERT_EQ(gAllocations - probe, 1) << "the counter sees allocations";
+  ASSERT_EQ(HeapAllocationCount() - probe, 1u) << "the counter sees allocations";
 
-  const long before = gAllocations;
+  const uint64_t before = HeapAllocationCount();
   DrawFrame(skin, alpha, skinSource, alphaSource, glass);
-  EXPECT_EQ(gAllocations - before, 0);
+  EXPECT_EQ(HeapAllocationCount() - before, 0u);
 }
 
 }  // namespace

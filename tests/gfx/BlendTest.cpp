@@ -4,6 +4,7 @@
 #include <random>
 
 #include "gfx/Bitmap32.h"
+#include "gfx/Blend.h"
 
 namespace {
 
@@ -118,6 +119,53 @@ TEST(Blend, DrawOntoItselfUsesTheOriginalPixels) {
   b.Draw({1, 0, 3, 1}, {0, 0, 2, 1}, b);
   EXPECT_EQ(b.Pixel(1, 0), 0xFF000001u);
   EXPECT_EQ(b.Pixel(2, 0), 0xFF000002u);
+}
+
+}  // namespace
+
+namespace {
+
+// The blend's formula channel by channel, as it is stated.
+TColor32 ReferenceBlend(TColor32 src, TColor32 dst) {
+  const uint32_t s = src >> 24;
+  if (s == 0) return dst;
+  if (s == 255) return src;
+  TColor32 out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const uint32_t c = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
+    out |= ((d * (256 - s) + c * s + 128) >> 8) << shift;
+  }
+  return out;
+}
+
+TEST(Blend, PackedChannelsGiveTheFormulaForEveryAlpha) {
+  std::mt19937 random(11);
+  for (uint32_t a = 0; a < 256; ++a)
+    for (int i = 0; i < 200; ++i) {
+      const TColor32 src = (random() & 0x00FFFFFF) | a << 24, dst = random();
+      ASSERT_EQ(BlendPixel(src, dst), ReferenceBlend(src, dst)) << std::hex << src << " over " << dst;
+    }
+}
+
+// A run blended four pixels at a time gives what the pixel function gives, for every coverage and
+// every alignment of the run.
+TEST(Blend, CoverageRunIsThePixelBlendEverywhere) {
+  std::mt19937 random(5);
+  for (TColor32 color : {0xAFFFFFFFu, 0xFF000000u, 0x7FFF0000u, 0x01808080u, 0xFF7F7F7Fu}) {
+    std::vector<uint8_t> coverage(256 + 7);
+    for (size_t i = 0; i < coverage.size(); ++i) coverage[i] = uint8_t(i % 5 == 0 ? 0 : i);
+    for (int offset = 0; offset < 4; ++offset) {
+      std::vector<TColor32> dst(coverage.size());
+      for (auto& p : dst) p = random();
+      std::vector<TColor32> expected = dst;
+      const int n = int(coverage.size()) - offset;
+      for (int i = 0; i < n; ++i)
+        if (coverage[size_t(offset + i)]) expected[size_t(offset + i)] =
+            BlendPixelCoverage(color, dst[size_t(offset + i)], coverage[size_t(offset + i)]);
+      BlendCoverageRun(dst.data() + offset, coverage.data() + offset, n, color);
+      ASSERT_EQ(dst, expected) << std::hex << color << " offset " << offset;
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/Filters.h"
+#include "gfx/Polygon32.h"
 #include "layered/LayeredFrame.h"
 
 namespace {
@@ -171,6 +172,71 @@ TEST(LayeredFrame, WithoutAutoSizeTheSourceIsResampledToTheOwner) {
   // each channel c becomes (c * 255 + 128) div 256.
   for (int y = 0; y < 12; ++y)
     for (int x = 0; x < 24; ++x) ASSERT_EQ(frame.Skin()->Pixel(x, y), 0xFE336698u) << x << "," << y;
+}
+
+// A frame keeps its copies and restores only what the last frame drew; every frame must still
+// equal, pixel for pixel, the one composed from fresh copies of the layers.
+TEST(LayeredFrame, EveryFrameEqualsTheOneComposedFromFreshCopies) {
+  TOffscreenLayeredFrame frame(nullptr, {0, 0});
+  TBitmap32& source = frame.Bitmap();
+  source.SetSize(64, 64);
+  source.DrawMode = dmBlend;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) source.SetPixel(x, y, Color32(uint8_t(x * 4), uint8_t(y * 5), 90, uint8_t((x * y) % 256)));
+  TBitmap32 overlay;  // transparent but for a band, as the glass is
+  overlay.SetSize(64, 64);
+  overlay.DrawMode = dmBlend;
+  for (int y = 10; y < 30; ++y)
+    for (int x = y; x < y + 12; ++x) overlay.SetPixel(x, y, Color32(255, 255, 255, uint8_t(x * 3)));
+
+  // What frame k draws, on whichever pair of images it is given.
+  auto paint = [&](int k, std::unique_ptr<TBitmap32>& skin, std::unique_ptr<TBitmap32>& alpha) {
+    skin->LineAS(k % 50, 2, 60 - k % 30, 40, 0x7FFF0000);
+    alpha->LineAS(k % 50, 2, 60 - k % 30, 40, 0xAFFFFFFF);
+    TPolygon32 bar;
+    bar.Antialiased = true;
+    for (TFixedPoint p : {FixedPoint(30, 24), FixedPoint(34, 24), FixedPoint(34, 4), FixedPoint(30, 4)}) bar.Add(p);
+    TAffineTransformation turn;
+    turn.Rotate(32, 24, float(k * 37 % 360));
+    bar.Transform(turn);
+    bar.DrawFill(*skin, 0xFF000000);
+    bar.DrawFill(*alpha, 0xAFFFFFFF);
+    if (k % 3 == 0) {
+      skin->Font.Color = 0x3030A0;
+      skin->Textout(k % 20, 50, "www");  // rows that nothing else draws on
+      skin->Font.Size = 14;              // a fresh copy has the layer's font again
+    }
+    if (k % 4 == 1) overlay.DrawTo(*skin);
+    if (k % 5 == 2) alpha->SetPixel(k % 64, k % 64, 0xFF808080);
+    if (k % 11 == 7) skin->Clear(0xFF123456);
+    if (k % 13 == 5) {
+      auto replacement = std::make_unique<TBitmap32>();
+      replacement->SetSize(64, 64);
+      replacement->Clear(0x80402010);
+      skin = std::move(replacement);
+    }
+  };
+
+  int k = 0;
+  frame.OnPaint = [&](TObject*, PBitmap32 skin, PBitmap32 alpha) { paint(k, *skin, *alpha); };
+  frame.OnCompletePaint = [&](TObject*, PBitmap32 skin) {
+    if (k % 7 == 3) (*skin)->Clear(0xFF00FF00);
+  };
+  frame.Activate();
+  for (k = 1; k < 120; ++k) {
+    if (k == 60) frame.Resize({64, 64});  // the same size: the layers change, the frame starts afresh
+    if (k % 10 == 0)
+      frame.SetAlphaBlendValue(uint8_t(k));  // composes the frame, then again below
+    frame.UpdateLayered();
+
+    auto skin = std::make_unique<TBitmap32>();
+    auto alpha = std::make_unique<TBitmap32>();
+    skin->Assign(*frame.Skin());
+    alpha->Assign(*frame.AlphaMask());
+    paint(k, skin, alpha);
+    IntensityToAlpha(*skin, *alpha);
+    ASSERT_TRUE(std::equal(skin->Bits(), skin->Bits() + 64 * 64, frame.Dib()->Bits())) << "frame " << k;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,0 @@
-#pragma once
-// Counts heap allocations made through operator new in this program.
-#include <cstdint>
-
-uint64_t HeapAllocationCount();
