@@ -85,9 +85,12 @@ void TLayeredForm::EnableLayered() {
   // window is made before the error is cleared, as making it may leave one behind.
   HWND window = form.Handle();
   SetLastError(ERROR_SUCCESS);
-  if (SetWindowLongPtrW(window, GWL_EXSTYLE, WS_EX_LAYERED) == 0 && GetLastError() != ERROR_SUCCESS)
-    RaiseLastOSError();
+  if (SetOwnerExStyle(window, WS_EX_LAYERED) == 0 && GetLastError() != ERROR_SUCCESS) RaiseLastOSError();
   BuildBuffers();
+}
+
+LONG_PTR TLayeredForm::SetOwnerExStyle(HWND window, LONG_PTR style) {
+  return SetWindowLongPtrW(window, GWL_EXSTYLE, style);
 }
 
 void TLayeredForm::DisableLayered() {

@@ -34,6 +34,10 @@ class TLayeredForm : public TLayeredFrame {
   void ReadProperty(const TFormProperty& property, TReader& reader) override;
 
  protected:
+  // Gives the window the extended style and returns the one it had, 0 on failure with the reason
+  // in the last error. Virtual so that a test can make it fail, which no window of our own does.
+  virtual LONG_PTR SetOwnerExStyle(HWND window, LONG_PTR style);
+
   TSize OwnerSize() const override;
   std::unique_ptr<TFrameTarget> CreateFrameTarget() override;
   void PushFrame(TSize size) override;

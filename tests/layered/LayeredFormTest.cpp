@@ -246,4 +246,40 @@ TEST_F(LayeredFormTest, AFramePushedToAWindowThatIsNotLayeredRaisesTheSystemsErr
   }
 }
 
+TEST_F(LayeredFormTest, AFailingResizeIsShownAndTheMessageGoesOn) {
+  layered->SetActive(true);
+  layered->OnPaint = [](TObject*, PBitmap32, PBitmap32) { throw Exception("no frame"); };
+  TBoxWatcher boxes("Layered test");
+  form->Received.clear();
+  form->SetWidth(60);
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"no frame"});
+  EXPECT_TRUE(Contains(form->Received, WM_SIZE)) << "the form's own procedure still gets WM_SIZE";
+}
+
+// A window of our own always takes the extended style; this one is made to refuse it.
+class TRefusedLayeredForm : public TLayeredForm {
+ public:
+  using TLayeredForm::TLayeredForm;
+
+ protected:
+  LONG_PTR SetOwnerExStyle(HWND, LONG_PTR) override {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return 0;
+  }
+};
+
+TEST_F(LayeredFormTest, AnExtendedStyleThatCannotBeSetFailsTheActivation) {
+  auto* refused = new TRefusedLayeredForm(form);
+  refused->SetBitmap(&layered->Bitmap());
+  try {
+    refused->SetActive(true);
+    FAIL() << "no error";
+  } catch (const EOSError& e) {
+    EXPECT_EQ(e.ErrorCode(), DWORD(ERROR_ACCESS_DENIED));
+  }
+  EXPECT_FALSE(refused->Active());
+  EXPECT_FALSE(refused->Hooked());
+  EXPECT_EQ(refused->Skin(), nullptr) << "no buffers built";
+}
+
 }  // namespace
