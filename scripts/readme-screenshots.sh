@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Captures the README's pictures: the clock running under wine64 on a virtual display (with its
+# menu open in the second), and the same moment rendered as Windows composes it.
+#   scripts/readme-screenshots.sh   (after building the native and win64 presets)
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+out="$here/docs"
+mkdir -p "$out"
+export out exe="$here/build/win64/app/lumidal.exe"
+
+capture() {
+  xsetroot -solid '#3A6EA5'
+  /usr/lib/wine/wine64 "$exe" &
+  local clock=$!
+  sleep 8  # start, the fade-in and the colour steps
+  local width
+  width=$(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1] }')
+  local left=$((width - 196))
+  import -window root -crop "216x206+$((left - 10))+0" +repage "$out/clock-wine.png"
+  xdotool mousemove $((left + 98)) 98 click 3
+  sleep 1
+  import -window root -crop "330x300+$((left - 134))+0" +repage "$out/clock-menu-wine.png"
+  xdotool key Escape
+  kill $clock 2>/dev/null || true
+}
+export -f capture
+rm -rf "$here/build/wine/readme"
+"$here/scripts/with-wine.sh" --prefix "$here/build/wine/readme" bash -c capture
+"$here/build/native/tools/lumidal-render" --time 10:10:30 --over 3A6EA5 --out "$out/clock-windows.png"
+echo "Pictures in $out"
