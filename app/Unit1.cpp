@@ -215,29 +215,21 @@ void TForm1::SetOnDesktop(bool Enable) {
   if (iconView != nullptr) SetParent(Handle(), iconView);
 }
 
-void TForm1::StayOnTop1Click(TObject*) {
-  if (StayOnTop1->Checked()) {
-    if (OnDesktop1->Checked()) {
-      SetOnDesktop(false);
-      OnDesktop1->SetChecked(false);
-    }
-    SetStayOnTop(true);
-  } else {
-    SetStayOnTop(false);
-  }
-  WriteBoolSetting(kSettingsKey, kStayOnTop, StayOnTop1->Checked());
-  WriteBoolSetting(kSettingsKey, kOnDesktop, OnDesktop1->Checked());
-}
+void TForm1::StayOnTop1Click(TObject*) { ChoosePlacement(StayOnTop1, &TForm1::SetStayOnTop, OnDesktop1, &TForm1::SetOnDesktop); }
 
-void TForm1::OnDesktop1Click(TObject*) {
-  if (OnDesktop1->Checked()) {
-    if (StayOnTop1->Checked()) {
-      SetStayOnTop(false);
-      StayOnTop1->SetChecked(false);
+void TForm1::OnDesktop1Click(TObject*) { ChoosePlacement(OnDesktop1, &TForm1::SetOnDesktop, StayOnTop1, &TForm1::SetStayOnTop); }
+
+void TForm1::ChoosePlacement(TMenuItem* chosen, void (TForm1::*setChosen)(bool), TMenuItem* other,
+                             void (TForm1::*setOther)(bool)) {
+  if (chosen->Checked()) {
+    // The two modes exclude each other: the other one is undone first.
+    if (other->Checked()) {
+      (this->*setOther)(false);
+      other->SetChecked(false);
     }
-    SetOnDesktop(true);
+    (this->*setChosen)(true);
   } else {
-    SetOnDesktop(false);
+    (this->*setChosen)(false);
   }
   WriteBoolSetting(kSettingsKey, kStayOnTop, StayOnTop1->Checked());
   WriteBoolSetting(kSettingsKey, kOnDesktop, OnDesktop1->Checked());

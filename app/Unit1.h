@@ -70,6 +70,10 @@ class TForm1 : public TForm, public TClockDial {
   void SetStayOnTop(bool Enable);
   void SetOnDesktop(bool Enable);
   void SetAutostart(bool Enable);
+  // What the "StayOnTop" and "OnDesktop" items do once the menu has turned the chosen one's check
+  // mark: apply or undo its mode, and store both.
+  void ChoosePlacement(TMenuItem* chosen, void (TForm1::*setChosen)(bool), TMenuItem* other,
+                       void (TForm1::*setOther)(bool));
 
   TSize DialSize() const override { return {Width(), Height()}; }
   TBitmap32List* GlassImages() const override { return Bitmap32List1; }

@@ -72,7 +72,9 @@ TEST_F(ClockCommandsTest, PlacementTransitions) {
     EXPECT_EQ(clock.OnDesktop1->Checked(), c.To == Desktop);
     // Wine keeps a window that has an owner (ours: the application window) in the topmost band
     // once it is there, HWND_NOTOPMOST notwithstanding; so the band is checked where it is given.
-    if (c.To == Topmost_ || c.From != Topmost_) EXPECT_EQ(Topmost(window), c.To == Topmost_);
+    if (c.To == Topmost_ || c.From != Topmost_) {
+      EXPECT_EQ(Topmost(window), c.To == Topmost_);
+    }
     EXPECT_EQ(ParentOf(window), c.To == Desktop ? desktop.Handle() : GetDesktopWindow());
     EXPECT_EQ(StoredBool(kStayOnTop), c.To == Topmost_);
     EXPECT_EQ(StoredBool(kOnDesktop), c.To == Desktop);
@@ -128,10 +130,11 @@ TEST_F(ClockCommandsTest, RadioItemsApplyAndStoreTheirLevelAndColour) {
   for (const auto& c : cases) {
     (clock.*c.Item)->Click();
     EXPECT_EQ(Stored(c.Setting), c.Code) << c.Setting;
-    if (c.Setting == kTransparency)
+    if (c.Setting == kTransparency) {
       EXPECT_EQ(clock.LayeredForm1->AlphaBlendValue(), alphas[transparency++]) << "at once";
-    else
+    } else {
       EXPECT_EQ(clock.HandColor(), colours[hand++]);
+    }
   }
   EXPECT_EQ(Checked(clock.ransparenz1), nullptr);
   EXPECT_EQ(Checked(clock.Hand1), nullptr);
