@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Captures the README's pictures: the clock running under wine64 on a virtual display (with its
-# menu open in the second), and the same moment rendered as Windows composes it.
+# Captures the README's pictures: the clock running under wine64 on a virtual display with a
+# compositing manager (with its menu open in the second), and a frame rendered as Windows
+# composes it.
 #   scripts/readme-screenshots.sh   (after building the native and win64 presets)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,7 +10,6 @@ mkdir -p "$out"
 export out exe="$here/build/win64/app/lumidal.exe"
 
 capture() {
-  xsetroot -solid '#3A6EA5'
   /usr/lib/wine/wine64 "$exe" &
   local clock=$!
   sleep 8  # start, the fade-in and the colour steps
@@ -25,6 +25,6 @@ capture() {
 }
 export -f capture
 rm -rf "$here/build/wine/readme"
-"$here/scripts/with-wine.sh" --prefix "$here/build/wine/readme" bash -c capture
+"$here/scripts/with-wine.sh" --prefix "$here/build/wine/readme" --desktop 3A6EA5 bash -c capture
 "$here/build/native/tools/lumidal-render" --time 10:10:30 --over 3A6EA5 --out "$out/clock-windows.png"
 echo "Pictures in $out"

@@ -20,7 +20,6 @@ seconds="${LUMIDAL_RUN_SECONDS:-60}"
 
 # Runs inside the virtual display: the clock in the background, a screenshot every 3 seconds.
 run_and_capture() {
-  xsetroot -solid '#3A6EA5' 2>/dev/null || true  # a desktop colour, so the translucency shows
   /usr/lib/wine/wine64 "$exe" &
   local clock=$! n=0 start=$SECONDS
   trap 'kill $clock 2>/dev/null || true' EXIT
@@ -36,4 +35,4 @@ run_and_capture() {
 }
 export -f run_and_capture
 export exe shots seconds
-"$here/scripts/with-wine.sh" --prefix "$here/build/wine/clock" bash -c run_and_capture
+"$here/scripts/with-wine.sh" --prefix "$here/build/wine/clock" --desktop 3A6EA5 bash -c run_and_capture

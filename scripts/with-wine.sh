@@ -3,17 +3,21 @@
 # DISPLAY is unset), a private Wine prefix and one wineserver kept alive for the whole command,
 # so that each program started inside does not pay for a wineserver start-up.
 #
-#   scripts/with-wine.sh [--fresh-prefix] [--prefix DIR] command args...
+#   scripts/with-wine.sh [--fresh-prefix] [--prefix DIR] [--desktop RRGGBB] command args...
 #
-# The prefix defaults to build/wine/prefix. --fresh-prefix deletes it first.
+# The prefix defaults to build/wine/prefix. --fresh-prefix deletes it first. --desktop gives a
+# virtual display a desktop of that colour and a compositing manager, so that Wine shows layered
+# windows with their translucency (without one it shows their alpha only as a shape).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 prefix="$here/build/wine/prefix"
 fresh=0
+desktop=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --fresh-prefix) fresh=1; shift ;;
+    --desktop) desktop="$2"; shift 2 ;;
     --prefix) prefix=$(realpath -m "$2"); shift 2 ;;
     *) break ;;
   esac
@@ -27,8 +31,10 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 wine_dir=/usr/lib/wine
 
 xvfb_pid=""
+desktop_pids=()
 cleanup() {
   "$wine_dir/wineserver" -k >/dev/null 2>&1 || true
+  for pid in "${desktop_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
 }
 trap cleanup EXIT
@@ -43,6 +49,17 @@ if [ -z "${DISPLAY:-}" ]; then
     xvfb_pid=""
   done
   [ -n "${DISPLAY:-}" ] || { echo "with-wine: could not start Xvfb" >&2; exit 1; }
+  if [ -n "$desktop" ]; then
+    # The desktop: a window of the screen's size and colour at the bottom; then the compositor.
+    backdrop="$(dirname "$WINEPREFIX")/desktop-$desktop.png"
+    mkdir -p "$(dirname "$backdrop")"
+    convert -size 1280x1024 "xc:#$desktop" "$backdrop"
+    display -borderwidth 0 -geometry +0+0 "$backdrop" >/dev/null 2>&1 &
+    desktop_pids+=($!)
+    for _ in $(seq 50); do xwininfo -root -children 2>/dev/null | grep -q "desktop-$desktop" && break; sleep 0.1; done
+    xcompmgr -n >/dev/null 2>&1 &
+    desktop_pids+=($!)
+  fi
 fi
 
 if [ "$fresh" = 1 ]; then rm -rf "$WINEPREFIX"; fi
