@@ -134,11 +134,12 @@ void TLayeredFrame::ComposeFrame() {
     // which the next frame restores anyway.
     const bool skinSeen = OnCompletePaint && !InState(csDesigning);
     const int dibWidth = FDib->Width();
+    uint32_t* const dibBits = FDib->Bits();
     for (int y = FRegion.Top(); y < std::min(FRegion.Bottom(), FDib->Height()); ++y) {
       const int left = FRegion.Left(y), right = std::min(FRegion.Right(y), dibWidth);
       if (left >= right) continue;
-      TColor32* dib = FDib->Bits() + size_t(y) * size_t(dibWidth) + left;
-      const TColor32* alphaLine = alpha->ScanLine(y) + left;
+      TColor32* dib = dibBits + size_t(y) * size_t(dibWidth) + left;
+      const TColor32* alphaLine = std::as_const(*alpha).ScanLine(y) + left;
       if (skinSeen) {
         TColor32* line = skin->ScanLine(y) + left;
         IntensityToAlphaRow(line, line, alphaLine, size_t(right - left));
@@ -152,8 +153,9 @@ void TLayeredFrame::ComposeFrame() {
     // Copied one to one, all four bytes, clipped to the frame bitmap.
     const int width = std::min(FSkinCopy->Width(), FDib->Width());
     const int rows = std::min(FSkinCopy->Height(), FDib->Height());
+    uint32_t* const dibBits = FDib->Bits();
     for (int y = 0; y < rows; ++y)
-      std::memcpy(FDib->Bits() + size_t(y) * size_t(FDib->Width()), FSkinCopy->ScanLine(y), size_t(width) * 4);
+      std::memcpy(dibBits + size_t(y) * size_t(FDib->Width()), std::as_const(*FSkinCopy).ScanLine(y), size_t(width) * 4);
   }
 
   if (OnCompletePaint && !InState(csDesigning)) OnCompletePaint(this, &FSkinCopy);
