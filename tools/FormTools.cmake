@@ -13,3 +13,5 @@ add_executable(formc
   "${LUMIDAL_ROOT}/forms/FormStream.cpp")
 target_include_directories(formc PRIVATE "${LUMIDAL_ROOT}")
 target_link_libraries(formc PRIVATE tool_png)
+
+include("${LUMIDAL_ROOT}/tools/icongen/IconGen.cmake")

@@ -1,0 +1,36 @@
+// icongen: draws the application icon from the clock's face and glass and writes it as a Windows
+// icon file with 16, 32 and 48 pixel pictures, each at 8, 24 and 32 bits per pixel (IcoFile.h).
+//
+//   icongen FACE.png GLASS.png OUT.ico
+//
+// The build runs it to make the icon that the program's resource script carries.
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "IcoFile.h"
+#include "IconArt.h"
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: icongen FACE.png GLASS.png OUT.ico\n");
+    return 2;
+  }
+  try {
+    const TRgbaImage face = ReadPng(argv[1]);
+    const TRgbaImage glass = ReadPng(argv[2]);
+    std::vector<TRgbaImage> pictures;
+    for (int size : {16, 32, 48}) pictures.push_back(DrawClockIcon(face, glass, size));
+    const std::vector<uint8_t> ico = EncodeIcoFile(pictures);
+    std::ofstream out(argv[3], std::ios::binary);
+    out.write(reinterpret_cast<const char*>(ico.data()), std::streamsize(ico.size()));
+    if (!out.flush()) throw std::runtime_error(std::string("cannot write ") + argv[3]);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "icongen: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
