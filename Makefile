@@ -5,6 +5,7 @@ SHELL := /bin/bash
 .PHONY: test run deps native native-san win32 win64 clean
 
 test: deps native native-san win32 win64
+	ctest --preset resources
 	scripts/with-wine.sh --fresh-prefix ctest --preset win64
 
 deps:
