@@ -199,7 +199,7 @@ TEST_P(ProgramResources, IconGroupListsNineImagesEachPresent) {
 // The three depths of a size show one picture: one AND mask, clear exactly where the 32-bit image
 // is at least half opaque; the 24-bit colours those of the 32-bit image, the 8-bit ones within
 // what a 255-colour palette loses. And the picture is the clock the right way up: transparent
-// corners, an opaque dial, and the dark hands of ten past ten above its centre.
+// corners, an opaque dial, and the dark hands, at about ten past ten, above its centre.
 TEST_P(ProgramResources, IconImagesShowTheClockAtEveryDepth) {
   for (const auto& [size, depths] : IconImages()) {
     SCOPED_TRACE(testing::Message() << size << " px");

@@ -194,9 +194,9 @@ TRgbaImage DrawClockIcon(const TRgbaImage& face, const TRgbaImage& glass, int si
       throw std::runtime_error("the clock's images must be 196 x 196 pixels");
   if (size < 1 || size > kArtSize) throw std::runtime_error("icon size out of range: " + std::to_string(size));
 
-  // The hands are drawn thicker than the clock's own (7, 5 and 1 face pixels) so that they keep
-  // about two, one and a half and one icon pixels at the small sizes; the second hand is left out
-  // where it would be thinner than that.
+  // The hands are drawn thicker than the clock's own (7, 5 and 1 face pixels): at 16 pixels the
+  // hour and minute hands are about 1.8 and 1.2 icon pixels wide, a little more at the larger
+  // sizes. The second hand, about one icon pixel wide, is left out below 32 pixels.
   const double toFace = double(kArtSize) / size;
   const double hourWidth = std::max(7.0, (1.3 + size / 32.0) * toFace);
   const double minuteWidth = std::max(5.0, (0.8 + size / 40.0) * toFace);

@@ -1,6 +1,6 @@
 #pragma once
-// The application icon's picture: the clock's face and glass with the hands at ten past ten,
-// drawn at the face's own size and scaled down by area averaging to one icon size.
+// The application icon's picture: the clock's face on a pale dial, the hands near ten past ten and
+// the glass, drawn at the face's own size and scaled down by area averaging to one icon size.
 #include "tools/common/Png.h"
 
 // The icon picture at size x size pixels, 8-bit RGBA with straight alpha. face and glass are the
