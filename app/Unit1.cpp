@@ -43,6 +43,18 @@ const TOptionRow& StoredRow(const TOptionRow (&rows)[5], const char* valueName, 
   return code >= 1 && code <= 4 ? rows[code] : rows[otherwise];
 }
 
+// The first of the scanned rows whose item is checked, else `otherwise`.
+const TOptionRow& FirstChecked(const TForm1& form, std::span<const TOptionRow> scanned, const TOptionRow& otherwise) {
+  for (const TOptionRow& row : scanned)
+    if ((form.*row.Item)->Checked()) return row;
+  return otherwise;
+}
+
+// The transparency level the menu shows: "0 %" to "60 %" in that order, else "80%".
+const TOptionRow& CheckedTransparency(const TForm1& form) {
+  return FirstChecked(form, std::span(kTransparencies).first(4), kTransparencies[4]);
+}
+
 }  // namespace
 
 TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
@@ -133,6 +145,10 @@ void TForm1::Timer2Timer(TObject*) {
 }
 
 void TForm1::PlayIntro() {
+  // A start-up that failed before it took its target (a wrong-typed setting, shown in the error
+  // box) would leave the clock invisible, and so beyond the reach of its own menu: it fades in to
+  // the checked transparency level instead.
+  if (FTargetAlpha == 0) FTargetAlpha = int32_t(CheckedTransparency(*this).Value);
   const int steps = FTargetAlpha / 10;
   for (int i = 1; i <= steps; ++i) {
     LayeredForm1->SetAlphaBlendValue(uint8_t(10 * i));
@@ -152,25 +168,15 @@ void TForm1::PlayIntro() {
 }
 
 void TForm1::Black1Click(TObject*) {
-  const TOptionRow* row = &kHandColors[0];
-  for (const TOptionRow& r : std::span(kHandColors).subspan(1))
-    if ((this->*r.Item)->Checked()) {
-      row = &r;
-      break;
-    }
-  FHandColor = row->Value;
-  WriteIntSetting(kSettingsKey, kHandColor, row->Code);
+  const TOptionRow& row = FirstChecked(*this, std::span(kHandColors).subspan(1), kHandColors[0]);
+  FHandColor = row.Value;
+  WriteIntSetting(kSettingsKey, kHandColor, row.Code);
 }
 
 void TForm1::N801Click(TObject*) {
-  const TOptionRow* row = &kTransparencies[4];
-  for (const TOptionRow& r : std::span(kTransparencies).first(4))
-    if ((this->*r.Item)->Checked()) {
-      row = &r;
-      break;
-    }
-  LayeredForm1->SetAlphaBlendValue(uint8_t(row->Value));
-  WriteIntSetting(kSettingsKey, kTransparency, row->Code);
+  const TOptionRow& row = CheckedTransparency(*this);
+  LayeredForm1->SetAlphaBlendValue(uint8_t(row.Value));
+  WriteIntSetting(kSettingsKey, kTransparency, row.Code);
 }
 
 void TForm1::est1Click(TObject*) { Close(); }

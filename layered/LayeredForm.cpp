@@ -136,8 +136,14 @@ void TLayeredForm::OwnerWndProc(TMessage& message) {
   if (message.Msg == WM_SIZE && FActive) GuardedCall([this] { ResizeBuffers(); });
   // Mouse coordinates relative to the window, each read as an unsigned 16-bit number.
   const unsigned x = LOWORD(message.LParam), y = HIWORD(message.LParam);
-  if (message.Msg == WM_RBUTTONDOWN && FPopupMenu != nullptr)
+  if (message.Msg == WM_RBUTTONDOWN && FPopupMenu != nullptr) {
     FPopupMenu->Popup(form.Left() + int(x), form.Top() + int(y));
+    // The click has opened the menu and is done. Posted now as a right click on the caption, it
+    // would send the window into the system's wait for a right-button release that happened
+    // long ago: no ticks, and a "Close" chosen in the menu lost, until the next right click.
+    message.Result = 0;
+    return;
+  }
   if (message.Msg >= kFirstMouseMessage && message.Msg <= kLastMouseMessage && int(y) < form.Height()) {
     PostMessageW(form.Handle(), message.Msg - kNonClientOffset, HTCAPTION, message.LParam);
     message.Result = 0;

@@ -126,10 +126,11 @@ TEST_F(ClockWindowTest, AWrongTypedValueIsShownAndTheLaterStepsAreSkipped) {
   EXPECT_TRUE(clock.OnDesktop1->Checked());
   EXPECT_FALSE(SettingExists(kSettingsKey, kHandColor));
   EXPECT_FALSE(SettingExists(kSettingsKey, kTransparency));
-  // With no target alpha taken, the intro ends with the clock still transparent.
+  // Start-up took no target alpha; the intro still fades the clock in, to the checked level
+  // ("20 %"), so that the clock and its menu can be reached.
   clock.Sleep = [](DWORD) {};
   clock.Timer2Timer(nullptr);
-  EXPECT_EQ(clock.LayeredForm1->AlphaBlendValue(), 0);
+  EXPECT_EQ(clock.LayeredForm1->AlphaBlendValue(), 203);
 }
 
 TEST_F(ClockWindowTest, TheIntroFadesInAndRunsTheTextColours) {

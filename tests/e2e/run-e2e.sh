@@ -426,31 +426,20 @@ while windowVisible "$box"; do
   sleep 0.1
 done
 # The rest of the start-up after the failed read is skipped: the stored position was applied
-# before it, but the alpha the fade-in ends at stays 0. So the clock window is shown at the stored
-# position and stays fully transparent.
-deadline=$((SECONDS + 10))
-until clockWindow=$(visibleClockWindow) && [ "$clockWindow" = "$x1 $y1 $clockSize $clockSize" ]; do
-  [ $SECONDS -lt $deadline ] || { shoot no-clock-window; fail "no clock window at ($x1, $y1) after the error box"; }
-  sleep 0.2
-done
-step "  the clock still starts: its window is shown at ($x1, $y1)"
+# before it, the options after it keep their design-time state (glass off, black hands, "20 %"
+# checked), and the fade-in ends at the checked level, so that the clock and its menu can be
+# reached.
+alpha=${alphaOfTransparency[1]}
+waitScreen after-error 20 "$x1" "$y1" "$alpha" 0 clockShown glassGone handsShown
+step "  the clock still starts: at ($x1, $y1), alpha $alpha, black hands, no glass: $lastCounts"
 expectSettings Glass=REG_SZ:1 StayOnTop=0 OnDesktop=1 HandColor=2 Transparency=3
-# Through the fade-in and the dial text's colours (done 2 s after the window was created) the
-# screen shows nothing but the desktop.
-deadline=$((SECONDS + 4))
-while :; do
-  shoot transparent
-  colours=$(convert "$lastShot" -format '%k' info:)
-  [ "$colours" = 1 ] || fail "the clock shows after the failed start-up (the screen has $colours colours)"
-  [ $SECONDS -lt $deadline ] || break
-  rm -f "$lastShot"
-  shotCount=$((shotCount - 1))
-  sleep 0.5
-done
-clockRunning || fail "the program ended after the error box"
-step "  and stays fully transparent: the screen shows only the desktop"
-kill "$clockPid"
-wait "$clockPid" 2>/dev/null || true
-clockPid=""
+# Its menu works, and choosing "Glass Effect" stores the value afresh, of the right type.
+choose "$menuX" "$menuY" "Options/Glass Effect"
+expectSettings Glass=1
+waitScreen glass-on 3 "$x1" "$y1" "$alpha" 0 clockShown glassShown
+step "  \"Glass Effect\" turns the glass on and stores Glass=1: $lastCounts"
+choose "$menuX" "$menuY" "Close"
+waitClockEnd 10
+expectSettings PosLeft="$x1" PosTop="$y1" Glass=1
 
 step "PASS in $((SECONDS - started)) s; screenshots in $work/shots"

@@ -174,7 +174,7 @@ void CALLBACK CloseMenuWhenSeen(HWND, UINT, UINT_PTR timer, DWORD) {
   EndMenu();
 }
 
-TEST_F(LayeredFormTest, RightClickOpensTheMenuAtTheScreenPointAndPostsTheClickAfterItCloses) {
+TEST_F(LayeredFormTest, RightClickOpensTheMenuAtTheScreenPointAndIsDoneWithIt) {
   auto* menu = new TPopupMenu(form);
   auto* item = new TMenuItem(form);
   item->SetCaption("Item");
@@ -191,9 +191,8 @@ TEST_F(LayeredFormTest, RightClickOpensTheMenuAtTheScreenPointAndPostsTheClickAf
   EXPECT_EQ(gSighting.Rect.left, form->Left() + 10);
   EXPECT_EQ(gSighting.Rect.top, form->Top() + 20);
   EXPECT_FALSE(gSighting.ClickQueuedWhileOpen);
-  auto posted = TakePosted();
-  ASSERT_TRUE(posted.has_value());
-  EXPECT_EQ(posted->message, UINT(WM_NCRBUTTONDOWN));
+  // Nor after it: a caption click now would start a wait for a button release long gone.
+  EXPECT_FALSE(TakePosted().has_value());
 }
 
 TEST_F(LayeredFormTest, ResizingRebuildsTheBuffersAndComposesAFrame) {
