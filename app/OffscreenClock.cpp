@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "gfx/Bitmap32Stream.h"
+
 namespace {
 
 constexpr std::string_view kBitmapPrefix = "Bitmap.";

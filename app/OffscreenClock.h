@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <span>
 
-#include "gfx/Bitmap32Stream.h"
-
 #include "app/ClockDial.h"
 #include "layered/LayeredFrame.h"
 
