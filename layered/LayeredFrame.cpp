@@ -54,6 +54,9 @@ void TLayeredFrame::ResizeBuffers() {
   FSkin->SetSize(size.Width, size.Height);
   FDib->SetSize(size.Width, size.Height);
   FAlphaMask->SetSize(size.Width, size.Height);
+  // The colour layer is drawn from zero as at activation, also when the size has not changed:
+  // drawn over the old layer, the face's translucent edges would grow more opaque each time.
+  FSkin->Clear(0);
   StretchSkin(*FBitmap, *FSkin);
   AlphaToGrayscale(*FAlphaMask, *FSkin);
   FCopiesCurrent = false;

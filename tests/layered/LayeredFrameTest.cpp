@@ -47,12 +47,13 @@ TEST_F(LayeredFrameTest, LayersAndFrameFromTheSourcePixels) {
   }
 }
 
-TEST_F(LayeredFrameTest, ResizeAtTheSameSizeBlendsTheSourceOnceMore) {
+TEST_F(LayeredFrameTest, ResizeAtTheSameSizeRebuildsTheLayersAsAtActivation) {
   frame.Activate();
-  frame.Resize({4, 2});
-  EXPECT_EQ(frame.Skin()->Pixel(2, 0), 0xCA858176u);
-  EXPECT_EQ(frame.AlphaMask()->Pixel(2, 0), 0xFFCACACAu);
-  EXPECT_EQ(FramePixel(2, 0), 0xCA858176u);
+  // Blended once more over the old layer, the partial pixel would become 0xCA858176.
+  for (int i = 0; i < 2; ++i) frame.Resize({4, 2});
+  EXPECT_EQ(frame.Skin()->Pixel(2, 0), 0xAB716D64u);
+  EXPECT_EQ(frame.AlphaMask()->Pixel(2, 0), 0xFFABABABu);
+  EXPECT_EQ(FramePixel(2, 0), 0xAB716D64u);
 }
 
 TEST_F(LayeredFrameTest, ResizeToAnotherSizeRebuildsFromZero) {
@@ -224,7 +225,7 @@ TEST(LayeredFrame, EveryFrameEqualsTheOneComposedFromFreshCopies) {
   };
   frame.Activate();
   for (k = 1; k < 120; ++k) {
-    if (k == 60) frame.Resize({64, 64});  // the same size: the layers change, the frame starts afresh
+    if (k == 60) frame.Resize({64, 64});  // the same size: the layers are rebuilt, the frame starts afresh
     if (k % 10 == 0)
       frame.SetAlphaBlendValue(uint8_t(k));  // composes the frame, then again below
     frame.UpdateLayered();
