@@ -55,7 +55,9 @@ void TMenuItem::Remove(TMenuItem* item) {
 }
 
 void TMenuItem::Click() {
-  if (FAutoCheck) SetChecked(!FChecked);
+  // A radio item stays checked when chosen again: one item of its group is always the one in
+  // effect, as with radio buttons.
+  if (FAutoCheck && !(FRadioItem && FChecked)) SetChecked(!FChecked);
   if (FOnClick) FOnClick(this);
 }
 

@@ -45,8 +45,8 @@ class TMenuItem : public TComponent {
   void Remove(TMenuItem* item);
 
   // What choosing the item does: an AutoCheck item's check mark is inverted (a radio item that
-  // becomes checked unchecks its group), then OnClick runs with the item as sender. Errors go to
-  // the caller.
+  // becomes checked unchecks its group; a checked radio item stays checked), then OnClick runs
+  // with the item as sender. Errors go to the caller.
   void Click();
 
   void ReadProperty(const TFormProperty& property, TReader& reader) override;

@@ -57,10 +57,10 @@ TEST(MenuSteps, ChoosingAnItemOverATable) {
       // a radio item unchecks its group, not another group, not another submenu
       {{"B"}, "A- B+ C- D+ E- F- G- X+"},
       {{"B", "C"}, "A- B- C+ D+ E- F- G- X+"},
-      // choosing the checked radio item leaves the whole group unchecked
-      {{"A"}, "A- B- C- D+ E- F- G- X+"},
-      {{"X"}, "A+ B- C- D+ E- F- G- X-"},
-      {{"D"}, "A+ B- C- D- E- F- G- X+"},
+      // choosing the checked radio item keeps it checked; its handler still runs
+      {{"A"}, "A+ B- C- D+ E- F- G- X+"},
+      {{"X"}, "A+ B- C- D+ E- F- G- X+"},
+      {{"B", "B"}, "A- B+ C- D+ E- F- G- X+"},
       // AutoCheck alone toggles
       {{"E"}, "A+ B- C- D+ E+ F- G- X+"},
       {{"E", "E"}, "A+ B- C- D+ E- F- G- X+"},
