@@ -14,6 +14,8 @@ namespace {
 
 const wchar_t kFormClass[] = L"LumidalForm";
 const wchar_t kApplicationClass[] = L"LumidalApplication";
+// Posted to the application window when a form's window has been lost.
+constexpr UINT kRestoreFormsMessage = WM_APP + 1;
 
 HICON ApplicationIcon() {
   HICON icon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
@@ -137,8 +139,33 @@ void TForm::Close() {
 }
 
 HWND TForm::Handle() {
-  if (!FHandle) CreateHandle();
+  if (!FHandle) {
+    if (FWindowLost)
+      RestoreWindow();
+    else
+      CreateHandle();
+  }
   return FHandle;
+}
+
+void TForm::WindowLost(HWND window) {
+  // The new window goes where the old one was on the screen: a window that was a child of
+  // another program's window had its bounds in that window's coordinates.
+  RECT r;
+  if (GetWindowRect(window, &r)) {
+    FLeft = r.left;
+    FTop = r.top;
+  }
+  FHandle = nullptr;
+  FWindowLost = true;
+  if (Application != nullptr) Application->PostRestoreForms();
+}
+
+void TForm::RestoreWindow() {
+  FWindowLost = false;
+  CreateHandle();
+  WindowRestored();
+  if (FVisible) ShowWindow(FHandle, SW_SHOWNA);
 }
 
 DWORD TForm::WindowStyle() const {
@@ -198,7 +225,12 @@ void TForm::CreateHandle() {
 
 void TForm::DestroyHandle() {
   // The handle stays valid while the window handles its last messages; WM_NCDESTROY clears it.
-  if (FHandle) DestroyWindow(FHandle);
+  FWindowLost = false;
+  if (FHandle) {
+    FDestroyingHandle = true;
+    DestroyWindow(FHandle);
+    FDestroyingHandle = false;
+  }
   FHandle = nullptr;
 }
 
@@ -265,7 +297,12 @@ LRESULT CALLBACK TForm::FormWindowProc(HWND window, UINT msg, WPARAM wParam, LPA
   GuardedCall([&] { form->WndProc(message); });
   if (msg == WM_NCDESTROY) {
     SetWindowLongPtrW(window, 0, 0);
-    if (form->FHandle == window) form->FHandle = nullptr;
+    if (form->FHandle == window) {
+      if (form->FDestroyingHandle || form->FDestroying)
+        form->FHandle = nullptr;
+      else
+        form->WindowLost(window);
+    }
   }
   return message.Result;
 }
@@ -355,17 +392,45 @@ LRESULT CALLBACK TApplication::AppWindowProc(HWND window, UINT msg, WPARAM wPara
     SetWindowLongPtrW(window, 0,
                       reinterpret_cast<LONG_PTR>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams));
   auto app = reinterpret_cast<TApplication*>(GetWindowLongPtrW(window, 0));
-  if (app != nullptr && msg == WM_CLOSE) {
-    // Closing the taskbar button closes the main form.
-    GuardedCall([&] {
-      if (app->FMainForm)
-        app->FMainForm->Close();
+  if (app == nullptr) return DefWindowProcW(window, msg, wParam, lParam);
+  TMessage message{msg, wParam, lParam, 0};
+  bool handled = false;
+  GuardedCall([&] { handled = app->AppMessage(message); });
+  return handled ? message.Result : DefWindowProcW(window, msg, wParam, lParam);
+}
+
+bool TApplication::AppMessage(TMessage& message) {
+  // A hook may unhook itself or another one: the hooks of this message are those there now.
+  const auto hooks = FHooks;
+  for (const auto& [owner, hook] : hooks)
+    if (hook(message)) return true;
+  switch (message.Msg) {
+    case WM_CLOSE:
+      // Closing the taskbar button closes the main form.
+      if (FMainForm)
+        FMainForm->Close();
       else
-        app->Terminate();
-    });
-    return 0;
+        Terminate();
+      return true;
+    case kRestoreFormsMessage:
+      for (int i = 0; i < ComponentCount(); ++i)
+        if (auto form = dynamic_cast<TForm*>(Components(i)); form != nullptr && form->FWindowLost) form->Handle();
+      return true;
   }
-  return DefWindowProcW(window, msg, wParam, lParam);
+  return false;
+}
+
+void TApplication::PostRestoreForms() {
+  if (FHandle) PostMessageW(FHandle, kRestoreFormsMessage, 0, 0);
+}
+
+void TApplication::HookMainWindow(const void* owner, TWindowHook hook) {
+  UnhookMainWindow(owner);
+  FHooks.emplace_back(owner, std::move(hook));
+}
+
+void TApplication::UnhookMainWindow(const void* owner) {
+  std::erase_if(FHooks, [owner](const auto& entry) { return entry.first == owner; });
 }
 
 void TApplication::ReadForm(TForm& form, std::string_view className) {
@@ -437,14 +502,36 @@ std::string TApplication::ExeName() const {
 }
 
 void TApplication::HandleException(const std::exception& error) noexcept {
-  if (FShowingError) return;
+  if (FShowingError) {
+    // The box's own loop ran the handler that failed: the error waits for the box to close.
+    QueueError(error.what());
+    return;
+  }
   FShowingError = true;
+  ShowErrorBox(error.what());
+  while (!FPendingErrors.empty()) {
+    std::string text = std::move(FPendingErrors.front());
+    FPendingErrors.pop_front();
+    ShowErrorBox(text.c_str());
+  }
+  FShowingError = false;
+}
+
+void TApplication::QueueError(const char* text) noexcept {
   try {
-    std::wstring text = Utf8ToWide(error.what());
-    std::wstring caption = Utf8ToWide(FTitle);
-    MessageBoxW(FHandle, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+    if (FShownError != text && std::find(FPendingErrors.begin(), FPendingErrors.end(), text) == FPendingErrors.end())
+      FPendingErrors.emplace_back(text);
+  } catch (...) {
+    // Out of memory for the text: this error cannot be shown.
+  }
+}
+
+void TApplication::ShowErrorBox(const char* text) noexcept {
+  try {
+    FShownError = text;
+    MessageBoxW(FHandle, Utf8ToWide(text).c_str(), Utf8ToWide(FTitle).c_str(), MB_OK | MB_ICONERROR);
   } catch (...) {
     // Nothing more can be shown for an error whose text cannot even be converted.
   }
-  FShowingError = false;
+  FShownError.clear();
 }

@@ -6,12 +6,15 @@
 #include <any>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <map>
 #include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "Classes.h"
 #include "WndProc.h"
@@ -59,6 +62,10 @@ class TForm : public TComponent {
   // Closing the main form ends the application; any other form is hidden.
   void Close();
 
+  // The window, made when first asked for. A window destroyed without the form asking (with a
+  // parent of another program's that went away) is made again at the same place on the screen,
+  // shown again if the form is visible, and handed to WindowRestored: at once through the
+  // application's message loop, or by the first Handle call that comes before.
   HWND Handle();
   bool HandleAllocated() const { return FHandle != nullptr; }
 
@@ -81,6 +88,9 @@ class TForm : public TComponent {
   virtual void WndProc(TMessage& message);
   // The system's default handling of the message.
   void DefaultHandler(TMessage& message);
+  // Called when a lost window has been made again, before it is shown: the place to give the new
+  // window what the old one had been given.
+  virtual void WindowRestored() {}
 
   // Names a handler for the stream's event values ("OnTimer = Timer1Timer"). The handler's type
   // must be exactly the event type of the property it is bound to.
@@ -111,6 +121,8 @@ class TForm : public TComponent {
   void CreateHandle();
   void DestroyHandle();
   void RecreateHandle();
+  void WindowLost(HWND window);
+  void RestoreWindow();
   DWORD WindowStyle() const;
   DWORD WindowExStyle() const;
   void DoCreate();
@@ -126,6 +138,8 @@ class TForm : public TComponent {
   std::string FCaption;
   bool FVisible = false;
   bool FDestroying = false;
+  bool FDestroyingHandle = false;  // the form is destroying its window itself
+  bool FWindowLost = false;        // the window went without the form asking
   TNotifyEvent FOnCreate;
   TNotifyEvent FOnShow;
   TNotifyEvent FOnDestroy;
@@ -171,11 +185,26 @@ class TApplication : public TComponent {
   TForm* MainForm() const { return FMainForm; }
 
   // The error box: the error's text, captioned with Title, with an OK button and the error icon.
-  // While one is open, further errors are dropped rather than stacked; the next one after it has
-  // closed is shown again.
+  // Boxes are never stacked: an error raised while one is open waits and is shown once it has
+  // closed, in order. An error whose text is open or waiting already is not shown again, so a
+  // failure repeated by every tick meanwhile comes back as one box.
   void HandleException(const std::exception& error) noexcept;
 
+  // A hook sees every message of the application window first and returns true for those it has
+  // handled (with their Result set). The application window is top-level and always there, so it
+  // receives what the system sends to top-level windows (session end, display changes, the
+  // shell's broadcasts), whatever has become of the forms' windows. One hook per owner.
+  using TWindowHook = std::function<bool(TMessage&)>;
+  void HookMainWindow(const void* owner, TWindowHook hook);
+  void UnhookMainWindow(const void* owner);
+
  private:
+  friend class TForm;
+  bool AppMessage(TMessage& message);
+  void QueueError(const char* text) noexcept;
+  void ShowErrorBox(const char* text) noexcept;
+  // Asks the message loop to make the lost windows of the forms again.
+  void PostRestoreForms();
   void ReadForm(TForm& form, std::string_view className);
   void FormCreated(TForm& form);
   static LRESULT CALLBACK AppWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -185,6 +214,9 @@ class TApplication : public TComponent {
   TForm* FMainForm = nullptr;
   bool FTerminated = false;
   bool FShowingError = false;
+  std::string FShownError;
+  std::deque<std::string> FPendingErrors;
+  std::vector<std::pair<const void*, TWindowHook>> FHooks;
 };
 
 template <class T>

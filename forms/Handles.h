@@ -42,12 +42,17 @@ struct TDeleteDC {
 struct TDestroyMenu {
   void operator()(HMENU menu) const { DestroyMenu(menu); }
 };
+struct TCloseHandle {
+  void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
 
 using TWindowHandle = TUniqueHandle<HWND, TDestroyWindow>;
 using TBitmapHandle = TUniqueHandle<HBITMAP, TDeleteObject>;
 using TMemoryDC = TUniqueHandle<HDC, TDeleteDC>;
 // Destroying a menu destroys the submenus attached to it.
 using TMenuHandle = TUniqueHandle<HMENU, TDestroyMenu>;
+// A kernel object: a mutex, an event, a process.
+using TKernelHandle = TUniqueHandle<HANDLE, TCloseHandle>;
 
 // A device context of a window (of the whole screen for nullptr), from GetDC to ReleaseDC.
 // Raises EOSError when the system gives none.

@@ -58,6 +58,7 @@ void TLayeredForm::SetActive(bool value) {
     EnableLayered();
     UpdateLayered();
     HookOwner();
+    FBoundWindow = OwnerForm().Handle();
     FActive = true;
   } else {
     // Unhooked first, so that the size restored below pushes no frame to a window that is no
@@ -81,12 +82,23 @@ void TLayeredForm::EnableLayered() {
     form.SetWidth(Bitmap().Width());
     form.SetHeight(Bitmap().Height());
   }
+  MakeLayered(form.Handle());
+  BuildBuffers();
+}
+
+void TLayeredForm::MakeLayered(HWND window) {
   // The previous extended style may itself be 0, so only the last error tells a failure; the
   // window is made before the error is cleared, as making it may leave one behind.
-  HWND window = form.Handle();
   SetLastError(ERROR_SUCCESS);
   if (SetOwnerExStyle(window, WS_EX_LAYERED) == 0 && GetLastError() != ERROR_SUCCESS) RaiseLastOSError();
-  BuildBuffers();
+}
+
+void TLayeredForm::BindNewWindow(HWND window) {
+  // The old window took its style and the hook with it; the buffers stay as they are.
+  FOldWndProc = nullptr;
+  MakeLayered(window);
+  HookOwner();
+  FBoundWindow = window;
 }
 
 LONG_PTR TLayeredForm::SetOwnerExStyle(HWND window, LONG_PTR style) {
@@ -105,6 +117,8 @@ void TLayeredForm::DisableLayered() {
 
 void TLayeredForm::PushFrame(TSize size) {
   TForm& form = OwnerForm();
+  // The owner's window may have been made anew since the last push (see TForm::Handle).
+  if (FActive && form.Handle() != FBoundWindow) BindNewWindow(form.Handle());
   POINT destination{form.Left(), form.Top()};
   SIZE frameSize{size.Width, size.Height};
   POINT source{0, 0};

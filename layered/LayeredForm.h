@@ -47,6 +47,10 @@ class TLayeredForm : public TLayeredFrame {
   TForm& OwnerForm() const;
   void EnableLayered();
   void DisableLayered();
+  void MakeLayered(HWND window);
+  // An active component whose owner has a new window (the old one was destroyed under it)
+  // makes that window layered and hooks it; the next frame is pushed to it.
+  void BindNewWindow(HWND window);
   void HookOwner();
   void UnhookOwner();
   void OwnerWndProc(TMessage& message);
@@ -55,6 +59,7 @@ class TLayeredForm : public TLayeredFrame {
   bool FActivatePending = false;
   WNDPROC FHookWndProc = nullptr;
   WNDPROC FOldWndProc = nullptr;
+  HWND FBoundWindow = nullptr;  // the window made layered and hooked by the activation
   TPopupMenu* FPopupMenu = nullptr;
   bool FHideFromTaskbar = false;
   TFormBorderStyle FSavedBorderStyle = bsNone;

@@ -350,29 +350,26 @@ TEST_F(ErrorBoxTest, AnErrorInOnCreateIsShownAndStartUpGoesOn) {
   EXPECT_EQ(WindowText(Application->Handle()), L"Quorvane Desktop Clock");
 }
 
-TEST_F(ErrorBoxTest, AFailingTickWhileTheBoxIsOpenOpensNoSecondBox) {
+TEST_F(ErrorBoxTest, ErrorsWhileABoxIsOpenAreShownAfterItOnceEach) {
   Application->SetTitle("Tick errors");
   TBoxWatcher watcher("Tick errors", 250);
   Application->CreateForm(TestForm1);
   int ticksWhileOpen = 0;
   TestForm1->OnTick = [&](int tick) {
-    if (watcher.Open()) ++ticksWhileOpen;
     if (watcher.Texts().size() == 2) {
       TestForm1->Timer1->SetEnabled(false);
       Application->Terminate();
       return;
     }
-    throw Exception("tick " + std::to_string(tick) + " failed");
+    if (watcher.Open()) ++ticksWhileOpen;
+    // The first tick fails one way, every later tick another way, the same each time.
+    throw Exception(tick == 1 ? "the first tick failed" : "a later tick failed");
   };
   Application->Run();
-  std::vector<std::string> texts = watcher.Texts();
-  ASSERT_EQ(texts.size(), 2u);
-  EXPECT_EQ(texts[0], "tick 1 failed");
-  // The ticks that failed while the first box was open were dropped; the first one after it had
-  // closed was shown.
+  // One box at a time; what failed while the first was open came after it, once, although the
+  // same error was raised on every tick meanwhile.
   EXPECT_GE(ticksWhileOpen, 3) << "ticks go on inside the box's loop";
-  EXPECT_NE(texts[1], "tick 2 failed");
-  EXPECT_EQ(texts[1].substr(0, 5), "tick ");
+  EXPECT_EQ(watcher.Texts(), (TLog{"the first tick failed", "a later tick failed"}));
   EXPECT_EQ(watcher.MostOpenAtOnce(), 1);
 }
 
