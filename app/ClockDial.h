@@ -11,7 +11,7 @@
 #include "gfx/Bitmap32.h"
 #include "gfx/Bitmap32List.h"
 
-// The dial text, which is also the address that the first menu item opens.
+// The dial text; the first menu item opens this address as an https web page.
 inline constexpr char ProductWebAddress[] = "www.quorvane.com";
 
 struct TTimeOfDay {

@@ -3,7 +3,9 @@
 #include <shellapi.h>
 
 #include <span>
+#include <string>
 
+#include "app/Startup.h"
 #include "settings/ClockHelper.h"
 
 TForm1* Form1 = nullptr;
@@ -34,6 +36,39 @@ constexpr TColor kIntroTextColors[] = {0x6060C0, 0x8080FF, 0x6060C0, 0x3030A0};
 constexpr TColor kFinalTextColor = 0x101070;
 constexpr DWORD kFadeStepSleep = 80;
 constexpr DWORD kColorStepSleep = 100;
+
+// How long after a second begins its tick is due. A timer fires no earlier than asked and up to
+// one period of the system's clock (about 16 ms) later, so each frame comes within about 31 ms.
+constexpr int kTickMargin = 15;
+// How long a clock sunk into the desktop stays above the windows when asked into view.
+constexpr unsigned kViewMilliseconds = 10000;
+
+// The web page, opened as a web address: a bare "www...." would first be looked for as a file,
+// in the current folder and on the PATH, and a program of that name would run instead.
+const std::string kProductWebPage = std::string("https://") + ProductWebAddress;
+
+// The message Explorer broadcasts when it starts (again), with a new desktop and taskbar.
+UINT TaskbarCreatedMessage() {
+  static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
+  return message;
+}
+
+// The desktop's icon view: the "SysListView32" in "SHELLDLL_DefView", which sits in "Progman" or,
+// on Windows 8 and later often, in one of the top-level "WorkerW" windows. A step that finds
+// nothing ends the search: handed on as a parent, its null would search all top-level windows.
+HWND FindDesktopIconView() {
+  HWND shellView = nullptr;
+  if (HWND progman = FindWindowA("Progman", nullptr)) shellView = FindWindowExA(progman, nullptr, "SHELLDLL_DefView", nullptr);
+  for (HWND worker = nullptr; shellView == nullptr && (worker = FindWindowExA(nullptr, worker, "WorkerW", nullptr));)
+    shellView = FindWindowExA(worker, nullptr, "SHELLDLL_DefView", nullptr);
+  return shellView ? FindWindowExA(shellView, nullptr, "SysListView32", nullptr) : nullptr;
+}
+
+// The window's parent, when it has one (sunk into the desktop); nullptr for a top-level window.
+HWND ParentWindow(HWND window) {
+  HWND parent = GetAncestor(window, GA_PARENT);
+  return parent == GetDesktopWindow() ? nullptr : parent;
+}
 
 // The row whose code is stored under valueName: codes 1 to 4 select their row, any other code the
 // row `otherwise`, an absent value the row `absent`.
@@ -102,9 +137,22 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   PublishMethod<TLayeredPaintEvent>("LayeredForm1Paint", [this](TObject* sender, PBitmap32 skin, PBitmap32 alpha) {
     LayeredForm1Paint(sender, skin, alpha);
   });
+
+  ViewTimer = new TTimer(this);
+  ViewTimer->SetEnabled(false);
+  ViewTimer->SetInterval(kViewMilliseconds);
+  ViewTimer->SetOnTimer([this](TObject* sender) { ViewTimerTimer(sender); });
+}
+
+TForm1::~TForm1() {
+  if (Application != nullptr) Application->UnhookMainWindow(this);
 }
 
 void TForm1::FormCreate(TObject*) {
+  Application->HookMainWindow(this, [this](TMessage& message) {
+    DesktopMessage(message);
+    return false;
+  });
   FTextColor = clRed;
   FHandColor = 0xFF000000;
   LayeredForm1->SetActive(true);
@@ -112,9 +160,11 @@ void TForm1::FormCreate(TObject*) {
   if (SettingExists(kSettingsKey, kPosLeft)) {
     SetLeft(ReadIntSetting(kSettingsKey, kPosLeft));
     SetTop(ReadIntSetting(kSettingsKey, kPosTop));
+    // A monitor removed, a laptop undocked, a lower resolution: a stored place on no monitor
+    // would leave the clock, and its menu, out of reach for good.
+    KeepWithinReach();
   } else {
-    SetLeft(Screen->Width() - Width());
-    SetTop(0);
+    MoveToTopRight();
   }
   FGlass = SettingExists(kSettingsKey, kGlass) ? ReadBoolSetting(kSettingsKey, kGlass) : true;
   StayOnTop1->SetChecked(ReadBoolSetting(kSettingsKey, kStayOnTop));
@@ -130,14 +180,33 @@ void TForm1::FormCreate(TObject*) {
   Autostart1->SetChecked(SettingExists(kRunKey, kAutostartValue));
 }
 
-void TForm1::FormDestroy(TObject*) {
+void TForm1::FormDestroy(TObject*) { SavePosition(); }
+
+void TForm1::SavePosition() {
   WriteIntSetting(kSettingsKey, kPosLeft, Left());
   WriteIntSetting(kSettingsKey, kPosTop, Top());
 }
 
 void TForm1::Timer1Timer(TObject*) {
-  if (LayeredForm1->Active()) LayeredForm1->UpdateLayered();
+  ArmNextTick();
+  if (!LayeredForm1->Active()) return;
+  try {
+    LayeredForm1->UpdateLayered();
+    FTickError.clear();
+  } catch (const std::exception& error) {
+    // A failure that every tick repeats is shown once, not again after each OK, until a tick
+    // succeeds.
+    if (FTickError == error.what()) return;
+    FTickError = error.what();
+    throw;
+  }
 }
+
+unsigned NextTickInterval(int millisecond) { return unsigned(1000 - millisecond + kTickMargin); }
+
+// A fixed period of 1000 ms would show each second up to a second late, and as its phase drifts
+// against the seconds it would show one second twice and skip the next.
+void TForm1::ArmNextTick() { Timer1->SetInterval(NextTickInterval(LocalTime().Millisecond)); }
 
 void TForm1::Timer2Timer(TObject*) {
   Timer2->SetEnabled(false);
@@ -149,8 +218,8 @@ void TForm1::PlayIntro() {
   // box) would leave the clock invisible, and so beyond the reach of its own menu: it fades in to
   // the checked transparency level instead.
   if (FTargetAlpha == 0) FTargetAlpha = int32_t(CheckedTransparency(*this).Value);
-  const int steps = FTargetAlpha / 10;
-  for (int i = 1; i <= steps; ++i) {
+  // A level chosen meanwhile becomes the target (N801Click): the fade ends where the menu says.
+  for (int i = 1; i <= FTargetAlpha / 10; ++i) {
     LayeredForm1->SetAlphaBlendValue(uint8_t(10 * i));
     LayeredForm1->UpdateLayered();
     Application->ProcessMessages();
@@ -176,6 +245,7 @@ void TForm1::Black1Click(TObject*) {
 void TForm1::N801Click(TObject*) {
   const TOptionRow& row = CheckedTransparency(*this);
   LayeredForm1->SetAlphaBlendValue(uint8_t(row.Value));
+  FTargetAlpha = int32_t(row.Value);
   WriteIntSetting(kSettingsKey, kTransparency, row.Code);
 }
 
@@ -201,7 +271,7 @@ void TForm1::SetAutostart(bool Enable) {
 }
 
 void TForm1::Lumidal1Click(TObject*) {
-  ShellExecuteA(Handle(), "open", ProductWebAddress, nullptr, nullptr, SW_SHOWNORMAL);
+  ShellExecuteA(Handle(), "open", kProductWebPage.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void TForm1::SetStayOnTop(bool Enable) {
@@ -214,11 +284,8 @@ void TForm1::SetOnDesktop(bool Enable) {
     SetParent(Handle(), nullptr);
     return;
   }
-  // Each search's result is the parent of the next; only the icon view itself is tested.
-  HWND progman = FindWindowA("Progman", nullptr);
-  HWND shellView = FindWindowExA(progman, nullptr, "SHELLDLL_DefView", nullptr);
-  HWND iconView = FindWindowExA(shellView, nullptr, "SysListView32", nullptr);
-  if (iconView != nullptr) SetParent(Handle(), iconView);
+  // Without an icon view the clock stays a top-level window; the choice stays checked.
+  if (HWND iconView = FindDesktopIconView()) SetParent(Handle(), iconView);
 }
 
 void TForm1::StayOnTop1Click(TObject*) { ChoosePlacement(StayOnTop1, &TForm1::SetStayOnTop, OnDesktop1, &TForm1::SetOnDesktop); }
@@ -249,4 +316,74 @@ void TForm1::FormShow(TObject*) {
 void RegisterClockClasses() {
   TReader::RegisterClass<TLayeredForm>("TLayeredForm");
   TReader::RegisterClass<TBitmap32List>("TBitmap32List");
+}
+
+void TForm1::WndProc(TMessage& message) {
+  DesktopMessage(message);
+  TForm::WndProc(message);
+}
+
+void TForm1::DesktopMessage(const TMessage& message) {
+  switch (message.Msg) {
+    case WM_EXITSIZEMOVE:
+      // A drag has ended. A clock that starts with Windows is rarely closed from its menu: at
+      // log-off it is ended without that, so every drag is stored when it is done.
+      SavePosition();
+      return;
+    case WM_ENDSESSION:
+      if (message.WParam) SavePosition();
+      return;
+    case WM_DISPLAYCHANGE:
+      KeepWithinReach();
+      return;
+  }
+  if (message.Msg == TaskbarCreatedMessage())
+    ApplyPlacement();
+  else if (message.Msg == ShowClockMessage())
+    BringIntoView();
+}
+
+void TForm1::KeepWithinReach() {
+  RECT r;
+  if (GetWindowRect(Handle(), &r) && MonitorFromRect(&r, MONITOR_DEFAULTTONULL) == nullptr) MoveToTopRight();
+}
+
+void TForm1::MoveToTopRight() {
+  POINT place{Screen->Width() - Width(), 0};
+  // A window sunk into the desktop has its bounds in its parent's coordinates.
+  if (HWND parent = ParentWindow(Handle())) MapWindowPoints(nullptr, parent, &place, 1);
+  SetBounds(place.x, place.y, Width(), Height());
+}
+
+void TForm1::ApplyPlacement() {
+  if (OnDesktop1->Checked())
+    SetOnDesktop(true);
+  else if (StayOnTop1->Checked())
+    SetStayOnTop(true);
+}
+
+// The window was destroyed under the clock (Explorer ended, and its icon view with it, the
+// clock's parent): the new one gets its frame, which makes it layered and hooked again, and the
+// chosen placement, which keeps it top-level until a desktop is back.
+void TForm1::WindowRestored() {
+  if (LayeredForm1->Active()) LayeredForm1->UpdateLayered();
+  ApplyPlacement();
+}
+
+// Another start of the program asked for the clock: it comes within reach and to the top of its
+// band. A clock sunk into the desktop, out of sight behind the windows, leaves the desktop for a
+// while and goes back into it when ViewTimer fires.
+void TForm1::BringIntoView() {
+  KeepWithinReach();
+  if (ParentWindow(Handle()) != nullptr) {
+    SetOnDesktop(false);
+    ViewTimer->SetEnabled(false);
+    ViewTimer->SetEnabled(true);
+  }
+  SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TForm1::ViewTimerTimer(TObject*) {
+  ViewTimer->SetEnabled(false);
+  ApplyPlacement();
 }

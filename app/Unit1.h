@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "app/ClockDial.h"
 #include "forms/Forms.h"
@@ -16,6 +17,7 @@
 class TForm1 : public TForm, public TClockDial {
  public:
   explicit TForm1(TComponent* AOwner);
+  ~TForm1() override;
   static const char* ClassName() { return "TForm1"; }
 
   // Components, in declaration order; set when the form's stream creates them.
@@ -65,11 +67,35 @@ class TForm1 : public TForm, public TClockDial {
   // How the intro waits between its steps; tests replace it so as not to wait for real.
   std::function<void(DWORD milliseconds)> Sleep = [](DWORD milliseconds) { SleepEx(milliseconds, FALSE); };
 
+  // How long a clock sunk into the desktop stays lifted above the windows when another start of
+  // the program asks for it (see BringIntoView). Made in code; tests shorten its interval.
+  TTimer* ViewTimer = nullptr;
+
+ protected:
+  void WndProc(TMessage& message) override;
+  void WindowRestored() override;
+
  private:
   void PlayIntro();
   void SetStayOnTop(bool Enable);
   void SetOnDesktop(bool Enable);
   void SetAutostart(bool Enable);
+  // The messages of the desktop around the clock, on the clock's window and on the application's
+  // (which, top-level and always there, gets them also while the clock is sunk into the desktop
+  // or has lost its window); each is handled idempotently, as it may come on both. The messages
+  // go on to their default handling.
+  void DesktopMessage(const TMessage& message);
+  void SavePosition();
+  // A clock whose window meets no monitor goes to the top right corner of the primary one.
+  void KeepWithinReach();
+  void MoveToTopRight();
+  // The chosen placement applied again to a window or a desktop that is new: nothing is stored,
+  // as the choice has not changed.
+  void ApplyPlacement();
+  void BringIntoView();
+  void ViewTimerTimer(TObject* Sender);
+  // Arms Timer1 for the start of the next second.
+  void ArmNextTick();
   // What the "StayOnTop" and "OnDesktop" items do once the menu has turned the chosen one's check
   // mark: apply or undo its mode, and store both.
   void ChoosePlacement(TMenuItem* chosen, void (TForm1::*setChosen)(bool), TMenuItem* other,
@@ -78,10 +104,16 @@ class TForm1 : public TForm, public TClockDial {
   TSize DialSize() const override { return {Width(), Height()}; }
   TBitmap32List* GlassImages() const override { return Bitmap32List1; }
 
-  // The whole-window alpha at which the fade-in ends. (The dial state FGlass, FTextColor and
-  // FHandColor is TClockDial's.)
+  // The whole-window alpha at which the fade-in ends: the checked transparency level. (The dial
+  // state FGlass, FTextColor and FHandColor is TClockDial's.)
   int32_t FTargetAlpha = 0;
+  // The text of the last tick's error, shown once; empty after a tick that succeeded.
+  std::string FTickError;
 };
+
+// The interval from a tick at `millisecond` into its second to the next tick: the start of the
+// next second and a margin, so that each second's frame comes just after the second begins.
+unsigned NextTickInterval(int millisecond);
 
 extern TForm1* Form1;
 

@@ -1,9 +1,18 @@
 // The program: the application with its one window, the clock.
 #include <windows.h>
 
+#include "app/Startup.h"
 #include "app/Unit1.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  RestrictLibrarySearch();
+  // A second start (Autostart and a click, or a clock out of sight) starts no second clock: the
+  // running one is asked into view.
+  const TClockInstance instance;
+  if (!instance.First()) {
+    ShowRunningClock();
+    return 0;
+  }
   Application->Initialize();
   Application->SetTitle("Quorvane Desktop Clock");
   RegisterClockClasses();

@@ -2,35 +2,15 @@
 // (the item's Click: its check mark first, then its handler), with the settings they store.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "ClockWindowFixture.h"
+#include "StandInDesktop.h"
+#include "app/Startup.h"
+#include "forms/Handles.h"
 #include "forms/WideText.h"
 
 namespace {
-
-// Wine has no desktop of icons: the test makes the three windows the clock looks for.
-class TDesktopIconView {
- public:
-  TDesktopIconView() {
-    for (const wchar_t* name : {L"Progman", L"SHELLDLL_DefView", L"SysListView32"}) {
-      WNDCLASSW wc{};
-      wc.lpfnWndProc = DefWindowProcW;
-      wc.hInstance = GetModuleHandleW(nullptr);
-      wc.lpszClassName = name;
-      RegisterClassW(&wc);
-    }
-    FProgman = CreateWindowExW(0, L"Progman", L"Program Manager", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
-    FShellView = CreateWindowExW(0, L"SHELLDLL_DefView", L"", WS_CHILD, 0, 0, 800, 600, FProgman, nullptr,
-                                 GetModuleHandleW(nullptr), nullptr);
-    FIconView = CreateWindowExW(0, L"SysListView32", L"FolderView", WS_CHILD, 0, 0, 800, 600, FShellView, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
-  }
-  ~TDesktopIconView() { DestroyWindow(FProgman); }
-  HWND Handle() const { return FIconView; }
-
- private:
-  HWND FProgman, FShellView, FIconView;
-};
 
 HWND ParentOf(HWND window) { return GetAncestor(window, GA_PARENT); }
 bool Topmost(HWND window) { return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
@@ -44,7 +24,7 @@ class ClockCommandsTest : public ClockWindowTest {
 };
 
 TEST_F(ClockCommandsTest, PlacementTransitions) {
-  TDesktopIconView desktop;
+  TStandInDesktop desktop(TStandInDesktop::kProgman);
   enum TMode { Normal, Topmost_, Desktop };
   struct TCase {
     TMode From;
@@ -63,7 +43,7 @@ TEST_F(ClockCommandsTest, PlacementTransitions) {
     clock.Show();  // FormShow applies the stored mode, as when the program shows the window
     const HWND window = clock.Handle();
     ASSERT_EQ(Topmost(window), c.From == Topmost_);
-    ASSERT_EQ(ParentOf(window) == desktop.Handle(), c.From == Desktop);
+    ASSERT_EQ(ParentOf(window) == desktop.IconView(), c.From == Desktop);
     const RECT before = clock.BoundsRect();
 
     (std::string(c.Choice) == "StayOnTop" ? clock.StayOnTop1 : clock.OnDesktop1)->Click();
@@ -75,7 +55,7 @@ TEST_F(ClockCommandsTest, PlacementTransitions) {
     if (c.To == Topmost_ || c.From != Topmost_) {
       EXPECT_EQ(Topmost(window), c.To == Topmost_);
     }
-    EXPECT_EQ(ParentOf(window), c.To == Desktop ? desktop.Handle() : GetDesktopWindow());
+    EXPECT_EQ(ParentOf(window), c.To == Desktop ? desktop.IconView() : GetDesktopWindow());
     EXPECT_EQ(StoredBool(kStayOnTop), c.To == Topmost_);
     EXPECT_EQ(StoredBool(kOnDesktop), c.To == Desktop);
     if (c.From != Desktop && c.To != Desktop) {
@@ -87,14 +67,14 @@ TEST_F(ClockCommandsTest, PlacementTransitions) {
 }
 
 TEST_F(ClockCommandsTest, AtShowBothStoredOnGiveTheDesktopMode) {
-  TDesktopIconView desktop;
+  TStandInDesktop desktop(TStandInDesktop::kProgman);
   WriteBoolSetting(kSettingsKey, kStayOnTop, true);
   WriteBoolSetting(kSettingsKey, kOnDesktop, true);
   TForm1& clock = Create();
   clock.FormShow(&clock);
   EXPECT_FALSE(clock.StayOnTop1->Checked());
   EXPECT_TRUE(clock.OnDesktop1->Checked());
-  EXPECT_EQ(ParentOf(clock.Handle()), desktop.Handle());
+  EXPECT_EQ(ParentOf(clock.Handle()), desktop.IconView());
   EXPECT_FALSE(Topmost(clock.Handle()));
   EXPECT_FALSE(StoredBool(kStayOnTop));
   EXPECT_TRUE(StoredBool(kOnDesktop));
@@ -118,26 +98,26 @@ TEST_F(ClockCommandsTest, RadioItemsApplyAndStoreTheirLevelAndColour) {
     TMenuItem* TForm1::*Item;
     const char* Setting;
     int32_t Code;
+    uint32_t Value;  // the whole-window alpha, or the hand colour
   } cases[] = {
-      {&TForm1::N01, kTransparency, 0},    {&TForm1::N801, kTransparency, 4},
-      {&TForm1::N801, kTransparency, 4},   // choosing the checked item leaves none checked: "80%" applies
-      {&TForm1::White1, kHandColor, 2},    {&TForm1::Green1, kHandColor, 3},
-      {&TForm1::Green1, kHandColor, 0},    // likewise: black applies
+      {&TForm1::N01, kTransparency, 0, 255},
+      {&TForm1::N801, kTransparency, 4, 51},
+      {&TForm1::N801, kTransparency, 4, 51},  // the checked item again: it stays, nothing changes
+      {&TForm1::White1, kHandColor, 2, 0xFFFFFFFF},
+      {&TForm1::Green1, kHandColor, 3, 0xFF00FF00},
+      {&TForm1::Green1, kHandColor, 3, 0xFF00FF00},  // likewise
+      {&TForm1::Black1, kHandColor, 0, 0xFF000000},
   };
-  const uint8_t alphas[] = {255, 51, 51};
-  const TColor32 colours[] = {0xFFFFFFFF, 0xFF00FF00, 0xFF000000};
-  int transparency = 0, hand = 0;
   for (const auto& c : cases) {
-    (clock.*c.Item)->Click();
-    EXPECT_EQ(Stored(c.Setting), c.Code) << c.Setting;
-    if (c.Setting == kTransparency) {
-      EXPECT_EQ(clock.LayeredForm1->AlphaBlendValue(), alphas[transparency++]) << "at once";
-    } else {
-      EXPECT_EQ(clock.HandColor(), colours[hand++]);
-    }
+    TMenuItem* item = clock.*c.Item;
+    SCOPED_TRACE(item->Caption());
+    item->Click();
+    EXPECT_EQ(Stored(c.Setting), c.Code);
+    const bool transparency = c.Setting == kTransparency;
+    EXPECT_EQ(Checked(transparency ? clock.ransparenz1 : clock.Hand1), item);
+    EXPECT_EQ(transparency ? uint32_t(clock.LayeredForm1->AlphaBlendValue()) : clock.HandColor(), c.Value)
+        << "at once";
   }
-  EXPECT_EQ(Checked(clock.ransparenz1), nullptr);
-  EXPECT_EQ(Checked(clock.Hand1), nullptr);
 }
 
 TEST_F(ClockCommandsTest, GlassEffectTogglesTheGlassAndStoresIt) {
@@ -196,6 +176,121 @@ TEST_F(ClockCommandsTest, CloseDuringTheIntroEndsTheProgramOnlyAfterIt) {
   // The loop then ends at once and the window is destroyed, saving its position.
   Application->Run();
   EXPECT_EQ(Stored(kPosLeft), Screen->Width() - 196);
+}
+
+TEST_F(ClockCommandsTest, TheIconViewIsFoundInEitherShapeAndNeverAStrayListView) {
+  struct TCase {
+    const char* Name;
+    TStandInDesktop::TShape Shape;
+    bool Sinks;
+  } cases[] = {
+      {"under Progman", TStandInDesktop::kProgman, true},
+      {"under a WorkerW", TStandInDesktop::kWorkerW, true},
+      {"a stray top-level list view", TStandInDesktop::kStrayListView, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ClearSettings();
+    TStandInDesktop desktop(c.Shape);
+    TForm1& clock = Create();
+    clock.Show();  // first run: desktop mode
+    EXPECT_EQ(ParentOf(clock.Handle()), c.Sinks ? desktop.IconView() : GetDesktopWindow());
+    EXPECT_TRUE(clock.OnDesktop1->Checked()) << "the choice stands when there is nothing to sink into";
+    EXPECT_TRUE(StoredBool(kOnDesktop));
+    clock.Free();
+  }
+}
+
+// Whether the window's procedure is the layered window's hook rather than the form's own.
+bool HookedWindow(HWND window) {
+  return ULONG_PTR(GetWindowLongPtrW(window, GWLP_WNDPROC)) != GetClassLongPtrW(window, GCLP_WNDPROC);
+}
+
+TEST_F(ClockCommandsTest, AClockWhoseDesktopGoesAwayComesBackAndSinksIntoTheNextOne) {
+  TBoxWatcher boxes(kTitle);
+  WriteIntSetting(kSettingsKey, kPosLeft, 300);
+  WriteIntSetting(kSettingsKey, kPosTop, 200);
+  auto desktop = std::make_unique<TStandInDesktop>(TStandInDesktop::kProgman);
+  TForm1& clock = Create();
+  clock.Show();  // desktop mode
+  const HWND sunk = clock.Handle();
+  ASSERT_EQ(ParentOf(sunk), desktop->IconView());
+  ASSERT_TRUE(HookedWindow(sunk));
+
+  desktop->Close();  // Explorer ends, and its icon view takes the clock's window with it
+  ASSERT_FALSE(IsWindow(sunk));
+  ASSERT_TRUE(PumpUntil([&] { return clock.HandleAllocated(); })) << "the window comes back by itself";
+  const HWND restored = clock.Handle();
+  EXPECT_EQ(ParentOf(restored), GetDesktopWindow()) << "top-level while there is no desktop";
+  EXPECT_TRUE(IsWindowVisible(restored));
+  EXPECT_EQ(GetWindowLongPtrW(restored, GWL_EXSTYLE), WS_EX_LAYERED);
+  EXPECT_TRUE(HookedWindow(restored));
+  RECT r;
+  GetWindowRect(restored, &r);
+  EXPECT_EQ(r.left, 300);
+  EXPECT_EQ(r.top, 200);
+  EXPECT_EQ(r.right - r.left, 196);
+  clock.Timer1Timer(nullptr);  // a tick pushes to the new window
+  EXPECT_TRUE(clock.OnDesktop1->Checked());
+
+  // Explorer starts again and says so: the clock sinks into the new icon view.
+  TStandInDesktop next(TStandInDesktop::kWorkerW);
+  SendMessageW(Application->Handle(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+  EXPECT_EQ(clock.Handle(), restored);
+  EXPECT_EQ(ParentOf(restored), next.IconView());
+  clock.Timer1Timer(nullptr);
+  PumpUntil([] { return false; }, 200);
+  EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
+}
+
+TEST_F(ClockCommandsTest, TaskbarCreatedAppliesTheChosenPlacementAgain) {
+  WriteBoolSetting(kSettingsKey, kOnDesktop, false);
+  WriteBoolSetting(kSettingsKey, kStayOnTop, true);
+  TForm1& clock = Create();
+  clock.Show();  // topmost
+  SetWindowPos(clock.Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // The broadcast may come on the clock's window as well as on the application's.
+  SendMessageW(clock.Handle(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+  EXPECT_TRUE(Topmost(clock.Handle()));
+  EXPECT_TRUE(clock.StayOnTop1->Checked());
+  EXPECT_TRUE(StoredBool(kStayOnTop));
+}
+
+// Which of two top-level windows lies above the other.
+bool Above(HWND upper, HWND lower) {
+  for (HWND w = GetTopWindow(nullptr); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (w == upper) return true;
+    if (w == lower) return false;
+  }
+  return false;
+}
+
+TEST_F(ClockCommandsTest, AnotherStartBringsTheClockIntoView) {
+  const UINT showClock = ShowClockMessage();
+  WriteBoolSetting(kSettingsKey, kOnDesktop, false);
+  TForm1& clock = Create();
+  clock.Show();  // a normal top-level window
+  // A window of another program over it, and the clock moved out of reach meanwhile.
+  TWindowHandle cover(CreateWindowExW(0, L"STATIC", L"cover", WS_POPUP | WS_VISIBLE, 0, 0, 1600, 1200, nullptr,
+                                      nullptr, nullptr, nullptr));
+  clock.SetBounds(5000, 5000, 196, 196);
+  ASSERT_TRUE(Above(cover.Get(), clock.Handle()));
+  SendMessageW(Application->Handle(), showClock, 0, 0);
+  EXPECT_EQ(clock.Left(), Screen->Width() - 196);
+  EXPECT_EQ(clock.Top(), 0);
+  EXPECT_TRUE(Above(clock.Handle(), cover.Get()));
+
+  // Sunk into the desktop, it comes out above the windows for a while, then goes back.
+  TStandInDesktop desktop(TStandInDesktop::kProgman);
+  clock.OnDesktop1->Click();
+  ASSERT_EQ(ParentOf(clock.Handle()), desktop.IconView());
+  clock.ViewTimer->SetInterval(50);
+  SendMessageW(Application->Handle(), showClock, 0, 0);
+  EXPECT_EQ(ParentOf(clock.Handle()), GetDesktopWindow());
+  EXPECT_TRUE(Above(clock.Handle(), cover.Get()));
+  EXPECT_TRUE(clock.OnDesktop1->Checked()) << "the choice is not changed";
+  EXPECT_TRUE(PumpUntil([&] { return ParentOf(clock.Handle()) == desktop.IconView(); }));
+  EXPECT_TRUE(StoredBool(kOnDesktop));
 }
 
 }  // namespace

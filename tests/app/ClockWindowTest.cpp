@@ -50,15 +50,6 @@ TEST_F(ClockWindowTest, StoredSettingsAreApplied) {
          EXPECT_EQ(c.Left(), Screen->Width() - 196);
          EXPECT_EQ(c.Top(), 0);
        }},
-      {"a position off every display",
-       [] {
-         WriteIntSetting(kSettingsKey, kPosLeft, -5000);
-         WriteIntSetting(kSettingsKey, kPosTop, 9000);
-       },
-       [](TForm1& c) {
-         EXPECT_EQ(c.Left(), -5000);
-         EXPECT_EQ(c.Top(), 9000);
-       }},
       {"HandColor 7", [] { WriteIntSetting(kSettingsKey, kHandColor, 7); },
        [](TForm1& c) {
          EXPECT_EQ(Checked(c.Hand1), c.Black1);
@@ -195,6 +186,147 @@ TEST_F(ClockWindowTest, DestructionStoresThePositionTheFormHolds) {
   clock.Free();
   EXPECT_EQ(Stored(kPosLeft), -20);
   EXPECT_EQ(Stored(kPosTop), 33);
+}
+
+TEST_F(ClockWindowTest, AStoredPlaceOnNoMonitorGivesTheFirstRunPlace) {
+  const int w = Screen->Width(), h = Screen->Height();
+  struct TCase {
+    int Left, Top;
+    bool Kept;
+  } cases[] = {
+      {-5000, 9000, false},                          // far off every monitor
+      {w, 0, false},      {0, h, false},             // just beyond the right and bottom edges
+      {-196, 0, false},   {0, -196, false},          // just beyond the left and top edges
+      {w - 1, h - 1, true}, {-195, -195, true},      // one pixel on the monitor
+      {300, 200, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stored at (" << c.Left << ", " << c.Top << ")");
+    ClearSettings();
+    WriteIntSetting(kSettingsKey, kPosLeft, c.Left);
+    WriteIntSetting(kSettingsKey, kPosTop, c.Top);
+    TForm1& clock = Create();
+    EXPECT_EQ(clock.Left(), c.Kept ? c.Left : w - 196);
+    EXPECT_EQ(clock.Top(), c.Kept ? c.Top : 0);
+    RECT r;
+    GetWindowRect(clock.Handle(), &r);
+    EXPECT_EQ(r.left, clock.Left()) << "the window is where the form says";
+    clock.Free();
+    EXPECT_EQ(Stored(kPosLeft), c.Kept ? c.Left : w - 196) << "and that place is stored at the end";
+  }
+}
+
+TEST_F(ClockWindowTest, ADisplayChangeThatLeavesTheClockOnNoMonitorBringsItBack) {
+  WriteIntSetting(kSettingsKey, kPosLeft, 300);
+  WriteIntSetting(kSettingsKey, kPosTop, 200);
+  TForm1& clock = Create();
+  const LPARAM size = MAKELPARAM(Screen->Width(), Screen->Height());
+  // The message comes on the application's window and, while the clock is top-level, on its own.
+  for (HWND receiver : {Application->Handle(), clock.Handle()}) {
+    SendMessageW(receiver, WM_DISPLAYCHANGE, 32, size);
+    EXPECT_EQ(clock.Left(), 300) << "a clock on a monitor stays";
+    clock.SetBounds(Screen->Width() + 40, 200, 196, 196);  // the monitor it was on is gone
+    SendMessageW(receiver, WM_DISPLAYCHANGE, 32, size);
+    EXPECT_EQ(clock.Left(), Screen->Width() - 196);
+    EXPECT_EQ(clock.Top(), 0);
+    clock.SetBounds(300, 200, 196, 196);
+  }
+}
+
+TEST_F(ClockWindowTest, ThePositionIsStoredWhenADragEndsAndWhenTheSessionEnds) {
+  struct TCase {
+    const char* Name;
+    bool ToTheClock;  // else to the application's window
+    UINT Msg;
+    WPARAM WParam;
+    bool Stores;
+  } cases[] = {
+      {"the end of the system's move loop", true, WM_EXITSIZEMOVE, 0, true},
+      {"the session ends, on the clock's window", true, WM_ENDSESSION, TRUE, true},
+      {"the session ends, on the application's window", false, WM_ENDSESSION, TRUE, true},
+      {"a session end that was cancelled", false, WM_ENDSESSION, FALSE, false},
+      {"the start of a move", true, WM_ENTERSIZEMOVE, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ClearSettings();
+    TForm1& clock = Create();
+    clock.SetBounds(123, 45, 196, 196);
+    SendMessageW(c.ToTheClock ? clock.Handle() : Application->Handle(), c.Msg, c.WParam, ENDSESSION_LOGOFF);
+    if (c.Stores) {
+      EXPECT_EQ(Stored(kPosLeft), 123);
+      EXPECT_EQ(Stored(kPosTop), 45);
+    } else {
+      EXPECT_FALSE(SettingExists(kSettingsKey, kPosLeft));
+    }
+    clock.Free();
+  }
+}
+
+// Each tick is armed for the start of the next second. Ticks modelled over a day, each arriving
+// late by up to a period of the system's clock as a real timer may: every second is shown once,
+// within 50 ms after it begins.
+TEST_F(ClockWindowTest, EverySecondIsShownOnceJustAfterItBegins) {
+  TForm1& clock = Create();
+  for (int ms : {0, 1, 499, 984, 985, 999}) {
+    clock.LocalTime = [ms] { return TTimeOfDay{10, 10, 10, ms}; };
+    clock.Timer1Timer(nullptr);
+    EXPECT_EQ(clock.Timer1->Interval(), NextTickInterval(ms)) << "the tick at " << ms << " ms arms the next";
+  }
+
+  uint64_t now = 12'345;  // milliseconds since midnight; the first tick comes at any phase
+  uint32_t random = 1;
+  int64_t lastSecond = -1;
+  int latest = 0;
+  for (int tick = 0; tick < 86'400; ++tick) {
+    const int64_t second = int64_t(now / 1000);
+    if (tick > 0) {
+      ASSERT_EQ(second, lastSecond + 1) << "tick " << tick << " at " << now << " ms";
+      latest = std::max(latest, int(now % 1000));
+    }
+    lastSecond = second;
+    random = random * 1'103'515'245u + 12'345u;
+    now += NextTickInterval(int(now % 1000)) + (random >> 16) % 17;  // 0 to 16 ms late
+  }
+  EXPECT_LT(latest, 50);
+}
+
+TEST_F(ClockWindowTest, ALevelChosenDuringTheIntroIsWhereTheFadeEnds) {
+  struct TCase {
+    TMenuItem* TForm1::*Chosen;
+    int Steps;
+    uint8_t Final;
+  } cases[] = {{&TForm1::N601, 10, 102}, {&TForm1::N01, 25, 255}};
+  for (const auto& c : cases) {
+    ClearSettings();
+    TForm1& clock = Create();  // "20 %": the fade would end at 203
+    int fadeSteps = 0;
+    clock.Sleep = [&](DWORD ms) {
+      if (ms == 80 && ++fadeSteps == 3) (clock.*c.Chosen)->Click();
+    };
+    clock.Timer2Timer(nullptr);
+    EXPECT_EQ(fadeSteps, c.Steps);
+    EXPECT_EQ(clock.LayeredForm1->AlphaBlendValue(), c.Final);
+    EXPECT_EQ(Checked(clock.ransparenz1), clock.*c.Chosen);
+    clock.Free();
+  }
+}
+
+TEST_F(ClockWindowTest, ATickThatFailsTheSameWayIsShownOnceUntilOneSucceeds) {
+  TForm1& clock = Create();
+  TBoxWatcher boxes(kTitle);
+  const HWND window = clock.Handle();
+  auto tick = [&] { GuardedCall([&] { clock.Timer1Timer(nullptr); }); };
+  // A window that is not layered refuses every frame.
+  SetWindowLongPtrW(window, GWL_EXSTYLE, 0);
+  for (int i = 0; i < 3; ++i) tick();
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  SetWindowLongPtrW(window, GWL_EXSTYLE, WS_EX_LAYERED);
+  tick();
+  SetWindowLongPtrW(window, GWL_EXSTYLE, 0);
+  tick();
+  tick();
+  EXPECT_EQ(boxes.Texts().size(), 2u) << "after a tick that succeeded, the failure is shown again";
 }
 
 }  // namespace
