@@ -3,10 +3,11 @@
 # with a fresh Wine prefix, driven with the mouse and the keyboard through xdotool, watched through
 # screenshots and checked against the registry.
 #
-#   tests/e2e/run-e2e.sh LUMIDAL_EXE WORK_DIR
+#   LUMIDAL_E2E_PROBE=url_probe.exe tests/e2e/run-e2e.sh LUMIDAL_EXE WORK_DIR
 #
 # WORK_DIR receives the Wine prefix, the program's output and the screenshots; they stay after the
-# run, and their paths are printed when a check fails.
+# run, and their paths are printed when a check fails. The clock runs from a copy in WORK_DIR/app,
+# which is also its current folder, with the probe (tests/e2e/UrlProbe.cpp) planted beside it.
 #
 # What a display without window manager or compositor shows of the clock (Wine 8 on Xvfb): its
 # window as a shape, pixels of alpha 0 transparent, all others opaque with the frame's colour
@@ -33,10 +34,18 @@ for tool in Xvfb xsetroot xdotool import convert awk; do
   command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
 [ -f "$exe" ] || { echo "e2e: $exe is missing" >&2; exit 1; }
+probe=${LUMIDAL_E2E_PROBE:-}
+[ -f "$probe" ] || { echo "e2e: LUMIDAL_E2E_PROBE must name the probe program (url_probe.exe)" >&2; exit 1; }
 [ -f "$assets/face.png" ] && [ -f "$assets/glass.png" ] || { echo "e2e: the artwork is missing in $assets" >&2; exit 1; }
 
 rm -rf "$work"
-mkdir -p "$work/shots"
+mkdir -p "$work/shots" "$work/app" "$work/browser"
+# A program named like the web address, planted beside the clock (think of a Downloads folder): it
+# must never run. And a browser for https addresses, registered in the prefix below.
+cp "$exe" "$work/app/lumidal.exe"
+cp "$probe" "$work/app/www.quorvane.com"
+cp "$probe" "$work/browser/browser.exe"
+exe="$work/app/lumidal.exe"
 # The prefix is the test's own, and with it the wineserver: a wineserver serves one prefix.
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
 started=$SECONDS
@@ -97,13 +106,18 @@ startWine() {
   "$wineserver" -p
   "$wine" wineboot >/dev/null 2>&1
   "$wine" reg add 'HKCU\Software\Wine\AppDefaults\lumidal.exe\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+  "$wine" reg add 'HKCR\https\shell\open\command' /ve /d "\"$(winePath "$work/browser/browser.exe")\" \"%1\"" /f \
+    >/dev/null 2>&1
 }
+
+# winePath FILE: the file's path as Windows programs under Wine see it.
+winePath() { echo "Z:${1//\//\\}"; }
 
 # ---------------------------------------------------------------------------------------------
 # The program
 
 startClock() {
-  "$wine" "$exe" >>"$work/clock.log" 2>&1 &
+  (cd "$(dirname "$exe")" && exec "$wine" "$exe") >>"$work/clock.log" 2>&1 &
   clockPid=$!
 }
 
@@ -113,11 +127,12 @@ clockRunning() {
   [[ $state != Z* ]]
 }
 
-# waitClockEnd SECONDS: the program ends, with exit code 0, within the time.
+# waitClockEnd SECONDS [WHY]: the program ends, with exit code 0, within the time after WHY
+# ("Close" unless told).
 waitClockEnd() {
   local deadline=$((SECONDS + $1)) code=0
   while clockRunning; do
-    [ $SECONDS -lt $deadline ] || { shoot still-running; fail "the program still runs $1 s after \"Close\""; }
+    [ $SECONDS -lt $deadline ] || { shoot still-running; fail "the program still runs $1 s after ${2:-\"Close\"}"; }
     sleep 0.1
   done
   wait "$clockPid" || code=$?
@@ -293,7 +308,7 @@ drag() {
 # The menu's rows as the keyboard reaches them: Down from no selection selects the first item;
 # Right opens a submenu with its first item selected; Down skips separators.
 declare -A menuRow=(
-  [Options]=2 [Transparency]=3 [HandColor]=4 [Close]=5
+  [Quorvane Desktop Clock]=1 [Options]=2 [Transparency]=3 [HandColor]=4 [Close]=5
   [Options/Autostart]=0 [Options/Glass Effect]=1 [Options/StayOnTop]=2 [Options/OnDesktop]=3
   [Transparency/0 %]=0 [Transparency/20 %]=1 [Transparency/40 %]=2 [Transparency/60 %]=3 [Transparency/80%]=4
   [HandColor/Black]=0 [HandColor/Gray]=1 [HandColor/White]=2 [HandColor/Lime]=3 [HandColor/Blue]=4
@@ -349,6 +364,8 @@ waitScreen dragged 5 "$x1" "$y1" "$alpha" 0 clockShown
 measure "$lastShot" "$x0" "$y0" "$alpha" 0
 clockGone || fail "the clock still shows at its old place ($x0, $y0): $lastCounts"
 step "  moved by ($dx, $dy) to ($x1, $y1); seen at $(seenPosition "$lastShot")"
+expectSettings PosLeft="$x1" PosTop="$y1"
+step "  the position is stored when the drag ends"
 menuX=$((grabX + dx)) menuY=$((grabY + dy))
 
 step "Glass Effect off"
@@ -394,6 +411,48 @@ startClock
 waitScreen second-start 20 "$x1" "$y1" "$alpha" "$level" clockShown handsShown glassGone
 step "  clock at ($x1, $y1), alpha $alpha, white hands, no glass: $lastCounts"
 expectSettings PosLeft="$x1" PosTop="$y1" Glass=0 StayOnTop=1 OnDesktop=0 HandColor=2 Transparency=3
+
+step "The program started again while the clock runs"
+firstPid=$clockPid
+startClock
+waitClockEnd 10 "a second start"
+clockPid=$firstPid
+clockRunning || fail "the running clock ended on a second start"
+clocks=$(xdotool search --onlyvisible --name '^Lumidal$' 2>/dev/null | wc -l)
+[ "$clocks" -eq 1 ] || { shoot two-clocks; fail "$clocks clock windows after a second start"; }
+waitTick "$x1" "$y1" "after a second start"
+step "  the second start ended at once with status 0; one clock, still ticking"
+
+step "The web page, with a program named like it planted beside the clock"
+choose "$menuX" "$menuY" "Quorvane Desktop Clock"
+deadline=$((SECONDS + 15))
+until [ -s "$work/browser/browser.exe.ran" ]; do
+  [ $SECONDS -lt $deadline ] || fail "the https browser was not started (planted program's log: $(cat "$work/app/www.quorvane.com.ran" 2>/dev/null || echo none))"
+  sleep 0.2
+done
+grep -q '"https://www.quorvane.com"' "$work/browser/browser.exe.ran" ||
+  fail "the browser was started with: $(cat "$work/browser/browser.exe.ran")"
+[ ! -e "$work/app/www.quorvane.com.ran" ] || fail "the planted program ran: $(cat "$work/app/www.quorvane.com.ran")"
+step "  the browser got $(tr -d '\r\n' <"$work/browser/browser.exe.ran"); the planted program did not run"
+
+step "Drag, then the session ends (Wine's own session end)"
+dx=-400 dy=150
+drag "$menuX" "$menuY" "$dx" "$dy"
+x1=$((x1 + dx)) y1=$((y1 + dy)) menuX=$((menuX + dx)) menuY=$((menuY + dy))
+waitScreen dragged-again 5 "$x1" "$y1" "$alpha" "$level" clockShown
+expectSettings PosLeft="$x1" PosTop="$y1"
+"$wine" wineboot --end-session >/dev/null 2>&1
+deadline=$((SECONDS + 15))
+while clockRunning; do
+  [ $SECONDS -lt $deadline ] || fail "the clock still runs after the session's end"
+  sleep 0.1
+done
+wait "$clockPid" || true
+clockPid=""
+expectSettings PosLeft="$x1" PosTop="$y1"
+startClock
+waitScreen after-session-end 20 "$x1" "$y1" "$alpha" "$level" clockShown handsShown glassGone
+step "  started again, the clock is where it was dragged: ($x1, $y1)"
 choose "$menuX" "$menuY" "Close"
 waitClockEnd 10
 
@@ -441,5 +500,16 @@ step "  \"Glass Effect\" turns the glass on and stores Glass=1: $lastCounts"
 choose "$menuX" "$menuY" "Close"
 waitClockEnd 10
 expectSettings PosLeft="$x1" PosTop="$y1" Glass=1
+
+step "Fourth start, with a position on no monitor stored"
+"$wine" reg add "$settingsKey" /v PosLeft /t REG_DWORD /d 5000 /f >/dev/null 2>&1
+"$wine" reg add "$settingsKey" /v PosTop /t REG_DWORD /d 3000 /f >/dev/null 2>&1
+startClock
+alpha=${alphaOfTransparency[3]}
+waitScreen off-display 20 "$x0" "$y0" "$alpha" 0 clockShown
+step "  the clock shows at the top right corner ($x0, $y0) instead: $lastCounts"
+choose "$grabX" "$grabY" "Close"
+waitClockEnd 10
+expectSettings PosLeft="$x0" PosTop="$y0"
 
 step "PASS in $((SECONDS - started)) s; screenshots in $work/shots"

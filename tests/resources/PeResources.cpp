@@ -42,6 +42,9 @@ void TPeResources::ParseHeaders() {
   const unsigned sectionCount = U16(coff + 2);
   const size_t optionalSize = U16(coff + 16);
   const size_t optional = coff + 20;
+  // The same offsets in both kinds of optional header.
+  FSubsystem = U16(optional + 68);
+  FSubsystemVersion = {U16(optional + 48), U16(optional + 50)};
 
   size_t directoriesAt = 0, directoryCountAt = 0;
   switch (U16(optional)) {

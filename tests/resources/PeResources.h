@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -40,6 +41,9 @@ class TPeResources {
 
   uint16_t Machine() const { return FMachine; }  // 0x014C for x86, 0x8664 for x86-64
   bool IsPe32Plus() const { return FPe32Plus; }
+  uint16_t Subsystem() const { return FSubsystem; }  // 2 for a windowed program
+  // The oldest Windows the program declares it runs on, as major and minor version.
+  std::pair<uint16_t, uint16_t> SubsystemVersion() const { return FSubsystemVersion; }
   const std::vector<TPeResource>& All() const { return FResources; }
 
   // The data of the one resource of this type and name, in whatever language it is stored;
@@ -61,6 +65,8 @@ class TPeResources {
   std::vector<uint8_t> FImage;
   uint16_t FMachine = 0;
   bool FPe32Plus = false;
+  uint16_t FSubsystem = 0;
+  std::pair<uint16_t, uint16_t> FSubsystemVersion;
   std::vector<TSection> FSections;
   std::vector<TPeResource> FResources;
 };

@@ -149,6 +149,9 @@ class ProgramResources : public testing::TestWithParam<TProgram> {
 TEST_P(ProgramResources, IsAnExecutableOfItsTarget) {
   EXPECT_EQ(Program().Machine(), GetParam().Machine);
   EXPECT_EQ(Program().IsPe32Plus(), GetParam().Pe32Plus);
+  EXPECT_EQ(Program().Subsystem(), 2) << "a windowed program, without a console";
+  // Windows 7: the program imports functions that Windows XP lacks (GetTickCount64 among them).
+  EXPECT_EQ(Program().SubsystemVersion(), (std::pair<uint16_t, uint16_t>{6, 1}));
 }
 
 // The form stream's two Data blocks, each marked 0x0A and counted 153672, equal the blocks made
