@@ -1,7 +1,11 @@
 #include "WinTestSupport.h"
 
+#include <psapi.h>
+#include <winternl.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <map>
 
 #include "forms/WideText.h"
@@ -128,4 +132,71 @@ void TBoxWatcher::Watch() {
     }
     Sleep(2);
   }
+}
+
+namespace {
+
+// The layouts Wine 8 fills: an entry of its GDI handle table (24 bytes on both targets; the
+// object's type is the byte after the two 16-bit fields that follow the object pointer, 0 for a
+// free entry), and an entry of the system's handle list (SystemHandleInformation, class 16).
+struct TWineGdiEntry {
+  uint64_t Object;
+  uint32_t Owner;
+  uint16_t Unique;
+  uint8_t Type;
+  uint8_t Flags;
+  uint64_t UserPointer;
+};
+static_assert(sizeof(TWineGdiEntry) == 24);
+constexpr size_t kGdiTableEntries = 0x10000;
+
+struct TSystemHandleEntry {
+  USHORT ProcessId;
+  USHORT CreatorBackTraceIndex;
+  UCHAR ObjectType;
+  UCHAR Attributes;
+  USHORT Handle;
+  PVOID Object;
+  ULONG GrantedAccess;
+};
+
+long CountHandles() {
+  DWORD count = 0;
+  if (GetProcessHandleCount(GetCurrentProcess(), &count) && count != 0) return long(count);
+  using TQuery = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
+  auto query = reinterpret_cast<TQuery>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+  std::vector<uint8_t> buffer(size_t(1) << 20);
+  ULONG length = 0;
+  while (query(16, buffer.data(), ULONG(buffer.size()), &length) != 0) {
+    if (buffer.size() >= (size_t(64) << 20)) return -1;
+    buffer.resize(buffer.size() * 2);
+  }
+  const ULONG entries = *reinterpret_cast<const ULONG*>(buffer.data());
+  auto entry = reinterpret_cast<const TSystemHandleEntry*>(buffer.data() + sizeof(void*));
+  const USHORT self = USHORT(GetCurrentProcessId());
+  return long(std::count_if(entry, entry + entries, [self](const TSystemHandleEntry& e) { return e.ProcessId == self; }));
+}
+
+long CountGdiObjects() {
+  SetLastError(0);
+  const DWORD count = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  if (count != 0 || GetLastError() != ERROR_CALL_NOT_IMPLEMENTED) return long(count);
+  // The table's address in the process environment block (GdiSharedHandleTable).
+  PROCESS_BASIC_INFORMATION process{};
+  if (NtQueryInformationProcess(GetCurrentProcess(), ProcessBasicInformation, &process, sizeof process, nullptr) != 0)
+    return -1;
+  auto peb = reinterpret_cast<const uint8_t*>(process.PebBaseAddress);
+  auto table = *reinterpret_cast<const TWineGdiEntry* const*>(peb + (sizeof(void*) == 8 ? 0xF8 : 0x94));
+  if (table == nullptr) return -1;
+  return long(std::count_if(table, table + kGdiTableEntries, [](const TWineGdiEntry& e) { return e.Type != 0; }));
+}
+
+}  // namespace
+
+TProcessResources CurrentProcessResources() {
+  PROCESS_MEMORY_COUNTERS memory{};
+  memory.cb = sizeof memory;
+  GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+  return {CountHandles(), CountGdiObjects(), memory.PagefileUsage};
 }

@@ -61,3 +61,15 @@ class TBoxWatcher {
   std::vector<std::string> FTexts;
   std::thread FThread;
 };
+
+// What the process holds of the system's resources: kernel handles, GDI objects and committed
+// memory. Windows reports each through its documented calls; Wine 8 stubs GetGuiResources and
+// GetProcessHandleCount, so there the same counts come from what Wine does implement: the system's
+// handle list (filtered to this process) and Wine's per-process GDI handle table.
+struct TProcessResources {
+  long Handles = 0;
+  long GdiObjects = 0;
+  size_t CommittedBytes = 0;
+};
+TProcessResources CurrentProcessResources();
+
