@@ -116,6 +116,7 @@ TEST(RenderTool, ADamagedFormStreamFileGivesOneLineAndStatus1) {
     const char* Name;
     std::vector<uint8_t> Bytes;  // nothing written for the missing file
     const char* Reason;
+    uintmax_t SparseSize = 0;    // instead of the bytes, a file of zeros this long
   };
   const TCase cases[] = {
       {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2)),
@@ -124,6 +125,7 @@ TEST(RenderTool, ADamagedFormStreamFileGivesOneLineAndStatus1) {
       {"no-pixels", noPixels, "Image data with no pixels: 0 x 196"},
       {"nested", nested, "Form stream nested deeper than 64 levels"},
       {"missing", {}, "cannot open: No such file or directory"},
+      {"huge", {}, "larger than 67108864 bytes", (uintmax_t(64) << 20) + 1},
   };
   for (const TCase& c : cases) {
     const auto file = Scratch((std::string("lumidal-render-") + c.Name + ".bin").c_str());
@@ -131,6 +133,10 @@ TEST(RenderTool, ADamagedFormStreamFileGivesOneLineAndStatus1) {
     std::filesystem::remove(file);
     std::filesystem::remove(out);
     if (!c.Bytes.empty()) WriteBytes(file, c.Bytes);
+    if (c.SparseSize != 0) {
+      WriteBytes(file, {});
+      std::filesystem::resize_file(file, c.SparseSize);
+    }
     const TRun run = Render("--form " + file.string() + " --out " + out.string());
     EXPECT_EQ(run.Status, 1) << c.Name << ": " << run.Output;
     EXPECT_EQ(run.Output, "lumidal-render: " + file.string() + ": " + c.Reason + "\n") << c.Name;
