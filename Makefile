@@ -1,10 +1,16 @@
 # make test: install what is missing, build every target, run every test (native, under the
-#            sanitizers, and the 64-bit Windows tests under wine64 on a virtual display).
+#            sanitizers, the fuzz targets over their corpora and briefly fuzzing, and the 64-bit
+#            Windows tests under wine64 on a virtual display).
 # make run:  build and start the clock.
+# make fuzz: fuzz each reader for FUZZ_SECONDS (60 unless told).
 SHELL := /bin/bash
-.PHONY: test run deps native native-san win32 win64 clean
+.PHONY: test run deps native native-san fuzz-build fuzz-check fuzz win32 win64 clean
 
-test: deps native native-san win32 win64
+FUZZ_SECONDS ?= 60
+# How long make test fuzzes each target.
+FUZZ_CHECK_SECONDS := 15
+
+test: deps native native-san fuzz-check win32 win64
 	ctest --preset resources
 	scripts/with-wine.sh --fresh-prefix ctest --preset win64
 
@@ -20,6 +26,18 @@ native-san: deps
 	cmake --preset native-san >/dev/null
 	cmake --build --preset native-san
 	ctest --preset native-san
+
+fuzz-build: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz
+
+# Every corpus once, then every target fuzzed briefly.
+fuzz-check: fuzz-build
+	ctest --preset fuzz
+	scripts/fuzz.sh $(FUZZ_CHECK_SECONDS)
+
+fuzz: fuzz-build
+	scripts/fuzz.sh $(FUZZ_SECONDS)
 
 win32: deps
 	cmake --preset win32 >/dev/null

@@ -24,6 +24,10 @@ TOffscreenClock::TOffscreenClock(std::span<const uint8_t> formStream)
       ReadBitmap32Property(FFrame->Bitmap(), std::string_view(p.Name).substr(kBitmapPrefix.size()), p);
   TReader reader(FRoot);
   for (const TFormProperty& p : FindObject(form, "Bitmap32List1").Properties) FGlassImages->ReadProperty(p, reader);
+  // The frame is made at the face's size and the drawing takes the glass from the first item: a
+  // stream without either is refused here rather than failing later in the drawing.
+  if (FFrame->Bitmap().Empty()) throw EReadError("The form stream has no image for LayeredForm1");
+  if (FGlassImages->Count() == 0) throw EReadError("The form stream has no image in Bitmap32List1");
 
   FFrame->OnPaint = [this](TObject* sender, PBitmap32 skin, PBitmap32 alpha) { LayeredForm1Paint(sender, skin, alpha); };
   FFrame->Activate();

@@ -11,7 +11,8 @@
 class TOffscreenClock : public TClockDial {
  public:
   // Loads the face and the glass from the form stream; the frame is then activated at the face's
-  // size, with the dial state's start values.
+  // size, with the dial state's start values. A damaged stream, or one without the face or the
+  // glass, raises EReadError.
   explicit TOffscreenClock(std::span<const uint8_t> formStream);
 
   void SetGlass(bool on) { FGlass = on; }

@@ -37,9 +37,14 @@ class TStreamCursor {
   size_t FPos = 0;
 };
 
-std::vector<TFormProperty> ReadProperties(TStreamCursor& in);
+// depth is the level of the object or collection item whose values are read.
+std::vector<TFormProperty> ReadProperties(TStreamCursor& in, int depth);
 
-TFormValue ReadValue(TStreamCursor& in) {
+[[noreturn]] void TooDeep() {
+  throw EReadError("Form stream nested deeper than " + std::to_string(kMaxFormDepth) + " levels");
+}
+
+TFormValue ReadValue(TStreamCursor& in, int depth) {
   switch (TFormValueType(in.Byte())) {
     case TFormValueType::Int32: return int32_t(in.UInt32());
     case TFormValueType::Double: return std::bit_cast<double>(uint64_t(in.UInt32()) | uint64_t(in.UInt32()) << 32);
@@ -63,7 +68,8 @@ TFormValue ReadValue(TStreamCursor& in) {
       TFormCollection collection;
       for (uint8_t marker = in.Byte(); marker != 0; marker = in.Byte()) {
         if (marker != 1) throw EReadError("Bad collection item in form stream");
-        collection.Items.push_back(ReadProperties(in));
+        if (depth >= kMaxFormDepth) TooDeep();
+        collection.Items.push_back(ReadProperties(in, depth + 1));
       }
       return collection;
     }
@@ -71,20 +77,22 @@ TFormValue ReadValue(TStreamCursor& in) {
   throw EReadError("Unknown value type in form stream");
 }
 
-std::vector<TFormProperty> ReadProperties(TStreamCursor& in) {
+std::vector<TFormProperty> ReadProperties(TStreamCursor& in, int depth) {
   std::vector<TFormProperty> properties;
   for (std::string name = in.ShortString(); !name.empty(); name = in.ShortString())
-    properties.push_back({std::move(name), ReadValue(in)});
+    properties.push_back({std::move(name), ReadValue(in, depth)});
   return properties;
 }
 
-TFormObject ReadObject(TStreamCursor& in, std::string className) {
+TFormObject ReadObject(TStreamCursor& in, std::string className, int depth) {
   TFormObject object;
   object.ClassName = std::move(className);
   object.Name = in.ShortString();
-  object.Properties = ReadProperties(in);
-  for (std::string child = in.ShortString(); !child.empty(); child = in.ShortString())
-    object.Children.push_back(ReadObject(in, std::move(child)));
+  object.Properties = ReadProperties(in, depth);
+  for (std::string child = in.ShortString(); !child.empty(); child = in.ShortString()) {
+    if (depth >= kMaxFormDepth) TooDeep();
+    object.Children.push_back(ReadObject(in, std::move(child), depth + 1));
+  }
   return object;
 }
 
@@ -123,6 +131,7 @@ class TStreamWriter {
 
   void Object(const TFormObject& object) {
     if (object.ClassName.empty()) throw EReadError("A form object needs a class name");
+    const TLevel level(FDepth);
     ShortString(object.ClassName);
     ShortString(object.Name);
     Properties(object.Properties);
@@ -159,13 +168,32 @@ class TStreamWriter {
   void Write(const TFormCollection& v) {
     Marker(TFormValueType::Collection);
     for (const auto& item : v.Items) {
+      const TLevel level(FDepth);
       Byte(1);
       Properties(item);
     }
     Byte(0);
   }
 
+  // One level deeper for as long as it lives; a stream deeper than the reader takes is refused.
+  class TLevel {
+   public:
+    explicit TLevel(int& depth) : FDepth(++depth) {
+      if (FDepth > kMaxFormDepth) {
+        --FDepth;
+        TooDeep();
+      }
+    }
+    ~TLevel() { --FDepth; }
+    TLevel(const TLevel&) = delete;
+    TLevel& operator=(const TLevel&) = delete;
+
+   private:
+    int& FDepth;
+  };
+
   std::vector<uint8_t> FOut;
+  int FDepth = 0;
 };
 
 }  // namespace
@@ -178,7 +206,7 @@ TFormObject ReadFormStream(std::span<const uint8_t> stream) {
   if (std::memcmp(signature.data(), kSignature, sizeof kSignature) != 0) throw EReadError("Not a form stream");
   std::string className = in.ShortString();
   if (className.empty()) throw EReadError("Form stream holds no object");
-  TFormObject root = ReadObject(in, std::move(className));
+  TFormObject root = ReadObject(in, std::move(className), 1);
   if (!in.AtEnd()) throw EReadError("Form stream has bytes after its object");
   return root;
 }

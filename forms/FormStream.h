@@ -12,6 +12,8 @@
 //             | 0x0B string* 0x00 (set of identifiers)
 //             | 0x0E (0x01 property* 0x00)* 0x00 (collection of items)
 // Integers are little-endian. A property list and an object list end with an empty name.
+//
+// Objects and collection items nest at most kMaxFormDepth levels deep (see there).
 #include <cstdint>
 #include <span>
 #include <string>
@@ -74,7 +76,17 @@ class EReadError : public Exception {
   using Exception::Exception;
 };
 
+// The deepest nesting a form may have: objects inside objects and collection items inside
+// collections, counted together, the root object being level 1. Reading and writing recurse once
+// per level, and the main thread of a Windows program has 1 MB of stack: a stream a few hundred
+// kilobytes long, four bytes a level, would overflow it. Deeper input raises EReadError. The
+// clock window's form nests 4 levels deep.
+constexpr int kMaxFormDepth = 64;
+
+// Raises EReadError on a malformed, truncated or too deeply nested stream.
 TFormObject ReadFormStream(std::span<const uint8_t> stream);
+// Raises EReadError on what the stream cannot hold (a name longer than 255 bytes, an empty name,
+// more than kMaxFormDepth levels), so that whatever it writes reads back.
 std::vector<uint8_t> WriteFormStream(const TFormObject& root);
 
 // The first object in a depth-first walk whose component name is `name`; nullptr if none.

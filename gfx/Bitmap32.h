@@ -1,6 +1,7 @@
 #pragma once
 // A 32-bit image of TColor32 pixels, rows from the top down, with a font for text output and the
 // settings that decide how it is drawn onto another image.
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -77,19 +78,28 @@ class TBitmap32 {
   TRect BoundsRect() const { return {0, 0, FWidth, FHeight}; }
 
   // Writable pixels. Whoever writes through them reports the pixels to Changed, as the image's
-  // own operations do.
+  // own operations do. The row and pixel accessors require a row, and a pixel, inside the image
+  // (asserted).
   TColor32* Bits() {
     FAlphaExtentsValid = false;
     return FBits.data();
   }
   TColor32* ScanLine(int y) {
+    assert(y >= 0 && y < FHeight);
     FAlphaExtentsValid = false;
     return FBits.data() + size_t(y) * size_t(FWidth);
   }
   const TColor32* Bits() const { return FBits.data(); }
-  const TColor32* ScanLine(int y) const { return FBits.data() + size_t(y) * size_t(FWidth); }
-  TColor32 Pixel(int x, int y) const { return FBits[size_t(y) * size_t(FWidth) + size_t(x)]; }
+  const TColor32* ScanLine(int y) const {
+    assert(y >= 0 && y < FHeight);
+    return FBits.data() + size_t(y) * size_t(FWidth);
+  }
+  TColor32 Pixel(int x, int y) const {
+    assert(x >= 0 && x < FWidth && y >= 0 && y < FHeight);
+    return FBits[size_t(y) * size_t(FWidth) + size_t(x)];
+  }
   void SetPixel(int x, int y, TColor32 c) {
+    assert(x >= 0 && x < FWidth && y >= 0 && y < FHeight);
     FBits[size_t(y) * size_t(FWidth) + size_t(x)] = c;
     Changed(y, x, x + 1);
   }

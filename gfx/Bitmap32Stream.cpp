@@ -45,8 +45,8 @@ void LoadBitmap32Data(TBitmap32& bitmap, std::span<const uint8_t> block) {
   if (block.size() < kHeaderSize)
     throw EReadError("Image data of " + std::to_string(block.size()) + " bytes has no size");
   const int32_t width = GetInt32(block.data()), height = GetInt32(block.data() + 4);
-  if (width < 0 || height < 0)
-    throw EReadError("Image data with a negative size " + std::to_string(width) + " x " + std::to_string(height));
+  if (width <= 0 || height <= 0)
+    throw EReadError("Image data with no pixels: " + std::to_string(width) + " x " + std::to_string(height));
   const uint64_t pixelBytes = uint64_t(width) * uint64_t(height) * 4;
   if (pixelBytes != block.size() - kHeaderSize)
     throw EReadError("Image data of " + std::to_string(width) + " x " + std::to_string(height) + " needs " +

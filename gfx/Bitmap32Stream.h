@@ -12,8 +12,8 @@
 // The block: width and height as signed 32-bit little-endian, then width * height pixels of four
 // bytes each, blue, green, red, alpha, rows from the top down.
 std::vector<uint8_t> SaveBitmap32Data(const TBitmap32& bitmap);
-// Sets the size, then reads exactly width * height * 4 pixel bytes. A block of another length
-// raises EReadError.
+// Sets the size, then reads exactly width * height * 4 pixel bytes. A block of another length, or
+// one whose width or height is not positive, raises EReadError and leaves the image as it was.
 void LoadBitmap32Data(TBitmap32& bitmap, std::span<const uint8_t> block);
 
 // Applies one stored value to an image; name is the part after "Bitmap.": "Data", "DrawMode",

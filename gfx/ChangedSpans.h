@@ -2,6 +2,7 @@
 // Row by row, the columns of an image that drawing has changed: one span [Left, Right) per row,
 // grown to cover every change noted in that row.
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <vector>
 
@@ -27,18 +28,26 @@ class TChangedSpans {
     for (int y = std::max(top, 0); y < std::min(bottom, Height()); ++y) Add(y, left, right);
   }
 
-  // Adds every span of other (of the same height).
+  // Adds every span of other (of the same height, asserted).
   void Unite(const TChangedSpans& other) {
+    assert(other.Height() == Height());
     for (int y = other.FTop; y < other.FBottom; ++y) Add(y, other.FLeft[size_t(y)], other.FRight[size_t(y)]);
   }
 
   int Height() const { return int(FLeft.size()); }
   bool Empty() const { return FTop >= FBottom; }
-  // The rows [Top, Bottom) hold every change; a row without one has Left >= Right.
+  // The rows [Top, Bottom) hold every change; a row without one has Left >= Right. Left and Right
+  // require a row of the spans (asserted).
   int Top() const { return FTop; }
   int Bottom() const { return FBottom; }
-  int Left(int y) const { return FLeft[size_t(y)]; }
-  int Right(int y) const { return FRight[size_t(y)]; }
+  int Left(int y) const {
+    assert(y >= 0 && y < Height());
+    return FLeft[size_t(y)];
+  }
+  int Right(int y) const {
+    assert(y >= 0 && y < Height());
+    return FRight[size_t(y)];
+  }
 
  private:
   std::vector<int> FLeft, FRight;

@@ -7,11 +7,11 @@ add_library(tool_png STATIC "${LUMIDAL_ROOT}/tools/common/Png.cpp")
 target_include_directories(tool_png PUBLIC "${LUMIDAL_ROOT}")
 target_link_libraries(tool_png PUBLIC PkgConfig::LIBPNG)
 
-add_executable(formc
-  "${LUMIDAL_ROOT}/tools/formc/main.cpp"
-  "${LUMIDAL_ROOT}/tools/formc/FormText.cpp"
-  "${LUMIDAL_ROOT}/forms/FormStream.cpp")
-target_include_directories(formc PRIVATE "${LUMIDAL_ROOT}")
-target_link_libraries(formc PRIVATE tool_png)
+# The form text parser with the stream writer it feeds, for formc, its tests and its fuzzer.
+add_library(form_text STATIC "${LUMIDAL_ROOT}/tools/formc/FormText.cpp" "${LUMIDAL_ROOT}/forms/FormStream.cpp")
+target_include_directories(form_text PUBLIC "${LUMIDAL_ROOT}")
+
+add_executable(formc "${LUMIDAL_ROOT}/tools/formc/main.cpp")
+target_link_libraries(formc PRIVATE form_text tool_png)
 
 include("${LUMIDAL_ROOT}/tools/icongen/IconGen.cmake")

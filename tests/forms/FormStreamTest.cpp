@@ -51,6 +51,65 @@ TEST(FormStream, MalformedStreamsAreRejected) {
   for (const auto& stream : bad) EXPECT_THROW(ReadFormStream(stream), EReadError) << stream.size() << " bytes";
 }
 
+// A stream of `levels` objects, each the only child of the one before, or of an object holding
+// a collection whose one item holds a collection, and so on: four bytes a level either way.
+std::vector<uint8_t> NestedStream(int levels, bool collections) {
+  std::vector<uint8_t> s = {'L', 'F', 'S', '1', 1, 'T', 0};
+  if (collections) {
+    for (int i = 1; i < levels; ++i) s.insert(s.end(), {1, 'C', 0x0E, 1});
+    s.push_back(0);
+    for (int i = 1; i < levels; ++i) s.insert(s.end(), {0, 0});  // the items, the properties around them
+    s.push_back(0);
+  } else {
+    s.push_back(0);
+    for (int i = 1; i < levels; ++i) s.insert(s.end(), {1, 'T', 0, 0});
+    s.insert(s.end(), size_t(levels), 0);
+  }
+  return s;
+}
+
+int Depth(const TFormObject& object) {
+  int depth = 0;
+  for (const auto& child : object.Children) depth = std::max(depth, Depth(child));
+  return depth + 1;
+}
+
+int Depth(const std::vector<TFormProperty>& properties) {
+  int depth = 0;
+  for (const auto& p : properties)
+    if (auto c = std::get_if<TFormCollection>(&p.Value))
+      for (const auto& item : c->Items) depth = std::max(depth, Depth(item));
+  return depth + 1;
+}
+
+TEST(FormStream, NestingUpToTheLimitIsReadDeeperIsRefused) {
+  for (bool collections : {false, true}) {
+    const TFormObject deepest = ReadFormStream(NestedStream(kMaxFormDepth, collections));
+    EXPECT_EQ(collections ? Depth(deepest.Properties) : Depth(deepest), kMaxFormDepth);
+    EXPECT_EQ(WriteFormStream(deepest), NestedStream(kMaxFormDepth, collections));
+    // One level more, and the 180 KB stream that would overflow a 1 MB stack.
+    for (int levels : {kMaxFormDepth + 1, 45000}) {
+      try {
+        ReadFormStream(NestedStream(levels, collections));
+        FAIL() << levels << " levels read";
+      } catch (const EReadError& e) {
+        EXPECT_STREQ(e.what(), "Form stream nested deeper than 64 levels");
+      }
+    }
+  }
+}
+
+TEST(FormStream, WritingRefusesWhatCouldNotBeReadBack) {
+  TFormObject deep{"T", "", {}, {}};
+  for (int i = 1; i < kMaxFormDepth + 1; ++i) deep = TFormObject{"T", "", {}, {std::move(deep)}};
+  EXPECT_THROW(WriteFormStream(deep), EReadError);
+  std::vector<TFormProperty> item;
+  for (int i = 1; i < kMaxFormDepth + 1; ++i) item = {{"C", TFormCollection{{std::move(item)}}}};
+  EXPECT_THROW(WriteFormStream(TFormObject{"T", "", item, {}}), EReadError);
+  EXPECT_THROW(WriteFormStream(TFormObject{"T", std::string(256, 'n'), {}, {}}), EReadError);
+  EXPECT_THROW(WriteFormStream(TFormObject{"", "", {}, {}}), EReadError);
+}
+
 TEST(FormStream, TypedAccessNamesThePropertyOnAMismatch) {
   TFormProperty p{"Left", std::string("x")};
   try {

@@ -25,24 +25,26 @@ TEST(Stream, DataBlockRoundTrip) {
   ASSERT_EQ(back.Width(), 3);
   ASSERT_EQ(back.Height(), 2);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(back.Bits()[i], src.Bits()[i]);
-
-  TBitmap32 empty;
-  LoadBitmap32Data(back, SaveBitmap32Data(empty));
-  EXPECT_TRUE(back.Empty());
 }
 
-TEST(Stream, ABlockOfTheWrongLengthIsRejectedAndChangesNothing) {
+TEST(Stream, ABlockOfTheWrongLengthOrNoPixelsIsRejectedAndChangesNothing) {
   const std::vector<uint8_t> good = SaveBitmap32Data(TSample());
   std::vector<std::vector<uint8_t>> bad = {
       {},
       {3, 0, 0, 0},
       std::vector<uint8_t>(good.begin(), good.end() - 1),
       std::vector<uint8_t>(good.begin(), good.begin() + 8),
+      {0, 0, 0, 0, 0, 0, 0, 0},           // 0 x 0, as an empty image is saved
+      {0, 0, 0, 0, 7, 0, 0, 0},           // width 0: no pixel bytes needed for any height
+      {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F},
+      {5, 0, 0, 0, 0, 0, 0, 0},           // height 0
   };
   bad.push_back(good);
   bad.back().push_back(0);
   bad.push_back(good);
   bad.back()[3] = 0x80;  // width negative
+  bad.push_back(good);
+  bad.back()[7] = 0xFF;  // height -65534
   bad.push_back(good);
   bad.back()[2] = 0x01;  // 65539 x 2 would need far more bytes
   for (const auto& block : bad) {

@@ -1,11 +1,16 @@
-// lumidal-render as a developer runs it: its options, its errors, and the two kinds of picture.
+// lumidal-render as a developer runs it: its options, its errors, the two kinds of picture, and a
+// form stream taken from a file.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "tools/common/Png.h"
 
@@ -28,6 +33,19 @@ TRun Render(const std::string& args) {
 }
 
 std::filesystem::path Scratch(const char* name) { return std::filesystem::temp_directory_path() / name; }
+
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(file, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// The clock window's form stream as the build compiled it.
+const std::filesystem::path kForm1Stream = std::filesystem::path(LUMIDAL_BINARY_DIR) / "assets/TFORM1.bin";
 
 TEST(RenderTool, BadArgumentsGiveOneLineAndStatus2) {
   for (const char* args : {"--time 25:00:00", "--time 10:10", "--hand-color pink", "--alpha 300", "--over 12345",
@@ -60,6 +78,71 @@ TEST(RenderTool, WritesTheFrameAsPushedOrAsSeenOverAColour) {
   EXPECT_EQ(seen.At(130, 98)[3], 255);
   std::filesystem::remove(raw);
   std::filesystem::remove(over);
+}
+
+TEST(RenderTool, AFormStreamFileRendersAsTheBuiltInStream) {
+  const auto builtIn = Scratch("lumidal-render-builtin.png"), fromFile = Scratch("lumidal-render-file.png");
+  const std::string args = "--time 10:10:10 --glass --out ";
+  ASSERT_EQ(Render(args + builtIn.string()).Status, 0);
+  const TRun run = Render(args + fromFile.string() + " --form " + kForm1Stream.string());
+  ASSERT_EQ(run.Status, 0) << run.Output;
+  EXPECT_EQ(run.Output, "");
+  const TRgbaImage expected = ReadPng(builtIn), actual = ReadPng(fromFile);
+  EXPECT_EQ(actual.Width, 196);
+  EXPECT_EQ(actual.Rgba, expected.Rgba);
+  std::filesystem::remove(builtIn);
+  std::filesystem::remove(fromFile);
+}
+
+TEST(RenderTool, ADamagedFormStreamFileGivesOneLineAndStatus1) {
+  const std::vector<uint8_t> good = ReadBytes(kForm1Stream);
+  ASSERT_GT(good.size(), 2 * 153672u);
+  // The face's Data value: its marker, then the byte count 153672.
+  const std::vector<uint8_t> faceData = {'B', 'i', 't', 'm', 'a', 'p', '.', 'D', 'a', 't', 'a', 0x0A, 0x48, 0x58, 0x02, 0};
+  const size_t marker = size_t(std::search(good.begin(), good.end(), faceData.begin(), faceData.end()) - good.begin()) + 11;
+  ASSERT_LT(marker, good.size());
+
+  std::vector<uint8_t> altered = good;
+  altered[marker] = 0x0C;  // no such value type
+  std::vector<uint8_t> noPixels(good.begin(), good.begin() + std::ptrdiff_t(marker) + 1);
+  for (uint8_t b : {8, 0, 0, 0, 0, 0, 0, 0, 196, 0, 0, 0}) noPixels.push_back(b);  // a block of 0 x 196
+  noPixels.insert(noPixels.end(), good.begin() + std::ptrdiff_t(marker) + 5 + 153672, good.end());
+  // Objects nested 45000 deep, four bytes a level: 180 KB that would overflow a 1 MB stack.
+  std::vector<uint8_t> nested = {'L', 'F', 'S', '1', 1, 'T', 0, 0};
+  for (int i = 1; i < 45000; ++i) nested.insert(nested.end(), {1, 'T', 0, 0});
+  nested.insert(nested.end(), 45000, 0);
+
+  struct TCase {
+    const char* Name;
+    std::vector<uint8_t> Bytes;  // nothing written for the missing file
+    const char* Reason;
+    uintmax_t SparseSize = 0;    // instead of the bytes, a file of zeros this long
+  };
+  const TCase cases[] = {
+      {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2)),
+       "Form stream ends too early"},
+      {"altered-marker", altered, "Unknown value type in form stream"},
+      {"no-pixels", noPixels, "Image data with no pixels: 0 x 196"},
+      {"nested", nested, "Form stream nested deeper than 64 levels"},
+      {"missing", {}, "cannot open: No such file or directory"},
+      {"huge", {}, "larger than 67108864 bytes", (uintmax_t(64) << 20) + 1},
+  };
+  for (const TCase& c : cases) {
+    const auto file = Scratch((std::string("lumidal-render-") + c.Name + ".bin").c_str());
+    const auto out = Scratch("lumidal-render-damaged.png");
+    std::filesystem::remove(file);
+    std::filesystem::remove(out);
+    if (!c.Bytes.empty()) WriteBytes(file, c.Bytes);
+    if (c.SparseSize != 0) {
+      WriteBytes(file, {});
+      std::filesystem::resize_file(file, c.SparseSize);
+    }
+    const TRun run = Render("--form " + file.string() + " --out " + out.string());
+    EXPECT_EQ(run.Status, 1) << c.Name << ": " << run.Output;
+    EXPECT_EQ(run.Output, "lumidal-render: " + file.string() + ": " + c.Reason + "\n") << c.Name;
+    EXPECT_FALSE(std::filesystem::exists(out)) << c.Name;
+    std::filesystem::remove(file);
+  }
 }
 
 }  // namespace

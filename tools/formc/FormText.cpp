@@ -62,9 +62,13 @@ class TFormTextParser {
 
   std::string QuotedString() {
     Expect('\'');
+    const size_t start = FPos;
     std::string s;
     for (;;) {
-      if (FPos >= FText.size()) Fail("unterminated string");
+      if (FPos >= FText.size()) {
+        FPos = start;  // the error names the line where the string opens
+        Fail("unterminated string");
+      }
       char c = FText[FPos++];
       if (c == '\'') {
         if (FPos < FText.size() && FText[FPos] == '\'') {
@@ -135,6 +139,7 @@ class TFormTextParser {
     TFormCollection collection;
     while (PeekWord("item")) {
       Name();
+      const TLevel level(*this);
       collection.Items.push_back(Properties());
       if (Name() != "end") Fail("'end' of item expected");
     }
@@ -154,6 +159,7 @@ class TFormTextParser {
 
   TFormObject Object() {
     if (Name() != "object") Fail("'object' expected");
+    const TLevel level(*this);
     TFormObject object;
     object.Name = Name();
     Expect(':');
@@ -164,10 +170,27 @@ class TFormTextParser {
     return object;
   }
 
+  // One object or collection item deeper for as long as it lives. The parser recurses once per
+  // level; the stream that the text becomes takes kMaxFormDepth levels, and so does the text.
+  class TLevel {
+   public:
+    explicit TLevel(TFormTextParser& parser) : FParser(parser) {
+      if (FParser.FDepth == kMaxFormDepth) FParser.Fail("nested deeper than " + std::to_string(kMaxFormDepth) + " levels");
+      ++FParser.FDepth;
+    }
+    ~TLevel() { --FParser.FDepth; }
+    TLevel(const TLevel&) = delete;
+    TLevel& operator=(const TLevel&) = delete;
+
+   private:
+    TFormTextParser& FParser;
+  };
+
   const std::string& FText;
   std::filesystem::path FBaseDir;
   const TImageLoader& FLoadImage;
   size_t FPos = 0;
+  int FDepth = 0;
 };
 
 }  // namespace

@@ -27,5 +27,6 @@
 // Reads a PNG into a Data block.
 using TImageLoader = std::function<std::vector<uint8_t>(const std::filesystem::path&)>;
 
-// Raises EReadError with the line number on malformed text.
+// Raises EReadError with the line number on malformed text, and on objects and collection items
+// nested deeper than a form stream holds (kMaxFormDepth).
 TFormObject ParseFormText(const std::string& text, const std::filesystem::path& baseDir, const TImageLoader& loadImage);

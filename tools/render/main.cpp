@@ -1,15 +1,22 @@
 // lumidal-render: renders one frame of the clock with the real artwork, composition and drawing,
 // and writes it as a PNG.
 //
+// With --form it takes the face and the glass from a compiled form stream file instead of the
+// stream built into it, so that a stream can be checked from outside. A file it cannot use gives
+// one line "lumidal-render: FILE: reason" and status 1.
+//
 // Without --over the PNG holds the frame as it is pushed to the window: red, green and blue are
 // the frame's colour channels (already multiplied by alpha) and A its alpha. With --over it holds
 // what the screen shows over that solid colour, opaque.
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/OffscreenClock.h"
 #include "assets/Form1Stream.h"
@@ -19,13 +26,14 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: lumidal-render [--time HH:MM:SS] [--glass | --no-glass] [--hand-color black|gray|white|lime|blue]\n"
-    "                      [--text-color 0xBBGGRR] [--alpha N] [--over RRGGBB] [--out FILE.png]\n"
+    "                      [--text-color 0xBBGGRR] [--alpha N] [--over RRGGBB] [--form FILE] [--out FILE.png]\n"
     "  --time        the time to show (default: now)\n"
     "  --glass       draw the glass highlight (default); --no-glass leaves it off\n"
     "  --hand-color  colour of the hour and minute hands (default black)\n"
     "  --text-color  colour of the dial text as 0xBBGGRR (default 0x101070, the colour after the intro)\n"
     "  --alpha       the whole window's opacity 0..255 (default 255)\n"
     "  --over        show the frame over this solid colour, as the screen would (default: the raw frame)\n"
+    "  --form        take the face and the glass from this compiled form stream (default: the built-in one)\n"
     "  --out         the PNG to write (default lumidal.png)\n";
 
 struct TOptions {
@@ -35,8 +43,13 @@ struct TOptions {
   TColor TextColor = 0x101070;
   int Alpha = 255;
   std::optional<uint32_t> Over;
+  std::string Form;  // empty: the built-in stream
   std::string Out = "lumidal.png";
 };
+
+// A form stream file larger than this is refused unread (the clock's own is about 300 KB): a
+// device or a huge file given by mistake must not keep the tool reading.
+constexpr size_t kMaxFormFileBytes = size_t(64) << 20;
 
 struct TUsageError {
   std::string Message;
@@ -102,6 +115,9 @@ TOptions ParseOptions(int argc, char** argv) {
       auto color = v.size() == 6 ? ParseNumber(v, 16, 0, 0xFFFFFF) : std::nullopt;
       if (!color) throw TUsageError{"--over needs RRGGBB"};
       options.Over = uint32_t(*color);
+    } else if (arg == "--form") {
+      options.Form = value();
+      if (options.Form.empty()) throw TUsageError{"--form needs a file name"};
     } else if (arg == "--out") {
       options.Out = value();
       if (options.Out.empty()) throw TUsageError{"--out needs a file name"};
@@ -139,6 +155,27 @@ TRgbaImage FrameImage(TFrameTarget& dib, const TOptions& options) {
   return image;
 }
 
+struct TFormFileError {
+  std::string Message;
+};
+
+std::vector<uint8_t> ReadFormFile(const std::string& name) {
+  struct TCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+  };
+  std::unique_ptr<FILE, TCloser> f(std::fopen(name.c_str(), "rb"));
+  if (!f) throw TFormFileError{std::string("cannot open: ") + std::strerror(errno)};
+  std::vector<uint8_t> bytes;
+  uint8_t buffer[65536];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, f.get())) {
+    if (bytes.size() + n > kMaxFormFileBytes)
+      throw TFormFileError{"larger than " + std::to_string(kMaxFormFileBytes) + " bytes"};
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  }
+  if (std::ferror(f.get())) throw TFormFileError{std::string("cannot read: ") + std::strerror(errno)};
+  return bytes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,14 +191,32 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lumidal-render: %s (see --help)\n", e.Message.c_str());
     return 2;
   }
+  // Everything that depends on the form stream: a fault here is the file's.
+  std::unique_ptr<TOffscreenClock> clock;
   try {
-    TOffscreenClock clock(Form1Stream());
-    if (options.Time) clock.SetTime(*options.Time);
-    clock.SetGlass(options.Glass);
-    clock.SetHandColor(options.HandColor);
-    clock.SetTextColor(options.TextColor);
-    clock.Render();
-    WritePng(options.Out, FrameImage(*clock.Frame().Dib(), options));
+    if (options.Form.empty()) {
+      clock = std::make_unique<TOffscreenClock>(Form1Stream());
+    } else {
+      const std::vector<uint8_t> stream = ReadFormFile(options.Form);
+      clock = std::make_unique<TOffscreenClock>(stream);
+    }
+    if (options.Time) clock->SetTime(*options.Time);
+    clock->SetGlass(options.Glass);
+    clock->SetHandColor(options.HandColor);
+    clock->SetTextColor(options.TextColor);
+    clock->Render();
+  } catch (const TFormFileError& e) {
+    std::fprintf(stderr, "lumidal-render: %s: %s\n", options.Form.c_str(), e.Message.c_str());
+    return 1;
+  } catch (const std::exception& e) {
+    if (options.Form.empty())
+      std::fprintf(stderr, "lumidal-render: %s\n", e.what());
+    else
+      std::fprintf(stderr, "lumidal-render: %s: %s\n", options.Form.c_str(), e.what());
+    return 1;
+  }
+  try {
+    WritePng(options.Out, FrameImage(*clock->Frame().Dib(), options));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "lumidal-render: %s\n", e.what());
     return 1;
