@@ -1,4 +1,4 @@
-#include "ClockDial.h"
+#include "app/ClockDial.h"
 
 #include <cmath>
 #include <numbers>

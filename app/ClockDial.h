@@ -7,9 +7,9 @@
 #include <functional>
 #include <string_view>
 
+#include "forms/Bitmap32List.h"
 #include "forms/Classes.h"
 #include "gfx/Bitmap32.h"
-#include "gfx/Bitmap32List.h"
 
 // The dial text; the first menu item opens this address as an https web page.
 inline constexpr char ProductWebAddress[] = "www.quorvane.com";

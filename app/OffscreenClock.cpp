@@ -1,8 +1,8 @@
-#include "OffscreenClock.h"
+#include "app/OffscreenClock.h"
 
 #include <string_view>
 
-#include "gfx/Bitmap32Stream.h"
+#include "forms/Bitmap32Stream.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // one clock runs per user session.
 #include <windows.h>
 
-#include "forms/Handles.h"
+#include "base/Handles.h"
 
 // Libraries load from the system folder only: a DLL planted beside the program (a Downloads
 // folder) or in the current folder is never loaded. Looked up at run time, as systems without

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "app/ClockDial.h"
+#include "forms/Bitmap32List.h"
 #include "forms/Forms.h"
 #include "forms/Menus.h"
 #include "forms/Timers.h"
-#include "gfx/Bitmap32List.h"
 #include "layered/LayeredForm.h"
 
 class TForm1 : public TForm, public TClockDial {

@@ -1,4 +1,4 @@
-#include "Form1Stream.h"
+#include "assets/Form1Stream.h"
 
 extern const unsigned char kForm1Stream[];
 extern const unsigned long kForm1StreamSize;

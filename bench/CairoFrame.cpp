@@ -1,4 +1,4 @@
-#include "CairoFrame.h"
+#include "bench/CairoFrame.h"
 
 #include <cairo.h>
 

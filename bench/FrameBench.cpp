@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "CairoFrame.h"
 #include "app/OffscreenClock.h"
 #include "assets/Form1Stream.h"
+#include "bench/CairoFrame.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "Classes.h"
+#include "forms/Classes.h"
 
 #include <algorithm>
 

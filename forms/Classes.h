@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "FormStream.h"
+#include "forms/FormStream.h"
 
 class TObject {
  public:

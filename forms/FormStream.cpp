@@ -1,4 +1,4 @@
-#include "FormStream.h"
+#include "forms/FormStream.h"
 
 #include <bit>
 #include <cstring>

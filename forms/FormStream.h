@@ -20,7 +20,7 @@
 #include <variant>
 #include <vector>
 
-#include "SysUtils.h"
+#include "base/Exception.h"
 
 struct TFormIdent {
   std::string Name;

@@ -1,14 +1,14 @@
-#include "Forms.h"
+#include "forms/Forms.h"
 
 #include <algorithm>
 #include <cctype>
 #include <span>
 #include <utility>
 
-#include "Menus.h"
-#include "OSError.h"
-#include "Timers.h"
-#include "WideText.h"
+#include "base/OSError.h"
+#include "base/WideText.h"
+#include "forms/Menus.h"
+#include "forms/Timers.h"
 
 namespace {
 

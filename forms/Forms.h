@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "Classes.h"
-#include "WndProc.h"
+#include "forms/Classes.h"
+#include "forms/WndProc.h"
 
 enum TFormBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 

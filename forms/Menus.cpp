@@ -1,10 +1,10 @@
-#include "Menus.h"
+#include "forms/Menus.h"
 
 #include <algorithm>
 
-#include "Handles.h"
-#include "OSError.h"
-#include "WideText.h"
+#include "base/Handles.h"
+#include "base/OSError.h"
+#include "base/WideText.h"
 
 // --- TMenuItem ---------------------------------------------------------------------------------
 

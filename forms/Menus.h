@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes.h"
-#include "WndProc.h"
+#include "forms/Classes.h"
+#include "forms/WndProc.h"
 
 // One entry of a menu: a command, a separator (Caption "-") or, when it holds items, a submenu.
 // Items are owned by their form like any component; the tree only refers to them.

@@ -1,5 +1,7 @@
 #include "forms/Registry.h"
 
+#include "base/WideText.h"
+
 namespace {
 
 constexpr const char* kInvalidDataType = "Ungültiger Datentyp für '%s'";
@@ -12,24 +14,12 @@ std::string NamedMessage(const char* pattern, const std::string& name) {
   return message;
 }
 
-// UTF-8 to UTF-16. `exact` refuses malformed UTF-8 (returns false) instead of replacing it.
-bool ToUtf16(const std::string& text, std::wstring& wide, bool exact) {
-  wide.clear();
-  if (text.empty()) return true;
-  const DWORD flags = exact ? MB_ERR_INVALID_CHARS : 0;
-  int length = MultiByteToWideChar(CP_UTF8, flags, text.data(), int(text.size()), nullptr, 0);
-  if (length <= 0) return false;
-  wide.resize(size_t(length));
-  return MultiByteToWideChar(CP_UTF8, flags, text.data(), int(text.size()), wide.data(), length) == length;
-}
-
 // Key paths and value names for the ANSI registry calls: UTF-8 in the system's ANSI code page.
 std::string ToAnsi(const std::string& text) {
   bool ascii = true;
   for (unsigned char c : text) ascii = ascii && c < 0x80;
   if (ascii) return text;
-  std::wstring wide;
-  ToUtf16(text, wide, false);
+  const std::wstring wide = Utf8ToWide(text);
   int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
   std::string ansi(size_t(length > 0 ? length : 0), '\0');
   if (length > 0) WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), ansi.data(), length, nullptr, nullptr);
@@ -100,7 +90,7 @@ void TRegistry::WriteString(const std::string& name, const std::string& value) {
   // program path, for one) is stored exactly. The data length counts the terminating NUL.
   std::wstring wideName;
   std::wstring wideValue;
-  if (!ToUtf16(name, wideName, true) || !ToUtf16(value, wideValue, true) ||
+  if (!Utf8ToWide(name, wideName, TUtf8Errors::Refuse) || !Utf8ToWide(value, wideValue, TUtf8Errors::Refuse) ||
       RegSetValueExW(FCurrentKey, wideName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(wideValue.c_str()),
                      DWORD((wideValue.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS)
     throw ERegistryException(NamedMessage(kSetDataFailed, name));

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "forms/SysUtils.h"
+#include "base/Exception.h"
 
 // Raised when a value cannot be read as the type asked for, or cannot be read or written at all.
 class ERegistryException : public Exception {

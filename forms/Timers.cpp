@@ -1,6 +1,6 @@
-#include "Timers.h"
+#include "forms/Timers.h"
 
-#include "OSError.h"
+#include "base/OSError.h"
 
 namespace {
 constexpr UINT_PTR kTimerId = 1;

@@ -2,8 +2,8 @@
 // A component that raises OnTimer every Interval milliseconds, through the message loop.
 #include <memory>
 
-#include "Classes.h"
-#include "WndProc.h"
+#include "forms/Classes.h"
+#include "forms/WndProc.h"
 
 // Counts whenever it is Enabled, its Interval is above 0 and OnTimer is assigned; so a timer read
 // from a stream starts as soon as its handler is bound. Ticks arrive through whatever message loop

@@ -1,10 +1,10 @@
-#include "WndProc.h"
+#include "forms/WndProc.h"
 
 #include <array>
 #include <memory>
 #include <utility>
 
-#include "OSError.h"
+#include "base/OSError.h"
 
 namespace {
 

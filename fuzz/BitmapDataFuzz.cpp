@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <span>
 
+#include "forms/Bitmap32Stream.h"
 #include "fuzz/FuzzCheck.h"
-#include "gfx/Bitmap32Stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr TColor32 kBefore = 0x12345678;

@@ -15,8 +15,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "forms/Bitmap32Stream.h"
 #include "fuzz/FuzzCheck.h"
-#include "gfx/Bitmap32Stream.h"
 #include "tools/common/Png.h"
 
 namespace {

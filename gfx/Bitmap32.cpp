@@ -1,4 +1,4 @@
-#include "Bitmap32.h"
+#include "gfx/Bitmap32.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,8 +6,8 @@
 #include <limits>
 #include <new>
 
-#include "Blend.h"
-#include "Resampler.h"
+#include "gfx/Blend.h"
+#include "gfx/Resampler.h"
 
 void TBitmap32::SetSize(int width, int height) {
   width = std::max(width, 0);

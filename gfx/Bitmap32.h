@@ -9,16 +9,10 @@
 #include <variant>
 #include <vector>
 
-#include "ChangedSpans.h"
-#include "Color32.h"
-#include "Geometry.h"
-#include "forms/SysUtils.h"
-
-// An image too large to be held in memory.
-class EOutOfResources : public Exception {
- public:
-  using Exception::Exception;
-};
+#include "base/Exception.h"
+#include "gfx/ChangedSpans.h"
+#include "gfx/Color32.h"
+#include "gfx/Geometry.h"
 
 // dmOpaque copies pixels as they are; dmBlend blends each by its own alpha.
 enum TDrawMode { dmOpaque, dmBlend };

@@ -1,6 +1,6 @@
 // Runs of pixels blended four at a time with SSE2 where it is there, each exactly as the
 // per-pixel functions of Color32.h blend.
-#include "Blend.h"
+#include "gfx/Blend.h"
 
 #include <cstring>
 

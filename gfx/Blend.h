@@ -3,7 +3,7 @@
 // results, only faster.
 #include <cstdint>
 
-#include "Color32.h"
+#include "gfx/Color32.h"
 
 // dst[i] = BlendPixel(src[i], dst[i]). Runs of fully transparent source pixels (most of an
 // overlay such as the glass) are passed over sixteen at a time.

@@ -1,4 +1,4 @@
-#include "Filters.h"
+#include "gfx/Filters.h"
 
 #include <cstddef>
 

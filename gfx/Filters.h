@@ -1,5 +1,5 @@
 #pragma once
-#include "Bitmap32.h"
+#include "gfx/Bitmap32.h"
 
 // dst takes src's size; each pixel becomes the opaque grey whose level is src's alpha:
 // 0xFF000000 + a * 0x010101.

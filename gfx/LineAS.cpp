@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "Bitmap32.h"
-#include "GammaTable.h"
+#include "gfx/Bitmap32.h"
+#include "gfx/GammaTable.h"
 
 namespace {
 

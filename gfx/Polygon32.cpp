@@ -1,12 +1,12 @@
-#include "Polygon32.h"
+#include "gfx/Polygon32.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 
-#include "Blend.h"
-#include "PolygonRasterizer.h"
+#include "gfx/Blend.h"
+#include "gfx/PolygonRasterizer.h"
 
 // ---- TAffineTransformation ----
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "Bitmap32.h"
+#include "gfx/Bitmap32.h"
 
 // Rotation about a centre in single precision; a positive angle turns counter-clockwise on screen.
 class TAffineTransformation {

@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "Geometry.h"
+#include "gfx/Geometry.h"
 
 class TPolygonRasterizer {
  public:

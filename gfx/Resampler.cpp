@@ -1,4 +1,4 @@
-#include "Resampler.h"
+#include "gfx/Resampler.h"
 
 #include <algorithm>
 #include <cstdint>

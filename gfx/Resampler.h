@@ -1,6 +1,6 @@
 #pragma once
 // Drawing one image into another at a different size: the part of Bitmap32's Draw that resamples.
-#include "Bitmap32.h"
+#include "gfx/Bitmap32.h"
 
 // Draws srcRect of src into dstRect of dst (sizes differ) with src's resampler, draw mode and
 // master alpha, clipped to dst. Samples beyond srcRect or src repeat its edge pixels.

@@ -12,8 +12,8 @@
 #include <memory>
 #include <unordered_map>
 
-#include "Bitmap32.h"
-#include "Blend.h"
+#include "gfx/Bitmap32.h"
+#include "gfx/Blend.h"
 
 namespace {
 

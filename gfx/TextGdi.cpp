@@ -1,57 +1,46 @@
 // Text through the system's GDI: fonts made with CreateFontW, measured with GetTextExtentPoint32W,
 // drawn with ExtTextOutW on a transparent background. The image's pixels stay a plain buffer: for
-// each Textout the region under the text is copied into a scratch DIB section, drawn on there and
-// copied back, so the glyph pixels come out exactly as the system renders them.
+// each Textout the region under the text is copied into a scratch DIB (base/Dib.h), drawn on there
+// and copied back, so the glyph pixels come out exactly as the system renders them.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
-#include "Bitmap32.h"
+#include "base/Dib.h"
+#include "base/Handles.h"
+#include "base/WideText.h"
+#include "gfx/Bitmap32.h"
 
 namespace {
-
-std::wstring ToWide(std::string_view text) {
-  const int n = text.empty() ? 0 : MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-  std::wstring wide(size_t(std::max(n, 0)), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), n);
-  return wide;
-}
 
 // Font height for GDI: points at 96 dots per inch, negative for a character (em) height.
 int FontHeight(int points) { return -MulDiv(points, 96, 72); }
 
 class TGdiTextEngine {
  public:
-  TGdiTextEngine() {
-    FDC = CreateCompatibleDC(nullptr);
-    if (!FDC) throw Exception("Cannot create a device context for text");
-    SetBkMode(FDC, TRANSPARENT);
-    SetTextAlign(FDC, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-    FOldFont = GetCurrentObject(FDC, OBJ_FONT);
-    FOldBitmap = GetCurrentObject(FDC, OBJ_BITMAP);
+  TGdiTextEngine() : FOldFont(GetCurrentObject(Context(), OBJ_FONT)) {
+    SetBkMode(Context(), TRANSPARENT);
+    SetTextAlign(Context(), TA_LEFT | TA_TOP | TA_NOUPDATECP);
   }
-  ~TGdiTextEngine() {
-    SelectObject(FDC, FOldFont);
-    SelectObject(FDC, FOldBitmap);
-    for (auto& f : FFonts) DeleteObject(f.Handle);
-    if (FDib) DeleteObject(FDib);
-    DeleteDC(FDC);
-  }
+  // The context's own font goes back in before the fonts are deleted; the DIB and its context go
+  // last.
+  ~TGdiTextEngine() { SelectObject(Context(), FOldFont); }
   TGdiTextEngine(const TGdiTextEngine&) = delete;
   TGdiTextEngine& operator=(const TGdiTextEngine&) = delete;
 
   TSize Extent(const TFont& font, std::string_view text) {
     Select(font);
-    const std::wstring_view wide = Widen(text);
-    if (wide.empty()) {  // no width, and the font's height as for any other text
+    Utf8ToWide(text, FWide);
+    if (FWide.empty()) {  // no width, and the font's height as for any other text
       TEXTMETRICW metrics{};
-      if (!GetTextMetricsW(FDC, &metrics)) throw Exception("Cannot measure text");
+      if (!GetTextMetricsW(Context(), &metrics)) throw Exception("Cannot measure text");
       return {0, int(metrics.tmHeight)};
     }
     SIZE size{};
-    if (!GetTextExtentPoint32W(FDC, wide.data(), int(wide.size()), &size)) throw Exception("Cannot measure text");
+    if (!GetTextExtentPoint32W(Context(), FWide.data(), int(FWide.size()), &size))
+      throw Exception("Cannot measure text");
     return {int(size.cx), int(size.cy)};
   }
 
@@ -67,15 +56,16 @@ class TGdiTextEngine {
     const int left = int(left64), top = int(top64), right = int(right64), bottom = int(bottom64);
     const int w = right - left, h = bottom - top;
     Reserve(w, h);
-    for (int row = 0; row < h; ++row)
-      std::copy_n(bitmap.ScanLine(top + row) + left, w, FDibBits + size_t(row) * size_t(FDibWidth));
-    SetTextColor(FDC, COLORREF(font.Color & 0x00FFFFFF));
+    const size_t stride = size_t(FDib.Width());
+    TColor32* scratch = FDib.Bits();
+    for (int row = 0; row < h; ++row) std::copy_n(bitmap.ScanLine(top + row) + left, w, scratch + size_t(row) * stride);
+    SetTextColor(Context(), COLORREF(font.Color & 0x00FFFFFF));
     const RECT clip{0, 0, w, h};
-    const BOOL drawn = ExtTextOutW(FDC, x - left, y - top, ETO_CLIPPED, &clip, FWide.data(), UINT(FWide.size()), nullptr);
-    GdiFlush();
+    const BOOL drawn =
+        ExtTextOutW(Context(), x - left, y - top, ETO_CLIPPED, &clip, FWide.data(), UINT(FWide.size()), nullptr);
+    scratch = FDib.Bits();  // finishes the drawing
     if (!drawn) throw Exception("Cannot draw text");
-    for (int row = 0; row < h; ++row)
-      std::copy_n(FDibBits + size_t(row) * size_t(FDibWidth), w, bitmap.ScanLine(top + row) + left);
+    for (int row = 0; row < h; ++row) std::copy_n(scratch + size_t(row) * stride, w, bitmap.ScanLine(top + row) + left);
     bitmap.Changed(TRect{left, top, right, bottom});
   }
 
@@ -84,9 +74,11 @@ class TGdiTextEngine {
     std::string Name;
     int Size;
     unsigned Style;
-    HFONT Handle;
+    TFontHandle Handle;
   };
   static constexpr size_t kMaxFonts = 8;
+
+  HDC Context() const { return FDib.CanvasHandle(); }
 
   // Makes the font current, creating it on first use; the most recently used come first.
   void Select(const TFont& font) {
@@ -94,66 +86,35 @@ class TGdiTextEngine {
       return f.Size == font.Size && f.Style == font.Style && f.Name == font.Name;
     });
     if (found == FFonts.end()) {
-      std::wstring face = ToWide(font.Name);
+      std::wstring face = Utf8ToWide(font.Name);
       face.resize(std::min<size_t>(face.size(), LF_FACESIZE - 1));
-      HFONT handle = CreateFontW(FontHeight(font.Size), 0, 0, 0, (font.Style & fsBold) ? FW_BOLD : FW_NORMAL,
-                                 (font.Style & fsItalic) != 0, (font.Style & fsUnderline) != 0,
-                                 (font.Style & fsStrikeOut) != 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+      TFontHandle handle(CreateFontW(FontHeight(font.Size), 0, 0, 0, (font.Style & fsBold) ? FW_BOLD : FW_NORMAL,
+                                     (font.Style & fsItalic) != 0, (font.Style & fsUnderline) != 0,
+                                     (font.Style & fsStrikeOut) != 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
       if (!handle) throw Exception("Cannot create the font " + font.Name);
       if (FFonts.size() == kMaxFonts) {
-        SelectObject(FDC, FOldFont);
-        DeleteObject(FFonts.back().Handle);
+        SelectObject(Context(), FOldFont);
         FFonts.pop_back();
       }
-      FFonts.push_back({font.Name, font.Size, font.Style, handle});
+      FFonts.push_back({font.Name, font.Size, font.Style, std::move(handle)});
       found = FFonts.end() - 1;
     }
     std::rotate(FFonts.begin(), found, found + 1);
-    SelectObject(FDC, FFonts.front().Handle);
+    SelectObject(Context(), FFonts.front().Handle.Get());
   }
 
-  // UTF-8 to UTF-16 in a buffer kept between calls.
-  std::wstring_view Widen(std::string_view text) {
-    if (text.empty()) {
-      FWide.clear();
-      return FWide;
-    }
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-    FWide.resize(size_t(std::max(n, 0)));
-    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), FWide.data(), n);
-    return FWide;
-  }
-
-  // A scratch DIB section of at least w x h pixels, top-down, 32 bits in TColor32's byte order.
+  // A scratch DIB of at least w x h pixels, in TColor32's byte order; its context is the one the
+  // text is drawn in.
   void Reserve(int w, int h) {
-    if (w <= FDibWidth && h <= FDibHeight) return;
-    const int newWidth = std::max(w, FDibWidth), newHeight = std::max(h, FDibHeight);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = newWidth;
-    info.bmiHeader.biHeight = -newHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(FDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!dib || !bits) throw Exception("Cannot create a bitmap for text");
-    SelectObject(FDC, dib);
-    if (FDib) DeleteObject(FDib);
-    FDib = dib;
-    FDibBits = static_cast<TColor32*>(bits);
-    FDibWidth = newWidth;
-    FDibHeight = newHeight;
+    if (w <= FDib.Width() && h <= FDib.Height()) return;
+    FDib.SetSize(std::max(w, FDib.Width()), std::max(h, FDib.Height()));
   }
 
-  HDC FDC = nullptr;
-  HGDIOBJ FOldFont = nullptr, FOldBitmap = nullptr;
-  HBITMAP FDib = nullptr;
-  TColor32* FDibBits = nullptr;
-  int FDibWidth = 0, FDibHeight = 0;
+  TBitmap FDib;
+  HGDIOBJ FOldFont;
   std::vector<TFontEntry> FFonts;
-  std::wstring FWide;
+  std::wstring FWide;  // the text in UTF-16, in a buffer kept between calls
 };
 
 TGdiTextEngine& Engine() {

@@ -1,8 +1,8 @@
-#include "LayeredForm.h"
+#include "layered/LayeredForm.h"
 
-#include "forms/Handles.h"
-#include "forms/OSError.h"
-#include "gfx/Bitmap32Stream.h"
+#include "base/Handles.h"
+#include "base/OSError.h"
+#include "forms/Bitmap32Stream.h"
 
 namespace {
 

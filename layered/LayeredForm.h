@@ -5,8 +5,8 @@
 // buffers. Also switches off the application's taskbar button.
 #include <windows.h>
 
+#include "base/Dib.h"
 #include "forms/Forms.h"
-#include "forms/Graphics.h"
 #include "forms/Menus.h"
 #include "layered/LayeredFrame.h"
 

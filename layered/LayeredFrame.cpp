@@ -1,4 +1,4 @@
-#include "LayeredFrame.h"
+#include "layered/LayeredFrame.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "ClockWindowFixture.h"
-#include "StandInDesktop.h"
 #include "app/Startup.h"
-#include "forms/Handles.h"
-#include "forms/WideText.h"
+#include "base/Handles.h"
+#include "base/WideText.h"
+#include "tests/app/ClockWindowFixture.h"
+#include "tests/app/StandInDesktop.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <functional>
 
-#include "ClockWindowFixture.h"
 #include "app/OffscreenClock.h"
 #include "assets/Form1Stream.h"
+#include "tests/app/ClockWindowFixture.h"
 
 namespace {
 

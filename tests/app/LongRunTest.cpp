@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "ClockWindowFixture.h"
+#include "tests/app/ClockWindowFixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The application and its forms, with real windows: loading a form from its resource, the order of
 // its events, its bounds and border style, timers, the message loop and the error box.
-#include "FormsTestSupport.h"
+#include "tests/forms/FormsTestSupport.h"
 
-#include "forms/WideText.h"
+#include "base/WideText.h"
 
 namespace {
 

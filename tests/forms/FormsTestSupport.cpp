@@ -1,10 +1,10 @@
-#include "FormsTestSupport.h"
+#include "tests/forms/FormsTestSupport.h"
 
 #include <algorithm>
 #include <chrono>
 #include <map>
 
-#include "forms/WideText.h"
+#include "base/WideText.h"
 
 std::vector<std::string> gLog;
 TTestForm* TestForm1 = nullptr;

@@ -1,5 +1,5 @@
 // Menu items' check marks and the steps of choosing an item; the real popup menu, driven by keys.
-#include "FormsTestSupport.h"
+#include "tests/forms/FormsTestSupport.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // message hook's conversions, the popup, resizing and the taskbar switch.
 #include <gtest/gtest.h>
 
-#include "forms/OSError.h"
-#include "gfx/Bitmap32Stream.h"
+#include "base/OSError.h"
+#include "forms/Bitmap32Stream.h"
 #include "layered/LayeredForm.h"
 #include "tests/support/WinTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "PeResources.h"
+#include "tests/resources/PeResources.h"
 
 #include <fstream>
 #include <iterator>

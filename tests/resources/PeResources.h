@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "forms/SysUtils.h"
+#include "base/Exception.h"
 
 class EPeError : public Exception {
  public:

@@ -15,9 +15,9 @@
 #include <string>
 #include <utility>
 
-#include "PeResources.h"
-#include "VersionRecord.h"
 #include "forms/FormStream.h"
+#include "tests/resources/PeResources.h"
+#include "tests/resources/VersionRecord.h"
 #include "tools/common/Png.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "VersionRecord.h"
+#include "tests/resources/VersionRecord.h"
 
 namespace {
 

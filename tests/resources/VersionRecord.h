@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "PeResources.h"
+#include "tests/resources/PeResources.h"
 
 struct TVersionBlock {
   std::u16string Key;

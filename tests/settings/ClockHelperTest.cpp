@@ -4,8 +4,8 @@
 #include <climits>
 #include <functional>
 
-#include "RawRegistry.h"
 #include "settings/ClockHelper.h"
+#include "tests/settings/RawRegistry.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The registry class on its own, for what the settings functions cannot reach.
 #include <gtest/gtest.h>
 
-#include "RawRegistry.h"
 #include "forms/Registry.h"
+#include "tests/settings/RawRegistry.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "WinTestSupport.h"
+#include "tests/support/WinTestSupport.h"
 
 #include <psapi.h>
 #include <winternl.h>
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <map>
 
-#include "forms/WideText.h"
+#include "base/WideText.h"
 
 void UseUnmanagedWindows() {
   wchar_t path[MAX_PATH] = {};

@@ -1,4 +1,4 @@
-#include "Png.h"
+#include "tools/common/Png.h"
 
 #include <png.h>
 

@@ -1,4 +1,4 @@
-#include "FormText.h"
+#include "tools/formc/FormText.h"
 
 #include <cctype>
 #include <cstdlib>

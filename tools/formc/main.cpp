@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string>
 
-#include "FormText.h"
 #include "tools/common/Png.h"
+#include "tools/formc/FormText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "IcoFile.h"
+#include "tools/icongen/IcoFile.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "IconArt.h"
+#include "tools/icongen/IconArt.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "IcoFile.h"
-#include "IconArt.h"
+#include "tools/icongen/IcoFile.h"
+#include "tools/icongen/IconArt.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {

@@ -1,9 +1,9 @@
-#include "Graphics.h"
+#include "base/Dib.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "OSError.h"
+#include "base/OSError.h"
 
 TBitmap::TBitmap() : FDC(CreateCompatibleDC(nullptr)) {
   if (!FDC) RaiseLastOSError();

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Bitmap32.h"
 #include "forms/FormStream.h"
+#include "gfx/Bitmap32.h"
 
 // The block: width and height as signed 32-bit little-endian, then width * height pixels of four
 // bytes each, blue, green, red, alpha, rows from the top down.

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "Bitmap32.h"
 #include "forms/Classes.h"
+#include "gfx/Bitmap32.h"
 
 class TBitmap32List : public TComponent {
  public:

@@ -48,6 +48,8 @@ struct TCloseHandle {
 
 using TWindowHandle = TUniqueHandle<HWND, TDestroyWindow>;
 using TBitmapHandle = TUniqueHandle<HBITMAP, TDeleteObject>;
+// A font must not be selected into a device context when it goes.
+using TFontHandle = TUniqueHandle<HFONT, TDeleteObject>;
 using TMemoryDC = TUniqueHandle<HDC, TDeleteDC>;
 // Destroying a menu destroys the submenus attached to it.
 using TMenuHandle = TUniqueHandle<HMENU, TDestroyMenu>;

@@ -1,4 +1,4 @@
-#include "Bitmap32Stream.h"
+#include "forms/Bitmap32Stream.h"
 
 #include <cstring>
 

@@ -1,10 +1,11 @@
 #pragma once
-// A 32-bit device-independent bitmap with its own memory device context.
+// TBitmap: a 32-bit device-independent bitmap with its own memory device context, the frame that
+// the layered window pushes and the scratch image of GDI text.
 #include <windows.h>
 
 #include <cstdint>
 
-#include "Handles.h"
+#include "base/Handles.h"
 
 // Rows run from the top down, one uint32_t per pixel (0xAARRGGBB: bytes blue, green, red, alpha
 // in memory). The bitmap is always selected into its device context, so GDI can draw on it and

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "forms/Bitmap32List.h"
+#include "forms/Bitmap32Stream.h"
 #include "forms/Classes.h"
-#include "gfx/Bitmap32List.h"
-#include "gfx/Bitmap32Stream.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "OSError.h"
+#include "base/OSError.h"
 
 #include <memory>
 
-#include "WideText.h"
+#include "base/WideText.h"
 
 namespace {
 

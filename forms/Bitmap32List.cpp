@@ -1,6 +1,6 @@
-#include "Bitmap32List.h"
+#include "forms/Bitmap32List.h"
 
-#include "Bitmap32Stream.h"
+#include "forms/Bitmap32Stream.h"
 
 TBitmap32* TBitmap32List::Add() {
   FBitmaps.push_back(std::make_unique<TBitmap32>());

@@ -1,6 +1,6 @@
 #pragma once
-// The program's error type: every error the clock raises carries a message that the application
-// shows as it stands.
+// The program's errors: every error the clock raises carries a message that the application shows
+// as it stands. Portable; the system's own errors are EOSError (base/OSError.h, Windows).
 #include <exception>
 #include <string>
 
@@ -12,4 +12,10 @@ class Exception : public std::exception {
 
  private:
   std::string FMessage;
+};
+
+// What cannot be held in memory: an image too large for it.
+class EOutOfResources : public Exception {
+ public:
+  using Exception::Exception;
 };

@@ -2,7 +2,7 @@
 // Errors reported by the operating system, with the system's own description.
 #include <windows.h>
 
-#include "SysUtils.h"
+#include "base/Exception.h"
 
 class EOSError : public Exception {
  public:

@@ -1,6 +1,6 @@
-#include "Handles.h"
+#include "base/Handles.h"
 
-#include "OSError.h"
+#include "base/OSError.h"
 
 TWindowDC::TWindowDC(HWND window) : FWindow(window), FDC(GetDC(window)) {
   if (FDC == nullptr) RaiseLastOSError();
