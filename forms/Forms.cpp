@@ -5,36 +5,15 @@
 #include <span>
 #include <utility>
 
-#include "base/OSError.h"
 #include "base/WideText.h"
 #include "forms/Menus.h"
 #include "forms/Timers.h"
+#include "forms/WindowClass.h"
 
 namespace {
 
-const wchar_t kFormClass[] = L"LumidalForm";
-const wchar_t kApplicationClass[] = L"LumidalApplication";
 // Posted to the application window when a form's window has been lost.
 constexpr UINT kRestoreFormsMessage = WM_APP + 1;
-
-HICON ApplicationIcon() {
-  HICON icon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
-  return icon ? icon : LoadIconW(nullptr, MAKEINTRESOURCEW(32512) /* IDI_APPLICATION */);
-}
-
-void RegisterWindowClass(const wchar_t* name, WNDPROC procedure, UINT style, HBRUSH background) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.style = style;
-  wc.lpfnWndProc = procedure;
-  wc.cbWndExtra = sizeof(LONG_PTR);
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.hIcon = ApplicationIcon();
-  wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
-  wc.hbrBackground = background;
-  wc.lpszClassName = name;
-  if (RegisterClassExW(&wc) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) RaiseLastOSError();
-}
 
 // The components of this framework that a form stream may create by class name.
 void RegisterFrameworkClasses() {
@@ -204,15 +183,10 @@ DWORD TForm::WindowExStyle() const {
 }
 
 void TForm::CreateHandle() {
-  static bool registered = false;
-  if (!registered) {
-    RegisterWindowClass(kFormClass, &TForm::FormWindowProc, CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
-    registered = true;
-  }
+  static TWindowClass formClass(L"LumidalForm", &TForm::FormWindowProc, CS_DBLCLKS,
+                                reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), true);
   HWND owner = Application != nullptr ? Application->Handle() : nullptr;
-  HWND window = CreateWindowExW(WindowExStyle(), kFormClass, Utf8ToWide(FCaption).c_str(), WindowStyle(), FLeft, FTop,
-                                FWidth, FHeight, owner, nullptr, GetModuleHandleW(nullptr), this);
-  if (window == nullptr) RaiseLastOSError();
+  HWND window = formClass.Create(WindowExStyle(), FCaption, WindowStyle(), FLeft, FTop, FWidth, FHeight, owner, this);
   FHandle = window;
   // The system may have adjusted the bounds (minimum sizes of framed windows).
   RECT r;
@@ -285,18 +259,16 @@ void TForm::DefaultHandler(TMessage& message) {
 }
 
 LRESULT CALLBACK TForm::FormWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) {
-    auto form = static_cast<TForm*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
-    SetWindowLongPtrW(window, 0, reinterpret_cast<LONG_PTR>(form));
-    form->FHandle = window;
-  }
-  auto form = reinterpret_cast<TForm*>(GetWindowLongPtrW(window, 0));
+  auto form = BoundObject<TForm>(window, msg, lParam);
   if (form == nullptr) return DefWindowProcW(window, msg, wParam, lParam);
   TMessage message{msg, wParam, lParam, 0};
-  if (msg == WM_NCCREATE) message.Result = TRUE;  // an error in the handler does not stop the creation
+  if (msg == WM_NCCREATE) {
+    form->FHandle = window;
+    message.Result = TRUE;  // an error in the handler does not stop the creation
+  }
   GuardedCall([&] { form->WndProc(message); });
   if (msg == WM_NCDESTROY) {
-    SetWindowLongPtrW(window, 0, 0);
+    UnbindWindow(window);
     if (form->FHandle == window) {
       if (form->FDestroyingHandle || form->FDestroying)
         form->FHandle = nullptr;
@@ -358,7 +330,7 @@ TApplication::~TApplication() {
   FMainForm = nullptr;
   DestroyComponents();
   if (FHandle) {
-    SetWindowLongPtrW(FHandle, 0, 0);
+    UnbindWindow(FHandle);
     DestroyWindow(std::exchange(FHandle, nullptr));
   }
 }
@@ -372,31 +344,18 @@ void TApplication::SetTitle(std::string value) {
 
 HWND TApplication::Handle() {
   if (FHandle) return FHandle;
-  static bool registered = false;
-  if (!registered) {
-    RegisterWindowClass(kApplicationClass, &TApplication::AppWindowProc, 0, nullptr);
-    registered = true;
-  }
+  static TWindowClass applicationClass(L"LumidalApplication", &TApplication::AppWindowProc, 0, nullptr, true);
   // A window without size: it is never seen, but while shown it has the taskbar button.
-  HWND window = CreateWindowExW(0, kApplicationClass, Utf8ToWide(FTitle).c_str(),
-                                WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
-                                GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
-                                nullptr, GetModuleHandleW(nullptr), this);
-  if (window == nullptr) RaiseLastOSError();
-  FHandle = window;
+  FHandle = applicationClass.Create(0, FTitle, WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                                    GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
+                                    nullptr, this);
   return FHandle;
 }
 
 LRESULT CALLBACK TApplication::AppWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE)
-    SetWindowLongPtrW(window, 0,
-                      reinterpret_cast<LONG_PTR>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams));
-  auto app = reinterpret_cast<TApplication*>(GetWindowLongPtrW(window, 0));
+  auto app = BoundObject<TApplication>(window, msg, lParam);
   if (app == nullptr) return DefWindowProcW(window, msg, wParam, lParam);
-  TMessage message{msg, wParam, lParam, 0};
-  bool handled = false;
-  GuardedCall([&] { handled = app->AppMessage(message); });
-  return handled ? message.Result : DefWindowProcW(window, msg, wParam, lParam);
+  return HandleOrDefault(window, msg, wParam, lParam, [app](TMessage& message) { return app->AppMessage(message); });
 }
 
 bool TApplication::AppMessage(TMessage& message) {

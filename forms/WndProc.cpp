@@ -4,7 +4,8 @@
 #include <memory>
 #include <utility>
 
-#include "base/OSError.h"
+#include "base/Exception.h"
+#include "forms/WindowClass.h"
 
 namespace {
 
@@ -35,21 +36,6 @@ constexpr std::array<WNDPROC, sizeof...(Slots)> MakeSlotProcs(std::index_sequenc
 constexpr std::array<WNDPROC, kObjectInstanceCount> kSlotProcs =
     MakeSlotProcs(std::make_index_sequence<kObjectInstanceCount>());
 
-const wchar_t kUtilWindowClass[] = L"LumidalUtilWindow";
-
-void RegisterUtilWindowClass(WNDPROC procedure) {
-  static bool registered = false;
-  if (registered) return;
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = procedure;
-  wc.cbWndExtra = sizeof(LONG_PTR);
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = kUtilWindowClass;
-  if (RegisterClassExW(&wc) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) RaiseLastOSError();
-  registered = true;
-}
-
 }  // namespace
 
 WNDPROC MakeObjectInstance(TWndMethod method) {
@@ -69,29 +55,18 @@ void FreeObjectInstance(WNDPROC procedure) {
 }
 
 TUtilWindow::TUtilWindow(THandler handler, bool messageOnly) : FHandler(std::move(handler)) {
-  RegisterUtilWindowClass(&TUtilWindow::WindowProc);
-  FHandle = CreateWindowExW(0, kUtilWindowClass, L"", WS_POPUP, 0, 0, 0, 0, messageOnly ? HWND_MESSAGE : nullptr,
-                            nullptr, GetModuleHandleW(nullptr), this);
-  if (FHandle == nullptr) RaiseLastOSError();
+  static TWindowClass utilClass(L"LumidalUtilWindow", &TUtilWindow::WindowProc);
+  FHandle = utilClass.Create(0, "", WS_POPUP, 0, 0, 0, 0, messageOnly ? HWND_MESSAGE : nullptr, this);
 }
 
 TUtilWindow::~TUtilWindow() {
   // The messages of the window's last moments no longer reach a handler that is going away.
-  SetWindowLongPtrW(FHandle, 0, 0);
+  UnbindWindow(FHandle);
   DestroyWindow(FHandle);
 }
 
 LRESULT CALLBACK TUtilWindow::WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) {
-    auto create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(window, 0, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto self = reinterpret_cast<TUtilWindow*>(GetWindowLongPtrW(window, 0));
-  if (self != nullptr && self->FHandler) {
-    TMessage message{msg, wParam, lParam, 0};
-    bool handled = false;
-    GuardedCall([&] { handled = self->FHandler(message); });
-    if (handled) return message.Result;
-  }
-  return DefWindowProcW(window, msg, wParam, lParam);
+  auto self = BoundObject<TUtilWindow>(window, msg, lParam);
+  if (self == nullptr || !self->FHandler) return DefWindowProcW(window, msg, wParam, lParam);
+  return HandleOrDefault(window, msg, wParam, lParam, self->FHandler);
 }

@@ -33,6 +33,16 @@ void GuardedCall(F&& body) noexcept {
   }
 }
 
+// Runs handler(message) for a window's message inside the catch boundary: the message's Result when
+// the handler took it (returned true), else the system's default handling of the message.
+template <class F>
+LRESULT HandleOrDefault(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, F&& handler) {
+  TMessage message{msg, wParam, lParam, 0};
+  bool handled = false;
+  GuardedCall([&] { handled = handler(message); });
+  return handled ? message.Result : DefWindowProcW(window, msg, wParam, lParam);
+}
+
 // Returns a real window procedure that calls `method` (inside the catch boundary) for every
 // message and returns its Result. The procedures come from a fixed pool of distinct functions, so
 // no executable memory is made; raises Exception when the pool is used up. A procedure whose

@@ -10,68 +10,61 @@ constexpr REGSAM kReadAccess = KEY_READ;               // 0x20019
 constexpr REGSAM kWriteAccess = KEY_READ | KEY_WRITE;  // 0x2001F
 static_assert(kReadAccess == 0x20019 && kWriteAccess == 0x2001F);
 
-bool OpenSettingKey(TRegistry& registry, const std::string& keyPath, bool canCreate) {
+// Opens the key below HKEY_CURRENT_USER, acts on it and closes it again. When the key cannot be
+// opened (nor created), the result is `absent` and nothing is done. When the act raises, the
+// registry object's destructor closes the key on the way out.
+template <class TResult, class TAct>
+TResult WithSettingKey(const std::string& keyPath, REGSAM access, bool canCreate, TResult absent, TAct act) {
+  TRegistry registry(access);
   registry.SetRootKey(HKEY_CURRENT_USER);
-  return registry.OpenKey(keyPath, canCreate);
+  if (!registry.OpenKey(keyPath, canCreate)) return absent;
+  const TResult result = act(registry);
+  registry.CloseKey();
+  return result;
+}
+
+// A write into the key, created with every missing parent: true once written.
+template <class TWrite>
+bool WriteSetting(const std::string& keyPath, TWrite write) {
+  return WithSettingKey(keyPath, kWriteAccess, true, false, [&](TRegistry& registry) {
+    write(registry);
+    return true;
+  });
 }
 
 }  // namespace
 
-// Each function below owns its registry object: when a read or write raises, the object's
-// destructor closes the key on the way out.
-
 bool SettingExists(const std::string& keyPath, const std::string& valueName) {
-  TRegistry registry(kReadAccess);
-  if (!OpenSettingKey(registry, keyPath, false)) return false;
-  const bool exists = registry.ValueExists(valueName);
-  registry.CloseKey();
-  return exists;
+  return WithSettingKey(keyPath, kReadAccess, false, false,
+                        [&](TRegistry& registry) { return registry.ValueExists(valueName); });
 }
 
 bool ReadBoolSetting(const std::string& keyPath, const std::string& valueName) {
-  TRegistry registry(kReadAccess);
-  if (!OpenSettingKey(registry, keyPath, false)) return false;
-  const bool value = registry.ValueExists(valueName) && registry.ReadBool(valueName);
-  registry.CloseKey();
-  return value;
+  return WithSettingKey(keyPath, kReadAccess, false, false, [&](TRegistry& registry) {
+    return registry.ValueExists(valueName) && registry.ReadBool(valueName);
+  });
 }
 
 int32_t ReadIntSetting(const std::string& keyPath, const std::string& valueName) {
-  TRegistry registry(kReadAccess);
-  if (!OpenSettingKey(registry, keyPath, false)) return 0;
-  const int32_t value = registry.ValueExists(valueName) ? registry.ReadInteger(valueName) : 0;
-  registry.CloseKey();
-  return value;
+  return WithSettingKey(keyPath, kReadAccess, false, int32_t(0), [&](TRegistry& registry) {
+    return registry.ValueExists(valueName) ? registry.ReadInteger(valueName) : 0;
+  });
 }
 
 bool WriteBoolSetting(const std::string& keyPath, const std::string& valueName, bool value) {
-  TRegistry registry(kWriteAccess);
-  if (!OpenSettingKey(registry, keyPath, true)) return false;
-  registry.WriteBool(valueName, value);
-  registry.CloseKey();
-  return true;
+  return WriteSetting(keyPath, [&](TRegistry& registry) { registry.WriteBool(valueName, value); });
 }
 
 bool WriteIntSetting(const std::string& keyPath, const std::string& valueName, int32_t value) {
-  TRegistry registry(kWriteAccess);
-  if (!OpenSettingKey(registry, keyPath, true)) return false;
-  registry.WriteInteger(valueName, value);
-  registry.CloseKey();
-  return true;
+  return WriteSetting(keyPath, [&](TRegistry& registry) { registry.WriteInteger(valueName, value); });
 }
 
 bool WriteStringSetting(const std::string& keyPath, const std::string& valueName, const std::string& value) {
-  TRegistry registry(kWriteAccess);
-  if (!OpenSettingKey(registry, keyPath, true)) return false;
-  registry.WriteString(valueName, value);
-  registry.CloseKey();
-  return true;
+  return WriteSetting(keyPath, [&](TRegistry& registry) { registry.WriteString(valueName, value); });
 }
 
 bool DeleteSetting(const std::string& keyPath, const std::string& valueName) {
-  TRegistry registry(kWriteAccess);
-  if (!OpenSettingKey(registry, keyPath, false)) return false;
-  const bool deleted = registry.ValueExists(valueName) && registry.DeleteValue(valueName);
-  registry.CloseKey();
-  return deleted;
+  return WithSettingKey(keyPath, kWriteAccess, false, false, [&](TRegistry& registry) {
+    return registry.ValueExists(valueName) && registry.DeleteValue(valueName);
+  });
 }
