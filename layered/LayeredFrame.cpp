@@ -84,88 +84,119 @@ void RestoreSpans(TBitmap32& dest, const TBitmap32& source, const TChangedSpans&
 
 }  // namespace
 
+// Notes every change of the two copies while it lives: from the start of the paint to the end of
+// the frame (OnCompletePaint's changes included). It stops the tracking of whatever images are the
+// copies by then.
+class TLayeredFrame::TTrackedCopies {
+ public:
+  TTrackedCopies(TLayeredFrame& frame, int height) : FFrame(frame) {
+    frame.FSkinChanges.Reset(height);
+    frame.FAlphaChanges.Reset(height);
+    frame.FSkinCopy->TrackChanges(&frame.FSkinChanges);
+    frame.FAlphaCopy->TrackChanges(&frame.FAlphaChanges);
+  }
+  ~TTrackedCopies() {
+    for (auto* copy : {&FFrame.FSkinCopy, &FFrame.FAlphaCopy})
+      if (*copy) (*copy)->TrackChanges(nullptr);
+  }
+  TTrackedCopies(const TTrackedCopies&) = delete;
+  TTrackedCopies& operator=(const TTrackedCopies&) = delete;
+
+ private:
+  TLayeredFrame& FFrame;
+};
+
 void TLayeredFrame::ComposeFrame() {
-  const int height = FSkin->Height();
-  const bool reuse = FCopiesCurrent && FSkinCopy && FAlphaCopy && SameSize(*FSkinCopy, *FSkin) &&
-                     SameSize(*FAlphaCopy, *FAlphaMask);
+  const bool restored = PrepareCopies();
+  const TBitmap32* const skin = FSkinCopy.get();
+  const TBitmap32* const alpha = FAlphaCopy.get();
+  const TTrackedCopies tracked(*this, FSkin->Height());
+  if (OnPaint && !InState(csDesigning)) OnPaint(this, &FSkinCopy, &FAlphaCopy);
+  const bool kept = KeepCopies(skin, alpha);
+  if (kept)
+    RecomposeChanges(restored);
+  else
+    RecomposeAll();
+  if (OnCompletePaint && !InState(csDesigning)) OnCompletePaint(this, &FSkinCopy);
+  FLastChanges = FSkinChanges;
+  FLastChanges.Unite(FAlphaChanges);
+  FCopiesCurrent = kept && FSkinCopy.get() == skin;
+}
+
+bool TLayeredFrame::PrepareCopies() {
+  const bool restore = FCopiesCurrent && FSkinCopy && FAlphaCopy && SameSize(*FSkinCopy, *FSkin) &&
+                       SameSize(*FAlphaCopy, *FAlphaMask);
   FCopiesCurrent = false;  // until this frame is done
-  if (reuse) {
+  if (restore) {
     RestoreSpans(*FAlphaCopy, *FAlphaMask, FLastChanges);
     FAlphaCopy->AssignSettings(*FAlphaMask);
     RestoreSpans(*FSkinCopy, *FSkin, FLastChanges);
     FSkinCopy->AssignSettings(*FSkin);
   } else {
-    for (auto* copy : {&FAlphaCopy, &FSkinCopy})
-      if (!*copy) *copy = std::make_unique<TBitmap32>();
+    MakeMissingCopies();
     FAlphaCopy->Assign(*FAlphaMask);
     FSkinCopy->Assign(*FSkin);
   }
+  return restore;
+}
 
-  TBitmap32* const skin = FSkinCopy.get();
-  TBitmap32* const alpha = FAlphaCopy.get();
-  FSkinChanges.Reset(height);
-  FAlphaChanges.Reset(height);
-  skin->TrackChanges(&FSkinChanges);
-  alpha->TrackChanges(&FAlphaChanges);
-  struct TStopTracking {
-    std::unique_ptr<TBitmap32>* Copies[2];
-    ~TStopTracking() {
-      for (auto* copy : Copies)
-        if (*copy) (*copy)->TrackChanges(nullptr);
-    }
-  } stopTracking{{&FSkinCopy, &FAlphaCopy}};
-
-  if (OnPaint && !InState(csDesigning)) OnPaint(this, &FSkinCopy, &FAlphaCopy);
-  // A handler may have put other images in place of the copies, even none.
+void TLayeredFrame::MakeMissingCopies() {
   for (auto* copy : {&FAlphaCopy, &FSkinCopy})
     if (!*copy) *copy = std::make_unique<TBitmap32>();
-  const bool kept = FSkinCopy.get() == skin && FAlphaCopy.get() == alpha && SameSize(*skin, *FSkin) &&
-                    SameSize(*alpha, *FAlphaMask);
+}
 
-  if (kept) {
-    // Where neither this frame nor the last drew, the frame is the last one's.
-    if (reuse) {
-      FRegion = FLastChanges;
-      FRegion.Unite(FSkinChanges);
-      FRegion.Unite(FAlphaChanges);
-    } else {
-      FRegion.Reset(height);
-      FRegion.AddRows(0, height, 0, FSkin->Width());
-    }
-    // Without OnCompletePaint nobody sees the skin copy's alpha bytes, so the frame goes straight
-    // into the bitmap; the copy's alpha then still equals the layer's outside this frame's changes,
-    // which the next frame restores anyway.
-    const bool skinSeen = OnCompletePaint && !InState(csDesigning);
-    const int dibWidth = FDib->Width();
-    uint32_t* const dibBits = FDib->Bits();
-    for (int y = FRegion.Top(); y < std::min(FRegion.Bottom(), FDib->Height()); ++y) {
-      const int left = FRegion.Left(y), right = std::min(FRegion.Right(y), dibWidth);
-      if (left >= right) continue;
-      TColor32* dib = dibBits + size_t(y) * size_t(dibWidth) + left;
-      const TColor32* alphaLine = std::as_const(*alpha).ScanLine(y) + left;
-      if (skinSeen) {
-        TColor32* line = skin->ScanLine(y) + left;
-        IntensityToAlphaRow(line, line, alphaLine, size_t(right - left));
-        std::memcpy(dib, line, size_t(right - left) * sizeof(TColor32));
-      } else {
-        IntensityToAlphaRow(dib, std::as_const(*skin).ScanLine(y) + left, alphaLine, size_t(right - left));
-      }
-    }
+bool TLayeredFrame::KeepCopies(const TBitmap32* skin, const TBitmap32* alpha) {
+  // A handler may have put other images in place of the copies, even none.
+  MakeMissingCopies();
+  return FSkinCopy.get() == skin && FAlphaCopy.get() == alpha && SameSize(*skin, *FSkin) &&
+         SameSize(*alpha, *FAlphaMask);
+}
+
+void TLayeredFrame::RecomposeChanges(bool restored) {
+  // Where neither this frame nor the last drew, the frame is the last one's.
+  if (restored) {
+    FRegion = FLastChanges;
+    FRegion.Unite(FSkinChanges);
+    FRegion.Unite(FAlphaChanges);
   } else {
-    IntensityToAlpha(*FSkinCopy, *FAlphaCopy);
-    // Copied one to one, all four bytes, clipped to the frame bitmap.
-    const int width = std::min(FSkinCopy->Width(), FDib->Width());
-    const int rows = std::min(FSkinCopy->Height(), FDib->Height());
-    uint32_t* const dibBits = FDib->Bits();
-    for (int y = 0; y < rows; ++y)
-      std::memcpy(dibBits + size_t(y) * size_t(FDib->Width()), std::as_const(*FSkinCopy).ScanLine(y), size_t(width) * 4);
+    FRegion.Reset(FSkin->Height());
+    FRegion.AddRows(0, FSkin->Height(), 0, FSkin->Width());
   }
+  // Without OnCompletePaint nobody sees the skin copy's alpha bytes, so the frame goes straight
+  // into the bitmap; the copy's alpha then still equals the layer's outside this frame's changes,
+  // which the next frame restores anyway.
+  const bool skinSeen = OnCompletePaint && !InState(csDesigning);
+  RecomposeRegion({0, 0, FDib->Width(), FDib->Height()}, skinSeen);
+}
 
-  if (OnCompletePaint && !InState(csDesigning)) OnCompletePaint(this, &FSkinCopy);
+void TLayeredFrame::RecomposeAll() {
+  // The skin copy takes the alpha copy's size (new pixels, all zero, for another one) and its
+  // alpha everywhere; what lies beyond the frame bitmap is not copied.
+  FSkinCopy->SetSize(FAlphaCopy->Width(), FAlphaCopy->Height());
+  FRegion.Reset(FSkinCopy->Height());
+  FRegion.AddRows(0, FSkinCopy->Height(), 0, FSkinCopy->Width());
+  RecomposeRegion(FSkinCopy->BoundsRect(), true);
+  FSkinCopy->Changed(FSkinCopy->BoundsRect());
+}
 
-  FLastChanges = FSkinChanges;
-  FLastChanges.Unite(FAlphaChanges);
-  FCopiesCurrent = kept && FSkinCopy.get() == skin;
+void TLayeredFrame::RecomposeRegion(const TRect& limit, bool throughSkin) {
+  const int dibWidth = FDib->Width(), dibHeight = FDib->Height();
+  uint32_t* const dibBits = FDib->Bits();
+  for (int y = std::max(FRegion.Top(), limit.Top); y < std::min(FRegion.Bottom(), limit.Bottom); ++y) {
+    const int left = std::max(FRegion.Left(y), limit.Left), right = std::min(FRegion.Right(y), limit.Right);
+    if (left >= right) continue;
+    const TColor32* const alphaLine = std::as_const(*FAlphaCopy).ScanLine(y) + left;
+    const auto dib = [&] { return dibBits + size_t(y) * size_t(dibWidth) + left; };
+    if (throughSkin) {
+      TColor32* const line = FSkinCopy->ScanLine(y) + left;
+      IntensityToAlphaRow(line, line, alphaLine, size_t(right - left));
+      // Copied one to one, all four bytes, clipped to the frame bitmap.
+      if (y < dibHeight && left < dibWidth)
+        std::memcpy(dib(), line, size_t(std::min(right, dibWidth) - left) * sizeof(TColor32));
+    } else {
+      IntensityToAlphaRow(dib(), std::as_const(*FSkinCopy).ScanLine(y) + left, alphaLine, size_t(right - left));
+    }
+  }
 }
 
 void TMemoryFrameTarget::SetSize(int width, int height) {

@@ -73,9 +73,31 @@ class TLayeredFrame : public TComponent {
   bool FActive = false;
 
  private:
+  class TTrackedCopies;
+
   // Draws source over dest at dest's size with a new Lanczos kernel resampler.
   static void StretchSkin(TBitmap32& source, TBitmap32& dest);
+
+  // One frame, step by step: fresh copies of the layers, their changes tracked while OnPaint
+  // draws on them, the frame recomposed where it can have changed (or wholly, from the images a
+  // handler put in place of the copies), OnCompletePaint, and what this frame drew noted for the
+  // next one.
   void ComposeFrame();
+  // Makes the copies fresh copies of the layers: the last frame's copies by restoring what it drew,
+  // others by copying the layers whole. True when restored.
+  bool PrepareCopies();
+  void MakeMissingCopies();
+  // After OnPaint: true when the copies are still the images skin and alpha, at the layers' sizes.
+  bool KeepCopies(const TBitmap32* skin, const TBitmap32* alpha);
+  // Recomposes where this frame or the last one drew, or everywhere on copies not restored.
+  void RecomposeChanges(bool restored);
+  // Recomposes the whole frame from the images that a handler put in place of the copies.
+  void RecomposeAll();
+  // The frame's pixels in FRegion, within limit: the skin copy's colours with the intensity of the
+  // alpha copy as alpha. throughSkin puts them into the skin copy first, for whoever sees it after,
+  // then into the frame bitmap (clipped to it); otherwise straight into the frame bitmap, which
+  // must then hold limit.
+  void RecomposeRegion(const TRect& limit, bool throughSkin);
 
   std::unique_ptr<TBitmap32> FBitmap;
   uint8_t FAlphaBlendValue = 255;
@@ -91,7 +113,8 @@ class TLayeredFrame : public TComponent {
   std::unique_ptr<TBitmap32> FAlphaCopy;
   bool FCopiesCurrent = false;  // the copies equal the layers but for FLastChanges
   TChangedSpans FLastChanges;
-  TChangedSpans FSkinChanges, FAlphaChanges, FRegion;
+  TChangedSpans FSkinChanges, FAlphaChanges;
+  TChangedSpans FRegion;  // where the frame is recomposed
 };
 
 // A frame target in plain memory.
