@@ -49,9 +49,11 @@ void TClockDial::LayeredForm1Paint(TObject*, PBitmap32 Skin, PBitmap32 Alpha) {
   const int cx = size.Width / 2, cy = size.Height / 2;
 
   DrawDialText(Skin, Alpha, cx, cy + kTextOffset, ProductWebAddress, FTextColor);
-  DrawHand(Skin, Alpha, cx, cy, kHourHandLength, kHandTail, 7, 360 - (hour + minute / 60.0) / 12 * 360, FHandColor);
-  DrawHand(Skin, Alpha, cx, cy, kHandLength, kHandTail, 5, 360 - (minute + second / 60.0) / 60 * 360, FHandColor);
-  DrawHand(Skin, Alpha, cx, cy, kHandLength, kHandTail, 1, 360 - second / 60.0 * 360, kSecondHandColor);
+  DrawHand(Skin, Alpha, cx, cy, kHourHandLength, kHandTail, 7, 360 - (hour + minute / 60.0) / 12 * 360, FHandColor,
+           FHourBar);
+  DrawHand(Skin, Alpha, cx, cy, kHandLength, kHandTail, 5, 360 - (minute + second / 60.0) / 60 * 360, FHandColor,
+           FMinuteBar);
+  DrawHand(Skin, Alpha, cx, cy, kHandLength, kHandTail, 1, 360 - second / 60.0 * 360, kSecondHandColor, FSecondBar);
 
   if (FGlass) {
     TBitmap32* glass = GlassImages()->Bitmap(0);
@@ -76,7 +78,7 @@ void TClockDial::DrawDialText(PBitmap32 Skin, PBitmap32 Alpha, int X, int Y, std
 }
 
 void TClockDial::DrawHand(PBitmap32 Skin, PBitmap32 Alpha, int CX, int CY, int Length, int Tail, int Width,
-                          double Angle, TColor32 Color) {
+                          double Angle, TColor32 Color, TPolygonCoverage& Bar) {
   if (Width == 1) {
     const double theta = 3 * std::numbers::pi / 2 - Angle * std::numbers::pi / 180;
     const int x1 = CX - RoundHalfEven(std::cos(theta) * Tail), y1 = CY - RoundHalfEven(std::sin(theta) * Tail);
@@ -86,11 +88,12 @@ void TClockDial::DrawHand(PBitmap32 Skin, PBitmap32 Alpha, int CX, int CY, int L
     return;
   }
   const int hw = RoundHalfEven(Width / 2.0);
-  FillRotatedBar(Skin, CX + hw, CY + Tail, CX - hw, CY - Length, Angle, Color);
-  FillRotatedBar(Alpha, CX + hw, CY + Tail, CX - hw, CY - Length, Angle, kHandOpacity);
+  FillRotatedBar(Skin, CX + hw, CY + Tail, CX - hw, CY - Length, Angle, Color, Bar);
+  FillRotatedBar(Alpha, CX + hw, CY + Tail, CX - hw, CY - Length, Angle, kHandOpacity, Bar);
 }
 
-void TClockDial::FillRotatedBar(PBitmap32 Bitmap, int X1, int Y1, int X2, int Y2, double Angle, TColor32 Color) {
+void TClockDial::FillRotatedBar(PBitmap32 Bitmap, int X1, int Y1, int X2, int Y2, double Angle, TColor32 Color,
+                                TPolygonCoverage& Bar) {
   const TSize size = DialSize();
   const int cx = size.Width / 2, cy = size.Height / 2;
   TPolygon32 polygon;
@@ -102,5 +105,5 @@ void TClockDial::FillRotatedBar(PBitmap32 Bitmap, int X1, int Y1, int X2, int Y2
   TAffineTransformation rotation;
   rotation.Rotate(float(cx), float(cy), float(Angle));
   polygon.Transform(rotation);
-  polygon.DrawFill(**Bitmap, Color);
+  polygon.DrawFill(**Bitmap, Color, Bar);
 }

@@ -10,6 +10,7 @@
 #include "forms/Bitmap32List.h"
 #include "forms/Classes.h"
 #include "gfx/Bitmap32.h"
+#include "gfx/PolygonCoverage.h"
 
 // The dial text; the first menu item opens this address as an https web page.
 inline constexpr char ProductWebAddress[] = "www.quorvane.com";
@@ -46,12 +47,22 @@ class TClockDial {
   virtual TBitmap32List* GlassImages() const = 0;
 
   void DrawDialText(PBitmap32 Skin, PBitmap32 Alpha, int X, int Y, std::string_view Text, TColor Color);
+  // A hand Width pixels wide: a line for width 1, else a bar whose coverage is kept in Bar.
   void DrawHand(PBitmap32 Skin, PBitmap32 Alpha, int CX, int CY, int Length, int Tail, int Width, double Angle,
-                TColor32 Color);
-  void FillRotatedBar(PBitmap32 Bitmap, int X1, int Y1, int X2, int Y2, double Angle, TColor32 Color);
+                TColor32 Color, TPolygonCoverage& Bar);
+  // Fills the bar turned about the dial's centre through Bar: swept when the bar has moved since it
+  // was last filled, else filled from the coverage kept.
+  void FillRotatedBar(PBitmap32 Bitmap, int X1, int Y1, int X2, int Y2, double Angle, TColor32 Color,
+                      TPolygonCoverage& Bar);
 
   // The dial state.
   bool FGlass = false;
   TColor FTextColor = clRed;
   TColor32 FHandColor = 0xFF000000;
+
+ private:
+  // The coverage of each hand's bar, kept from frame to frame: each bar is swept once and filled
+  // on both layers, and swept again only when its hand has moved (the hour hand once a minute).
+  // The second hand is a line and leaves its coverage unused.
+  TPolygonCoverage FHourBar, FMinuteBar, FSecondBar;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gfx/Bitmap32.h"
+#include "gfx/PolygonCoverage.h"
 
 // Rotation about a centre in single precision; a positive angle turns counter-clockwise on screen.
 class TAffineTransformation {
@@ -31,10 +32,14 @@ class TPolygon32 {
   std::span<const TFixedPoint> Points() const;
   void Transform(const TAffineTransformation& t);
   // Fills the polygon with color, blended by its alpha times the coverage; no outline; clipped.
+  // The coverage is swept into the caller's coverage, unless that holds this polygon's already on
+  // an image of this size: a polygon filled on several images, or again and again, is swept once.
+  void DrawFill(TBitmap32& bitmap, TColor32 color, TPolygonCoverage& coverage) const;
+  // The same with a coverage of its own, swept for this fill alone (its storage is allocated).
   void DrawFill(TBitmap32& bitmap, TColor32 color) const;
 
-  // Small polygons (a hand's bar has four corners) keep their points inline, so building and
-  // filling one allocates nothing; larger ones move all their points to FMore.
+  // Small polygons (a hand's bar has four corners) keep their points inline, so building one
+  // allocates nothing; larger ones move all their points to FMore.
   static constexpr size_t kInlinePoints = 8;
 
  private:

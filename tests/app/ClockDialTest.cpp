@@ -34,7 +34,7 @@ class TDialProbe : public TClockDial {
 
   void Hand(int width, double angle) {
     Reset();
-    DrawHand(&Skin, &Alpha, 98, 98, width == 7 ? 53 : 76, 10, width, angle, kWhite);
+    DrawHand(&Skin, &Alpha, 98, 98, width == 7 ? 53 : 76, 10, width, angle, kWhite, FBar);
   }
 
   uint8_t Opacity(int x, int y) const { return uint8_t(Alpha->Pixel(x, y)); }
@@ -42,6 +42,8 @@ class TDialProbe : public TClockDial {
   std::unique_ptr<TBitmap32> Skin, Alpha;
 
  protected:
+  TPolygonCoverage FBar;
+
   TSize DialSize() const override { return {196, 196}; }
   TBitmap32List* GlassImages() const override { return nullptr; }
 };

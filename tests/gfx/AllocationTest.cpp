@@ -11,7 +11,7 @@ namespace {
 
 // One frame's worth of the operations the clock uses, on layers of the window's size.
 void DrawFrame(TBitmap32& skin, TBitmap32& alpha, const TBitmap32& skinSource, const TBitmap32& alphaSource,
-               const TBitmap32& glass) {
+               const TBitmap32& glass, TPolygonCoverage& bar, float angle) {
   alpha.Assign(alphaSource);
   skin.Assign(skinSource);
   for (TBitmap32* layer : {&skin, &alpha}) {
@@ -20,16 +20,16 @@ void DrawFrame(TBitmap32& skin, TBitmap32& alpha, const TBitmap32& skinSource, c
     const int w = layer->TextWidth("www.example.com"), h = layer->TextHeight("www.example.com");
     layer->Font.Color = layer == &skin ? 0x0000FF : 0xA0A0A0;
     layer->Textout(98 - w / 2, 128 - h / 2, "www.example.com");
-    TPolygon32 bar;
-    bar.Antialiased = true;
-    bar.Add(FixedPoint(102, 108));
-    bar.Add(FixedPoint(94, 108));
-    bar.Add(FixedPoint(94, 45));
-    bar.Add(FixedPoint(102, 45));
+    TPolygon32 polygon;
+    polygon.Antialiased = true;
+    polygon.Add(FixedPoint(102, 108));
+    polygon.Add(FixedPoint(94, 108));
+    polygon.Add(FixedPoint(94, 45));
+    polygon.Add(FixedPoint(102, 45));
     TAffineTransformation t;
-    t.Rotate(98, 98, 55);
-    bar.Transform(t);
-    bar.DrawFill(*layer, 0xAFFFFFFF);
+    t.Rotate(98, 98, angle);
+    polygon.Transform(t);
+    polygon.DrawFill(*layer, 0xAFFFFFFF, bar);
     layer->LineAS(89, 103, 164, 60, 0x7FFF0000);
   }
   glass.DrawTo(skin);
@@ -44,7 +44,8 @@ TEST(Allocation, SteadyFramesAllocateNothing) {
   alphaSource.Clear(0xFF808080);
   glass.DrawMode = dmBlend;
   for (int i = 0; i < 196 * 196; i += 7) glass.Bits()[i] = 0x47FFFFFF;
-  DrawFrame(skin, alpha, skinSource, alphaSource, glass);  // warm-up: buffers, fonts, glyphs
+  TPolygonCoverage bar;  // kept from frame to frame, as the clock keeps one for each hand
+  DrawFrame(skin, alpha, skinSource, alphaSource, glass, bar, 55);  // warm-up: buffers, fonts, glyphs
 
   const uint64_t probe = HeapAllocationCount();
   static int* volatile sink;
@@ -53,7 +54,7 @@ TEST(Allocation, SteadyFramesAllocateNothing) {
   ASSERT_EQ(HeapAllocationCount() - probe, 1u) << "the counter sees allocations";
 
   const uint64_t before = HeapAllocationCount();
-  DrawFrame(skin, alpha, skinSource, alphaSource, glass);
+  DrawFrame(skin, alpha, skinSource, alphaSource, glass, bar, 58);  // the hand has moved: swept again
   EXPECT_EQ(HeapAllocationCount() - before, 0u);
 }
 

@@ -129,32 +129,58 @@ TEST(Polygon, DrawFillBlendsByCoverage) {
   EXPECT_EQ(b.Pixel(3, 2), BlendPixel(color, 0xFF102030));  // a fully covered pixel: the plain blend
 }
 
-TEST(Polygon, RepeatedFillsGiveTheSamePixels) {
-  // Filling a polygon again (on another image, after others) gives what a first fill gives:
-  // whatever the fills keep between calls is tied to the polygon and the image's size.
+TEST(Polygon, AKeptCoverageFillsAsAFreshOneDoes) {
+  // A coverage that the caller keeps holds one sweep and is swept again for another polygon or
+  // another image size: filling through it after it served others gives what a fill with a
+  // coverage of its own gives.
   const auto star = Rect(3.3, 2.7, 40.2, 31.9);
   TPolygon32 p;
   p.Antialiased = true;
   for (auto pt : star) p.Add(pt);
-  TBitmap32 first, small, again;
-  first.SetSize(48, 40);
+  TBitmap32 own, first, small, again;
+  for (TBitmap32* b : {&own, &first, &again}) b->SetSize(48, 40);
   small.SetSize(20, 12);
-  again.SetSize(48, 40);
-  p.DrawFill(first, 0xC0FFFFFF);
-  p.DrawFill(small, 0xC0FFFFFF);
+  p.DrawFill(own, 0xC0FFFFFF);
+  TPolygonCoverage coverage;
+  p.DrawFill(first, 0xC0FFFFFF, coverage);
+  p.DrawFill(small, 0xC0FFFFFF, coverage);
   for (int k = 0; k < 6; ++k) {
     TPolygon32 other;
     other.Antialiased = true;
     for (auto pt : Rect(k, k, 10 + k, 7.5)) other.Add(pt);
-    other.DrawFill(again, 0xFF000000);
+    other.DrawFill(again, 0xFF000000, coverage);
   }
   again.Clear(0);
-  p.DrawFill(again, 0xC0FFFFFF);
-  for (int i = 0; i < 48 * 40; ++i) ASSERT_EQ(again.Bits()[i], first.Bits()[i]) << i;
-  const std::vector<int> coverage = CoverageOf(star, 20, 12);
+  p.DrawFill(again, 0xC0FFFFFF, coverage);
+  for (int i = 0; i < 48 * 40; ++i) {
+    ASSERT_EQ(first.Bits()[i], own.Bits()[i]) << i;
+    ASSERT_EQ(again.Bits()[i], own.Bits()[i]) << i;
+  }
+  const std::vector<int> expected = CoverageOf(star, 20, 12);
   for (int i = 0; i < 20 * 12; ++i)
-    EXPECT_EQ(small.Bits()[i], coverage[size_t(i)] ? BlendPixelCoverage(0xC0FFFFFF, 0, uint32_t(coverage[size_t(i)])) : 0u)
+    EXPECT_EQ(small.Bits()[i], expected[size_t(i)] ? BlendPixelCoverage(0xC0FFFFFF, 0, uint32_t(expected[size_t(i)])) : 0u)
         << i;
+}
+
+TEST(Polygon, OneSweepFillsSeveralImagesEachInItsColour) {
+  // The clock fills a hand on its colour layer and on its alpha layer from one sweep.
+  TPolygon32 p;
+  p.Antialiased = true;
+  for (auto pt : Rect(1.5, 0.25, 6.75, 5.5)) p.Add(pt);
+  TBitmap32 skin, alpha, skinAlone, alphaAlone;
+  for (TBitmap32* b : {&skin, &alpha, &skinAlone, &alphaAlone}) b->SetSize(8, 6);
+  for (TBitmap32* b : {&alpha, &alphaAlone}) b->Clear(0xFF000000);
+  TPolygonCoverage coverage;
+  p.DrawFill(skin, 0xFF102030, coverage);
+  p.DrawFill(alpha, 0xAFFFFFFF, coverage);
+  p.DrawFill(skinAlone, 0xFF102030);
+  p.DrawFill(alphaAlone, 0xAFFFFFFF);
+  for (int i = 0; i < 48; ++i) {
+    EXPECT_EQ(skin.Bits()[i], skinAlone.Bits()[i]) << i;
+    EXPECT_EQ(alpha.Bits()[i], alphaAlone.Bits()[i]) << i;
+  }
+  EXPECT_EQ(skin.Pixel(3, 2), 0xFF102030u);
+  EXPECT_EQ(alpha.Pixel(3, 2), BlendPixel(0xAFFFFFFF, 0xFF000000));
 }
 
 TEST(Polygon, DegeneratePolygonsDrawNothing) {

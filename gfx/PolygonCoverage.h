@@ -1,0 +1,43 @@
+#pragma once
+// The coverage of one filled polygon, in storage the caller keeps: the polygon is swept once and
+// its coverage then blended onto as many images of the size it was swept for as the caller likes,
+// each with a colour of its own. The clock keeps one for each hand: a hand's bar is swept once and
+// filled on both layers, and swept again only when the hand has moved.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "gfx/Bitmap32.h"
+#include "gfx/Geometry.h"
+#include "gfx/PolygonRasterizer.h"
+
+class TPolygonCoverage {
+ public:
+  // Sweeps the closed contour through points (16.16 fixed point) over an image of width x height
+  // pixels with subSamples x subSamples samples per pixel (see TPolygonRasterizer), unless the
+  // coverage holds that sweep already: the same points, image size and samples. Storage grows to
+  // hold any polygon on the largest image swept for, so that later sweeps allocate nothing.
+  void Render(std::span<const TFixedPoint> points, int width, int height, int subSamples);
+
+  // Blends color into bitmap by its alpha times each pixel's coverage; the pixels with none stay.
+  // The bitmap must have the size the coverage was swept for (asserted).
+  void Fill(TBitmap32& bitmap, TColor32 color) const;
+
+ private:
+  bool Holds(std::span<const TFixedPoint> points, int width, int height, int subSamples) const;
+  void Reserve(int width, int height);
+
+  struct TRow {
+    int Y, Left, Right;
+    size_t Offset;  // of the coverage of pixel Left in FValues
+  };
+
+  TPolygonRasterizer FRasterizer;
+  bool FValid = false;
+  std::vector<TFixedPoint> FPoints;
+  int FWidth = 0, FHeight = 0, FSubSamples = 0;
+  int FReservedWidth = 0, FReservedHeight = 0;
+  std::vector<TRow> FRows;         // the rows with coverage, top down
+  std::vector<uint8_t> FValues;    // 0..255 per pixel of those rows, row after row
+};
