@@ -24,12 +24,16 @@ struct TFloatPoint {
   float X = 0, Y = 0;
 };
 
-using TFixed = int32_t;  // 16.16 fixed point
-constexpr TFixed FixedOne = 0x10000;
+// 16.16 fixed point, its scale named once: a TFixed holds a coordinate times kFixedOne, whole
+// pixels above the kFixedShift bits of fraction that kFixedMask keeps.
+using TFixed = int32_t;
+constexpr int kFixedShift = 16;
+constexpr TFixed kFixedOne = TFixed(1) << kFixedShift;
+constexpr TFixed kFixedMask = kFixedOne - 1;
 
 struct TFixedPoint {
   TFixed X = 0, Y = 0;
   bool operator==(const TFixedPoint&) const = default;
 };
 
-constexpr TFixedPoint FixedPoint(int x, int y) { return {TFixed(x) * FixedOne, TFixed(y) * FixedOne}; }
+constexpr TFixedPoint FixedPoint(int x, int y) { return {TFixed(x) * kFixedOne, TFixed(y) * kFixedOne}; }

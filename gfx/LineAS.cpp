@@ -28,6 +28,9 @@ void VisibleSteps(int64_t start, int dir, int64_t size, int64_t steps, int64_t& 
 
 int Sign(int64_t v) { return (v > 0) - (v < 0); }
 
+// The shift that leaves the top 8 bits of a 16.16 fraction: a weight of 0..255.
+constexpr int kWeightShift = kFixedShift - 8;
+
 }  // namespace
 
 void TBitmap32::LineAS(int x1, int y1, int x2, int y2, TColor32 color, bool drawLastPixel) {
@@ -51,20 +54,20 @@ void TBitmap32::LineAS(int x1, int y1, int x2, int y2, TColor32 color, bool draw
     return;
   }
 
-  // Wu: the major axis advances one pixel a step; the minor coordinate carries a 16-bit fraction
-  // whose high byte f weights the pixel pair.
+  // Wu: the major axis advances one pixel a step; the minor coordinate advances in 16.16 fixed
+  // point, and the high byte f of its fraction weights the pixel pair.
   const bool xMajor = adx > ady;
   const int64_t major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
   const int majorDir = xMajor ? sx : sy, minorDir = xMajor ? sy : sx;
   const int64_t majorStart = xMajor ? x1 : y1, minorStart = xMajor ? y1 : x1;
-  const uint64_t increment = uint64_t(minor << 16) / uint64_t(major);
+  const uint64_t increment = uint64_t(minor << kFixedShift) / uint64_t(major);
   int64_t from, to;
   VisibleSteps(majorStart, majorDir, xMajor ? FWidth : FHeight, major, from, to);
   uint64_t acc = uint64_t(from) * increment;
   for (int64_t k = from; k < to; ++k, acc += increment) {
-    const uint32_t f = (acc >> 8) & 0xFF;
+    const uint32_t f = uint32_t((acc & kFixedMask) >> kWeightShift);
     const int64_t m = majorStart + k * majorDir;
-    const int64_t n = minorStart + int64_t(acc >> 16) * minorDir;
+    const int64_t n = minorStart + int64_t(acc >> kFixedShift) * minorDir;
     if (xMajor) {
       plot(m, n, GAMMA_TABLE[255 - f]);
       plot(m, n + minorDir, GAMMA_TABLE[f]);

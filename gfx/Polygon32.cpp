@@ -24,14 +24,14 @@ namespace {
 
 // Pixels to 16.16, rounded, held to the range of TFixed.
 TFixed ToFixed(float v) {
-  const double scaled = std::clamp(double(v) * FixedOne, double(INT32_MIN), double(INT32_MAX));
+  const double scaled = std::clamp(double(v) * kFixedOne, double(INT32_MIN), double(INT32_MAX));
   return TFixed(std::llround(scaled));
 }
 
 }  // namespace
 
 TFixedPoint TAffineTransformation::Transform(TFixedPoint p) const {
-  const TFloatPoint q = Transform(TFloatPoint{float(p.X) / FixedOne, float(p.Y) / FixedOne});
+  const TFloatPoint q = Transform(TFloatPoint{float(p.X) / kFixedOne, float(p.Y) / kFixedOne});
   return {ToFixed(q.X), ToFixed(q.Y)};
 }
 

@@ -14,7 +14,7 @@ class TAffineTransformation {
   // Degrees. A point (x, y) goes to (cx + c (x - cx) + s (y - cy), cy - s (x - cx) + c (y - cy)).
   void Rotate(float cx, float cy, float alpha);
   TFloatPoint Transform(TFloatPoint p) const;
-  // The same in 16.16 fixed point, the result rounded to the nearest 1/65536.
+  // The same in 16.16 fixed point, the result rounded to the nearest 1 / kFixedOne.
   TFixedPoint Transform(TFixedPoint p) const;
 
  private:

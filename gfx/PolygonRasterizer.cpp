@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-// Sub-sample rows and columns are 65536 >> FShift units of 16.16 apart, so every division by
+// Sub-sample rows and columns are kFixedOne >> FShift units of 16.16 apart, so every division by
 // their spacing is a shift. A sample's centre lies half a spacing past its start.
 
 namespace {
@@ -23,7 +23,7 @@ void TPolygonRasterizer::Begin(std::span<const TFixedPoint> points, int width, i
   FWidth = std::max(width, 0);
   FHeight = std::max(height, 0);
   FShift = 0;
-  while (FShift < 4 && (2 << FShift) <= subSamples) ++FShift;
+  while (FShift < kMaxSubSampleShift && (2 << FShift) <= subSamples) ++FShift;
   FSub = 1 << FShift;
   FEdges.clear();
   int64_t minY = 0, maxY = 0;
@@ -39,8 +39,8 @@ void TPolygonRasterizer::Begin(std::span<const TFixedPoint> points, int width, i
   if (FEdges.empty()) {
     FFirstRow = FEndRow = 0;
   } else {
-    FFirstRow = int(std::clamp<int64_t>(minY >> 16, 0, FHeight));
-    FEndRow = int(std::clamp<int64_t>(CeilShift(maxY, 16), FFirstRow, FHeight));
+    FFirstRow = int(std::clamp<int64_t>(minY >> kFixedShift, 0, FHeight));
+    FEndRow = int(std::clamp<int64_t>(CeilShift(maxY, kFixedShift), FFirstRow, FHeight));
   }
   if (FCells.size() < size_t(FWidth) + 1) {
     FCells.assign(size_t(FWidth) + 1, 0);
@@ -51,7 +51,7 @@ void TPolygonRasterizer::Begin(std::span<const TFixedPoint> points, int width, i
 
 // Adds the samples whose centres lie in [x0, x1) (16.16) on the current sample row.
 [[gnu::always_inline]] inline void TPolygonRasterizer::AddSpan(int64_t x0, int64_t x1) {
-  const int spacingShift = 16 - FShift;
+  const int spacingShift = kFixedShift - FShift;
   const int64_t half = (int64_t(1) << spacingShift) / 2;
   const int64_t limit = int64_t(FWidth) << FShift;
   const int64_t k0 = std::clamp<int64_t>(CeilShift(x0 - half, spacingShift), 0, limit);
@@ -73,9 +73,9 @@ void TPolygonRasterizer::Begin(std::span<const TFixedPoint> points, int width, i
 bool TPolygonRasterizer::SweepRow(int y, int& left, int& right) {
   FMinPixel = FWidth;
   FMaxPixel = -1;
-  const int spacingShift = 16 - FShift;
+  const int spacingShift = kFixedShift - FShift;
   const int64_t spacing = int64_t(1) << spacingShift;
-  const int64_t rowTop = int64_t(y) << 16;
+  const int64_t rowTop = int64_t(y) << kFixedShift;
   const size_t stride = FEdges.size();
   if (FCrossings.size() < stride * size_t(FSub)) FCrossings.resize(stride * size_t(FSub));
   std::fill_n(FCrossingCount, FSub, 0);

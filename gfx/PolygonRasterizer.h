@@ -1,8 +1,8 @@
 #pragma once
 // Coverage of a closed polygon, pixel row by pixel row, by the even-odd rule: each pixel counts
-// the sub-samples (a square grid of n x n at the sub-pixel centres, n a power of two up to 16)
-// that lie inside the polygon, and the count 0..n*n is scaled to 0..255. Coverage only: blending it into pixels is the
-// caller's business, so each can be tested alone.
+// the sub-samples (a square grid of n x n at the sub-pixel centres, n a power of two up to
+// kMaxSubSamples) that lie inside the polygon, and the count 0..n*n is scaled to 0..255. Coverage
+// only: blending it into pixels is the caller's business, so each can be tested alone.
 //
 // The rasteriser keeps its buffers between polygons; once they have grown to the image's width
 // and the polygon's edge count, sweeping allocates nothing.
@@ -14,6 +14,11 @@
 
 class TPolygonRasterizer {
  public:
+  // NOTE: at most 2^4 = 16 sub-samples a side (256 a pixel), so that the crossings' count of each
+  // sample row of a pixel row lives in a fixed array.
+  static constexpr int kMaxSubSampleShift = 4;
+  static constexpr int kMaxSubSamples = 1 << kMaxSubSampleShift;
+
   // Takes the closed contour through points (16.16 fixed point), to be swept over an image of
   // width x height pixels with subSamples x subSamples samples per pixel (1, 2, 4, 8 or 16; other
   // counts round down to one of these).
@@ -40,7 +45,7 @@ class TPolygonRasterizer {
   int FFirstRow = 0, FEndRow = 0;
   std::vector<TEdge> FEdges;
   std::vector<int64_t> FCrossings;  // per sample row of the current pixel row: up to one per edge
-  int FCrossingCount[16] = {};
+  int FCrossingCount[kMaxSubSamples] = {};
   std::vector<int32_t> FCells;  // per pixel: samples of partly covered runs
   std::vector<int32_t> FRuns;   // per pixel: running difference of fully covered pixels
   std::vector<uint8_t> FCoverage;
