@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "forms/Bitmap32List.h"
-#include "forms/Classes.h"
+#include "forms/Components.h"
 #include "gfx/Bitmap32.h"
 #include "gfx/PolygonCoverage.h"
 

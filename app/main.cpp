@@ -1,8 +1,8 @@
 // The program: the application with its one window, the clock.
 #include <windows.h>
 
+#include "app/ClockWindow.h"
 #include "app/Startup.h"
-#include "app/Unit1.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   RestrictLibrarySearch();

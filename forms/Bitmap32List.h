@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "forms/Classes.h"
+#include "forms/Components.h"
 #include "gfx/Bitmap32.h"
 
 class TBitmap32List : public TComponent {

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "forms/Classes.h"
+#include "forms/Components.h"
 #include "forms/WndProc.h"
 
 enum TFormBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/Classes.h"
+#include "forms/Components.h"
 #include "forms/WndProc.h"
 
 // One entry of a menu: a command, a separator (Caption "-") or, when it holds items, a submenu.

@@ -2,7 +2,7 @@
 // A component that raises OnTimer every Interval milliseconds, through the message loop.
 #include <memory>
 
-#include "forms/Classes.h"
+#include "forms/Components.h"
 #include "forms/WndProc.h"
 
 // Counts whenever it is Enabled, its Interval is above 0 and OnTimer is assigned; so a timer read

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "forms/Classes.h"
+#include "forms/Components.h"
 #include "gfx/Bitmap32.h"
 
 // A paint handler draws on the frame's two copies with the images' own operations (or reports

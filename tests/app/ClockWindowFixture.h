@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "app/Unit1.h"
-#include "settings/ClockHelper.h"
+#include "app/ClockWindow.h"
+#include "settings/SettingsStore.h"
 #include "tests/support/WinTestSupport.h"
 
 constexpr char kTitle[] = "Quorvane Desktop Clock";

@@ -2,7 +2,7 @@
 
 #include "forms/Bitmap32List.h"
 #include "forms/Bitmap32Stream.h"
-#include "forms/Classes.h"
+#include "forms/Components.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-# icongen, the application icon maker: included by tools/FormTools.cmake, so that the native build
+# icongen, the application icon maker: included by tools/BuildTools.cmake, so that the native build
 # and the host-tools build of a cross build both have it.
 add_executable(icongen
   "${LUMIDAL_ROOT}/tools/icongen/main.cpp"

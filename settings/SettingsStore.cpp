@@ -1,4 +1,4 @@
-#include "settings/ClockHelper.h"
+#include "settings/SettingsStore.h"
 
 #include "forms/Registry.h"
 

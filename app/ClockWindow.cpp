@@ -1,4 +1,4 @@
-#include "app/Unit1.h"
+#include "app/ClockWindow.h"
 
 #include <shellapi.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/Startup.h"
-#include "settings/ClockHelper.h"
+#include "settings/SettingsStore.h"
 
 TForm1* Form1 = nullptr;
 

@@ -1,5 +1,6 @@
-# The form stream compiler. Included by the native build's tools/ and by the host-tools build of
-# a cross build (tools/host); LUMIDAL_ROOT is the source root in both.
+# The build-time tools: the form stream compiler (with its parser as a library) and the icon maker,
+# and the PNG reader they share. Included by the native build's tools/ and by the host-tools build
+# of a cross build (tools/host); LUMIDAL_ROOT is the source root in both.
 if(NOT DEFINED LUMIDAL_ROOT)
   set(LUMIDAL_ROOT "${PROJECT_SOURCE_DIR}")
 endif()

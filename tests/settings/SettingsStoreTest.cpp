@@ -4,7 +4,7 @@
 #include <climits>
 #include <functional>
 
-#include "settings/ClockHelper.h"
+#include "settings/SettingsStore.h"
 #include "tests/settings/RawRegistry.h"
 
 namespace {
@@ -13,7 +13,7 @@ namespace {
 const std::string kKey = "\\Software\\Quorvane\\LumidalTest\\Settings";
 constexpr char kRawKey[] = "Software\\Quorvane\\LumidalTest\\Settings";
 
-class ClockHelperTest : public RegistryFixture {};
+class SettingsStoreTest : public RegistryFixture {};
 
 struct TStoredCase {
   const char* Label;
@@ -24,7 +24,7 @@ struct TStoredCase {
   std::string Error;  // what both reads raise, if anything
 };
 
-TEST_F(ClockHelperTest, StoredTypesAsTheReadsSeeThem) {
+TEST_F(SettingsStoreTest, StoredTypesAsTheReadsSeeThem) {
   const std::vector<TStoredCase> cases = {
       {"DWORD 2", "Glass", REG_DWORD, LittleEndian(2), 2, ""},
       {"DWORD 0", "Glass", REG_DWORD, LittleEndian(0), 0, ""},
@@ -56,7 +56,7 @@ TEST_F(ClockHelperTest, StoredTypesAsTheReadsSeeThem) {
   }
 }
 
-TEST_F(ClockHelperTest, AbsentValuesAndKeysReadAsDefaultsAndAreNeverCreated) {
+TEST_F(SettingsStoreTest, AbsentValuesAndKeysReadAsDefaultsAndAreNeverCreated) {
   PutRaw(kRawKey, "Other", REG_DWORD, LittleEndian(7));
   EXPECT_FALSE(SettingExists(kKey, "Glass"));
   EXPECT_FALSE(ReadBoolSetting(kKey, "Glass"));
@@ -73,7 +73,7 @@ TEST_F(ClockHelperTest, AbsentValuesAndKeysReadAsDefaultsAndAreNeverCreated) {
   EXPECT_FALSE(KeyExists(kTestRoot)) << "no key on the path may come into being";
 }
 
-TEST_F(ClockHelperTest, WritesCreateTheKeyWithEveryMissingParent) {
+TEST_F(SettingsStoreTest, WritesCreateTheKeyWithEveryMissingParent) {
   const std::string deep = "\\Software\\Quorvane\\LumidalTest\\A\\B\\C";
   const std::vector<std::pair<const char*, std::function<bool()>>> writes = {
       {"WriteBoolSetting", [&] { return WriteBoolSetting(deep, "Value", true); }},
@@ -88,7 +88,7 @@ TEST_F(ClockHelperTest, WritesCreateTheKeyWithEveryMissingParent) {
   }
 }
 
-TEST_F(ClockHelperTest, IntegersAndBooleansAreFourByteLittleEndianDwords) {
+TEST_F(SettingsStoreTest, IntegersAndBooleansAreFourByteLittleEndianDwords) {
   for (int32_t value : {INT32_MIN, -100, -1, 0, 1, 0x12345678, INT32_MAX}) {
     SCOPED_TRACE(value);
     EXPECT_TRUE(WriteIntSetting(kKey, "PosLeft", value));
@@ -103,7 +103,7 @@ TEST_F(ClockHelperTest, IntegersAndBooleansAreFourByteLittleEndianDwords) {
   }
 }
 
-TEST_F(ClockHelperTest, TextsAreStoredExactlyAsRegSzWithTheirNul) {
+TEST_F(SettingsStoreTest, TextsAreStoredExactlyAsRegSzWithTheirNul) {
   struct TTextCase {
     std::string Text;     // UTF-8, as the program holds it
     std::wstring Stored;  // what the registry must hold
@@ -130,7 +130,7 @@ TEST_F(ClockHelperTest, TextsAreStoredExactlyAsRegSzWithTheirNul) {
   }
 }
 
-TEST_F(ClockHelperTest, AWriteReplacesAValueOfAnotherType) {
+TEST_F(SettingsStoreTest, AWriteReplacesAValueOfAnotherType) {
   struct TReplaceCase {
     const char* Name;
     DWORD BeforeType;
@@ -154,7 +154,7 @@ TEST_F(ClockHelperTest, AWriteReplacesAValueOfAnotherType) {
   }
 }
 
-TEST_F(ClockHelperTest, DeleteSettingRemovesOnlyAValueThatIsThere) {
+TEST_F(SettingsStoreTest, DeleteSettingRemovesOnlyAValueThatIsThere) {
   PutRaw(kRawKey, "QuorvaneClock", REG_SZ, AnsiText("\"D:\\Other copy\\lumidal.exe\""));
   PutRaw(kRawKey, "Glass", REG_DWORD, LittleEndian(1));
   EXPECT_TRUE(DeleteSetting(kKey, "QuorvaneClock"));
@@ -164,7 +164,7 @@ TEST_F(ClockHelperTest, DeleteSettingRemovesOnlyAValueThatIsThere) {
   EXPECT_EQ(GetRaw(kRawKey, "Glass"), (TRawValue{REG_DWORD, LittleEndian(1)}));
 }
 
-TEST_F(ClockHelperTest, DataTheRegistryRefusesRaisesTheSetError) {
+TEST_F(SettingsStoreTest, DataTheRegistryRefusesRaisesTheSetError) {
   // The registry refuses value names longer than 16383 characters once the key is open.
   const std::string tooLong(16384, 'n');
   const std::string message = "Fehler beim Setzen der Daten für '" + tooLong + "'";

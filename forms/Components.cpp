@@ -1,4 +1,4 @@
-#include "forms/Classes.h"
+#include "forms/Components.h"
 
 #include <algorithm>
 
