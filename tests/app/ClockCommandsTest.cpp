@@ -15,13 +15,7 @@ namespace {
 HWND ParentOf(HWND window) { return GetAncestor(window, GA_PARENT); }
 bool Topmost(HWND window) { return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
-class ClockCommandsTest : public ClockWindowTest {
- protected:
-  static bool StoredBool(const char* name) {
-    EXPECT_TRUE(SettingExists(kSettingsKey, name)) << name;
-    return ReadBoolSetting(kSettingsKey, name);
-  }
-};
+class ClockCommandsTest : public ClockWindowTest {};
 
 TEST_F(ClockCommandsTest, PlacementTransitions) {
   TStandInDesktop desktop(TStandInDesktop::kProgman);
@@ -51,13 +45,13 @@ TEST_F(ClockCommandsTest, PlacementTransitions) {
     EXPECT_EQ(clock.StayOnTop1->Checked(), c.To == Topmost_);
     EXPECT_EQ(clock.OnDesktop1->Checked(), c.To == Desktop);
     // Wine keeps a window that has an owner (ours: the application window) in the topmost band
-    // once it is there, HWND_NOTOPMOST notwithstanding; so the band is checked where it is given.
-    if (c.To == Topmost_ || c.From != Topmost_) {
-      EXPECT_EQ(Topmost(window), c.To == Topmost_);
-    }
+    // once it is there, HWND_NOTOPMOST notwithstanding: accepted there, checked on Windows.
+    EXPECT_TRUE(Topmost(window) == (c.To == Topmost_) ||
+                WineDeviation(c.From == Topmost_ && c.To != Topmost_ && Topmost(window)))
+        << "topmost: " << Topmost(window);
     EXPECT_EQ(ParentOf(window), c.To == Desktop ? desktop.IconView() : GetDesktopWindow());
-    EXPECT_EQ(StoredBool(kStayOnTop), c.To == Topmost_);
-    EXPECT_EQ(StoredBool(kOnDesktop), c.To == Desktop);
+    EXPECT_TRUE(StoredBoolIs(kStayOnTop, c.To == Topmost_));
+    EXPECT_TRUE(StoredBoolIs(kOnDesktop, c.To == Desktop));
     if (c.From != Desktop && c.To != Desktop) {
       const RECT after = clock.BoundsRect();
       EXPECT_TRUE(EqualRect(&before, &after)) << "the band changes, not the place or size";
@@ -76,8 +70,8 @@ TEST_F(ClockCommandsTest, AtShowBothStoredOnGiveTheDesktopMode) {
   EXPECT_TRUE(clock.OnDesktop1->Checked());
   EXPECT_EQ(ParentOf(clock.Handle()), desktop.IconView());
   EXPECT_FALSE(Topmost(clock.Handle()));
-  EXPECT_FALSE(StoredBool(kStayOnTop));
-  EXPECT_TRUE(StoredBool(kOnDesktop));
+  EXPECT_TRUE(StoredBoolIs(kStayOnTop, false));
+  EXPECT_TRUE(StoredBoolIs(kOnDesktop, true));
 }
 
 TEST_F(ClockCommandsTest, WithoutAnIconViewTheDesktopModeStaysCheckedAndStored) {
@@ -85,11 +79,11 @@ TEST_F(ClockCommandsTest, WithoutAnIconViewTheDesktopModeStaysCheckedAndStored) 
   clock.FormShow(&clock);
   EXPECT_TRUE(clock.OnDesktop1->Checked());
   EXPECT_EQ(ParentOf(clock.Handle()), GetDesktopWindow()) << "nothing to sink into";
-  EXPECT_FALSE(StoredBool(kStayOnTop));
-  EXPECT_TRUE(StoredBool(kOnDesktop));
+  EXPECT_TRUE(StoredBoolIs(kStayOnTop, false));
+  EXPECT_TRUE(StoredBoolIs(kOnDesktop, true));
   clock.OnDesktop1->Click();  // off again: the window stays a top-level one
   EXPECT_EQ(ParentOf(clock.Handle()), GetDesktopWindow());
-  EXPECT_FALSE(StoredBool(kOnDesktop));
+  EXPECT_TRUE(StoredBoolIs(kOnDesktop, false));
 }
 
 TEST_F(ClockCommandsTest, RadioItemsApplyAndStoreTheirLevelAndColour) {
@@ -112,7 +106,7 @@ TEST_F(ClockCommandsTest, RadioItemsApplyAndStoreTheirLevelAndColour) {
     TMenuItem* item = clock.*c.Item;
     SCOPED_TRACE(item->Caption());
     item->Click();
-    EXPECT_EQ(Stored(c.Setting), c.Code);
+    EXPECT_TRUE(StoredIs(c.Setting, c.Code));
     const bool transparency = c.Setting == kTransparency;
     EXPECT_EQ(Checked(transparency ? clock.ransparenz1 : clock.Hand1), item);
     EXPECT_EQ(transparency ? uint32_t(clock.LayeredForm1->AlphaBlendValue()) : clock.HandColor(), c.Value)
@@ -124,10 +118,10 @@ TEST_F(ClockCommandsTest, GlassEffectTogglesTheGlassAndStoresIt) {
   TForm1& clock = Create();  // glass on
   clock.GlassEffect1->Click();
   EXPECT_FALSE(clock.Glass());
-  EXPECT_FALSE(StoredBool(kGlass));
+  EXPECT_TRUE(StoredBoolIs(kGlass, false));
   clock.GlassEffect1->Click();
   EXPECT_TRUE(clock.Glass());
-  EXPECT_TRUE(StoredBool(kGlass));
+  EXPECT_TRUE(StoredBoolIs(kGlass, true));
 }
 
 // The Run value as the registry holds it, read through the Unicode call.
@@ -175,7 +169,7 @@ TEST_F(ClockCommandsTest, CloseDuringTheIntroEndsTheProgramOnlyAfterIt) {
   EXPECT_TRUE(Application->Terminated());
   // The loop then ends at once and the window is destroyed, saving its position.
   Application->Run();
-  EXPECT_EQ(Stored(kPosLeft), Screen->Width() - 196);
+  EXPECT_TRUE(StoredIs(kPosLeft, Screen->Width() - 196));
 }
 
 TEST_F(ClockCommandsTest, TheIconViewIsFoundInEitherShapeAndNeverAStrayListView) {
@@ -196,7 +190,7 @@ TEST_F(ClockCommandsTest, TheIconViewIsFoundInEitherShapeAndNeverAStrayListView)
     clock.Show();  // first run: desktop mode
     EXPECT_EQ(ParentOf(clock.Handle()), c.Sinks ? desktop.IconView() : GetDesktopWindow());
     EXPECT_TRUE(clock.OnDesktop1->Checked()) << "the choice stands when there is nothing to sink into";
-    EXPECT_TRUE(StoredBool(kOnDesktop));
+    EXPECT_TRUE(StoredBoolIs(kOnDesktop, true));
     clock.Free();
   }
 }
@@ -253,7 +247,7 @@ TEST_F(ClockCommandsTest, TaskbarCreatedAppliesTheChosenPlacementAgain) {
   SendMessageW(clock.Handle(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
   EXPECT_TRUE(Topmost(clock.Handle()));
   EXPECT_TRUE(clock.StayOnTop1->Checked());
-  EXPECT_TRUE(StoredBool(kStayOnTop));
+  EXPECT_TRUE(StoredBoolIs(kStayOnTop, true));
 }
 
 // Which of two top-level windows lies above the other.
@@ -290,7 +284,7 @@ TEST_F(ClockCommandsTest, AnotherStartBringsTheClockIntoView) {
   EXPECT_TRUE(Above(clock.Handle(), cover.Get()));
   EXPECT_TRUE(clock.OnDesktop1->Checked()) << "the choice is not changed";
   EXPECT_TRUE(PumpUntil([&] { return ParentOf(clock.Handle()) == desktop.IconView(); }));
-  EXPECT_TRUE(StoredBool(kOnDesktop));
+  EXPECT_TRUE(StoredBoolIs(kOnDesktop, true));
 }
 
 }  // namespace

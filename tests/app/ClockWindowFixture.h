@@ -16,13 +16,16 @@ inline void ClearSettings() {
   DeleteSetting(kRunKey, kAutostartValue);
 }
 
-inline void StoreText(const char* name, const char* text) {
+// Stores a text (REG_SZ) where the clock expects a number: ASSERT_TRUE(StoreText(...)).
+inline ::testing::AssertionResult StoreText(const char* name, const char* text) {
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Quorvane\\Lumidal\\Settings", 0, nullptr, 0, KEY_SET_VALUE,
-                            nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), DWORD(strlen(text) + 1));
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Quorvane\\Lumidal\\Settings", 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                      &key, nullptr) != ERROR_SUCCESS)
+    return ::testing::AssertionFailure() << "cannot create the settings key for " << name;
+  const LONG result = RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), DWORD(strlen(text) + 1));
   RegCloseKey(key);
+  if (result != ERROR_SUCCESS) return ::testing::AssertionFailure() << "cannot store " << name;
+  return ::testing::AssertionSuccess();
 }
 
 class ClockWindowTest : public TAppTest {
@@ -52,8 +55,19 @@ class ClockWindowTest : public TAppTest {
     return nullptr;
   }
 
-  static int32_t Stored(const char* name) {
-    EXPECT_TRUE(SettingExists(kSettingsKey, name)) << name;
-    return ReadIntSetting(kSettingsKey, name);
+  // Whether the clock's settings hold the value `name` as expected, read as ReadIntSetting or
+  // ReadBoolSetting reads it; the failure says what is there instead. Checked at the caller's line:
+  // EXPECT_TRUE(StoredIs(kPosLeft, 300)).
+  static ::testing::AssertionResult StoredIs(const char* name, int32_t expected) {
+    if (!SettingExists(kSettingsKey, name)) return ::testing::AssertionFailure() << name << " is not stored";
+    const int32_t stored = ReadIntSetting(kSettingsKey, name);
+    if (stored != expected) return ::testing::AssertionFailure() << name << " holds " << stored << ", not " << expected;
+    return ::testing::AssertionSuccess();
+  }
+  static ::testing::AssertionResult StoredBoolIs(const char* name, bool expected) {
+    if (!SettingExists(kSettingsKey, name)) return ::testing::AssertionFailure() << name << " is not stored";
+    const bool stored = ReadBoolSetting(kSettingsKey, name);
+    if (stored != expected) return ::testing::AssertionFailure() << name << " holds " << stored << ", not " << expected;
+    return ::testing::AssertionSuccess();
   }
 };

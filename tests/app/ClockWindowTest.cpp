@@ -3,7 +3,9 @@
 // live in the real registry of the test's Wine prefix.
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <climits>
+#include <optional>
+#include <vector>
 
 #include "app/OffscreenClock.h"
 #include "assets/Form1Stream.h"
@@ -28,85 +30,93 @@ TEST_F(ClockWindowTest, FirstRunPutsTheClockAtTheTopRightWithTheDefaults) {
   EXPECT_TRUE(clock.OnDesktop1->Checked());
   EXPECT_FALSE(clock.StayOnTop1->Checked());
   EXPECT_FALSE(clock.Autostart1->Checked());
-  EXPECT_EQ(Stored(kHandColor), 0);
-  EXPECT_EQ(Stored(kTransparency), 1);
+  EXPECT_TRUE(StoredIs(kHandColor, 0));
+  EXPECT_TRUE(StoredIs(kTransparency, 1));
   for (const char* name : {kPosLeft, kPosTop, kGlass, kStayOnTop, kOnDesktop})
     EXPECT_FALSE(SettingExists(kSettingsKey, name)) << name << " is not written at creation";
 }
 
 TEST_F(ClockWindowTest, StoredSettingsAreApplied) {
+  // One stored value (Booleans as 0 or 1), under the settings key unless a row names another.
+  struct TStored {
+    const char* Name;
+    int32_t Value;
+    const char* Key = kSettingsKey;
+  };
+  constexpr int kTopRight = INT_MIN;  // the first-run place's left edge, which depends on the screen
+  // What the clock shows after starting over the stored values; each row checks what it names.
   struct TCase {
     const char* Name;
-    std::function<void()> Store;
-    std::function<void(TForm1&)> Check;
-  } cases[] = {
-      {"PosLeft without PosTop", [] { WriteIntSetting(kSettingsKey, kPosLeft, 300); },
-       [](TForm1& c) {
-         EXPECT_EQ(c.Left(), 300);
-         EXPECT_EQ(c.Top(), 0);
-       }},
-      {"PosTop without PosLeft", [] { WriteIntSetting(kSettingsKey, kPosTop, 77); },
-       [](TForm1& c) {
-         EXPECT_EQ(c.Left(), Screen->Width() - 196);
-         EXPECT_EQ(c.Top(), 0);
-       }},
-      {"HandColor 7", [] { WriteIntSetting(kSettingsKey, kHandColor, 7); },
-       [](TForm1& c) {
-         EXPECT_EQ(Checked(c.Hand1), c.Black1);
-         EXPECT_EQ(c.HandColor(), 0xFF000000u);
-         EXPECT_EQ(Stored(kHandColor), 0);
-       }},
-      {"HandColor 1", [] { WriteIntSetting(kSettingsKey, kHandColor, 1); },
-       [](TForm1& c) {
-         EXPECT_EQ(Checked(c.Hand1), c.Gray1);
-         EXPECT_EQ(c.HandColor(), 0xFF7F7F7Fu);
-         EXPECT_EQ(Stored(kHandColor), 1);
-       }},
-      {"HandColor 4", [] { WriteIntSetting(kSettingsKey, kHandColor, 4); },
-       [](TForm1& c) {
-         EXPECT_EQ(Checked(c.Hand1), c.Blue1);
-         EXPECT_EQ(c.HandColor(), 0xFF0000FFu);
-       }},
-      {"Transparency 9", [] { WriteIntSetting(kSettingsKey, kTransparency, 9); },
-       [](TForm1& c) {
-         EXPECT_EQ(Checked(c.ransparenz1), c.N01);
-         EXPECT_EQ(Stored(kTransparency), 0);
-       }},
-      {"Transparency 3", [] { WriteIntSetting(kSettingsKey, kTransparency, 3); },
-       [](TForm1& c) {
-         EXPECT_EQ(Checked(c.ransparenz1), c.N601);
-         EXPECT_EQ(Stored(kTransparency), 3);
-       }},
-      {"Glass False", [] { WriteBoolSetting(kSettingsKey, kGlass, false); },
-       [](TForm1& c) {
-         EXPECT_FALSE(c.Glass());
-         EXPECT_FALSE(c.GlassEffect1->Checked());
-       }},
-      {"StayOnTop True, OnDesktop False",
-       [] {
-         WriteBoolSetting(kSettingsKey, kStayOnTop, true);
-         WriteBoolSetting(kSettingsKey, kOnDesktop, false);
-       },
-       [](TForm1& c) {
-         EXPECT_TRUE(c.StayOnTop1->Checked());
-         EXPECT_FALSE(c.OnDesktop1->Checked());
-       }},
-      {"a Run value of any type", [] { WriteIntSetting(kRunKey, kAutostartValue, 1); },
-       [](TForm1& c) { EXPECT_TRUE(c.Autostart1->Checked()); }},
+    std::vector<TStored> Stored;
+    std::optional<TPoint> Place = {};
+    TMenuItem* TForm1::*HandItem = nullptr;
+    std::optional<TColor32> HandColor = {};
+    std::optional<int32_t> StoredHandColor = {};
+    TMenuItem* TForm1::*TransparencyItem = nullptr;
+    std::optional<int32_t> StoredTransparency = {};
+    std::optional<bool> Glass = {}, StayOnTop = {}, OnDesktop = {}, Autostart = {};
+  };
+  const TCase cases[] = {
+      {.Name = "PosLeft without PosTop", .Stored = {{kPosLeft, 300}}, .Place = TPoint{300, 0}},
+      {.Name = "PosTop without PosLeft", .Stored = {{kPosTop, 77}}, .Place = TPoint{kTopRight, 0}},
+      {.Name = "HandColor 7", .Stored = {{kHandColor, 7}}, .HandItem = &TForm1::Black1, .HandColor = 0xFF000000,
+       .StoredHandColor = 0},
+      {.Name = "HandColor 1", .Stored = {{kHandColor, 1}}, .HandItem = &TForm1::Gray1, .HandColor = 0xFF7F7F7F,
+       .StoredHandColor = 1},
+      {.Name = "HandColor 4", .Stored = {{kHandColor, 4}}, .HandItem = &TForm1::Blue1, .HandColor = 0xFF0000FF},
+      {.Name = "Transparency 9", .Stored = {{kTransparency, 9}}, .TransparencyItem = &TForm1::N01,
+       .StoredTransparency = 0},
+      {.Name = "Transparency 3", .Stored = {{kTransparency, 3}}, .TransparencyItem = &TForm1::N601,
+       .StoredTransparency = 3},
+      {.Name = "Glass False", .Stored = {{kGlass, 0}}, .Glass = false},
+      {.Name = "StayOnTop True, OnDesktop False", .Stored = {{kStayOnTop, 1}, {kOnDesktop, 0}}, .StayOnTop = true,
+       .OnDesktop = false},
+      {.Name = "a Run value of any type", .Stored = {{kAutostartValue, 1, kRunKey}}, .Autostart = true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     ClearSettings();
-    c.Store();
+    for (const TStored& s : c.Stored) WriteIntSetting(s.Key, s.Name, s.Value);
     TForm1& clock = Create();
-    c.Check(clock);
+    if (c.Place) {
+      EXPECT_EQ(clock.Left(), c.Place->X == kTopRight ? Screen->Width() - 196 : c.Place->X);
+      EXPECT_EQ(clock.Top(), c.Place->Y);
+    }
+    if (c.HandItem) {
+      EXPECT_EQ(Checked(clock.Hand1), clock.*c.HandItem);
+    }
+    if (c.HandColor) {
+      EXPECT_EQ(clock.HandColor(), *c.HandColor);
+    }
+    if (c.StoredHandColor) {
+      EXPECT_TRUE(StoredIs(kHandColor, *c.StoredHandColor));
+    }
+    if (c.TransparencyItem) {
+      EXPECT_EQ(Checked(clock.ransparenz1), clock.*c.TransparencyItem);
+    }
+    if (c.StoredTransparency) {
+      EXPECT_TRUE(StoredIs(kTransparency, *c.StoredTransparency));
+    }
+    if (c.Glass) {
+      EXPECT_EQ(clock.Glass(), *c.Glass);
+      EXPECT_EQ(clock.GlassEffect1->Checked(), *c.Glass);
+    }
+    if (c.StayOnTop) {
+      EXPECT_EQ(clock.StayOnTop1->Checked(), *c.StayOnTop);
+    }
+    if (c.OnDesktop) {
+      EXPECT_EQ(clock.OnDesktop1->Checked(), *c.OnDesktop);
+    }
+    if (c.Autostart) {
+      EXPECT_EQ(clock.Autostart1->Checked(), *c.Autostart);
+    }
     clock.Free();
   }
 }
 
 TEST_F(ClockWindowTest, AWrongTypedValueIsShownAndTheLaterStepsAreSkipped) {
   WriteIntSetting(kSettingsKey, kPosLeft, 250);
-  StoreText(kGlass, "1");
+  ASSERT_TRUE(StoreText(kGlass, "1"));
   TBoxWatcher boxes(kTitle);
   TForm1& clock = Create();
   EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Ungültiger Datentyp für 'Glass'"});
@@ -184,8 +194,8 @@ TEST_F(ClockWindowTest, DestructionStoresThePositionTheFormHolds) {
   clock.SetLeft(-20);
   clock.SetTop(33);
   clock.Free();
-  EXPECT_EQ(Stored(kPosLeft), -20);
-  EXPECT_EQ(Stored(kPosTop), 33);
+  EXPECT_TRUE(StoredIs(kPosLeft, -20));
+  EXPECT_TRUE(StoredIs(kPosTop, 33));
 }
 
 TEST_F(ClockWindowTest, AStoredPlaceOnNoMonitorGivesTheFirstRunPlace) {
@@ -212,7 +222,7 @@ TEST_F(ClockWindowTest, AStoredPlaceOnNoMonitorGivesTheFirstRunPlace) {
     GetWindowRect(clock.Handle(), &r);
     EXPECT_EQ(r.left, clock.Left()) << "the window is where the form says";
     clock.Free();
-    EXPECT_EQ(Stored(kPosLeft), c.Kept ? c.Left : w - 196) << "and that place is stored at the end";
+    EXPECT_TRUE(StoredIs(kPosLeft, c.Kept ? c.Left : w - 196)) << "and that place is stored at the end";
   }
 }
 
@@ -254,8 +264,8 @@ TEST_F(ClockWindowTest, ThePositionIsStoredWhenADragEndsAndWhenTheSessionEnds) {
     clock.SetBounds(123, 45, 196, 196);
     SendMessageW(c.ToTheClock ? clock.Handle() : Application->Handle(), c.Msg, c.WParam, ENDSESSION_LOGOFF);
     if (c.Stores) {
-      EXPECT_EQ(Stored(kPosLeft), 123);
-      EXPECT_EQ(Stored(kPosTop), 45);
+      EXPECT_TRUE(StoredIs(kPosLeft, 123));
+      EXPECT_TRUE(StoredIs(kPosTop, 45));
     } else {
       EXPECT_FALSE(SettingExists(kSettingsKey, kPosLeft));
     }

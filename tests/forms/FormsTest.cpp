@@ -202,27 +202,37 @@ TEST_F(FormWindowTest, HookedWmSizeAlreadyReadsTheNewSize) {
   THook hook;
   InstallHook(hook, *TestForm1);
 
+  // How the bounds change: through the form, or by the system behind its back (SetWindowPos).
+  enum TChange { kSetWidth, kSetHeight, kSetLeft, kSetBounds, kSystemMovesAndSizes, kSystemMoves };
   struct TCase {
     const char* What;
-    std::function<void()> Change;
+    TChange Change;
+    int Left, Top, Width, Height;  // the values given (those the change takes)
     RECT Expected;
     bool Resized;
   };
   const TCase cases[] = {
-      {"Width", [] { TestForm1->SetWidth(250); }, {140, 130, 390, 340}, true},
-      {"Height", [] { TestForm1->SetHeight(150); }, {140, 130, 390, 280}, true},
-      {"Left", [] { TestForm1->SetLeft(-20); }, {-20, 130, 230, 280}, false},
-      {"SetBounds", [] { TestForm1->SetBounds(10, 20, 196, 196); }, {10, 20, 206, 216}, true},
-      {"the system moves and sizes the window",
-       [] { SetWindowPos(TestForm1->Handle(), nullptr, 30, 40, 120, 90, SWP_NOZORDER | SWP_NOACTIVATE); },
-       {30, 40, 150, 130}, true},
-      {"the system moves the window only",
-       [] { SetWindowPos(TestForm1->Handle(), nullptr, 50, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER); },
-       {50, 60, 170, 150}, false},
+      {"Width", kSetWidth, 0, 0, 250, 0, {140, 130, 390, 340}, true},
+      {"Height", kSetHeight, 0, 0, 0, 150, {140, 130, 390, 280}, true},
+      {"Left", kSetLeft, -20, 0, 0, 0, {-20, 130, 230, 280}, false},
+      {"SetBounds", kSetBounds, 10, 20, 196, 196, {10, 20, 206, 216}, true},
+      {"the system moves and sizes the window", kSystemMovesAndSizes, 30, 40, 120, 90, {30, 40, 150, 130}, true},
+      {"the system moves the window only", kSystemMoves, 50, 60, 0, 0, {50, 60, 170, 150}, false},
   };
   for (const auto& c : cases) {
     hook.SizesSeenOnWmSize.clear();
-    c.Change();
+    switch (c.Change) {
+      case kSetWidth: TestForm1->SetWidth(c.Width); break;
+      case kSetHeight: TestForm1->SetHeight(c.Height); break;
+      case kSetLeft: TestForm1->SetLeft(c.Left); break;
+      case kSetBounds: TestForm1->SetBounds(c.Left, c.Top, c.Width, c.Height); break;
+      case kSystemMovesAndSizes:
+        SetWindowPos(TestForm1->Handle(), nullptr, c.Left, c.Top, c.Width, c.Height, SWP_NOZORDER | SWP_NOACTIVATE);
+        break;
+      case kSystemMoves:
+        SetWindowPos(TestForm1->Handle(), nullptr, c.Left, c.Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        break;
+    }
     EXPECT_EQ(Str(TestForm1->BoundsRect()), Str(c.Expected)) << c.What;
     EXPECT_EQ(Str(WindowRect(TestForm1->Handle())), Str(c.Expected)) << c.What;
     int width = c.Expected.right - c.Expected.left, height = c.Expected.bottom - c.Expected.top;

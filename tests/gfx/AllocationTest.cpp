@@ -5,6 +5,7 @@
 
 #include "gfx/Filters.h"
 #include "gfx/Polygon32.h"
+#include "tests/gfx/HourBar.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
@@ -20,16 +21,7 @@ void DrawFrame(TBitmap32& skin, TBitmap32& alpha, const TBitmap32& skinSource, c
     const int w = layer->TextWidth("www.example.com"), h = layer->TextHeight("www.example.com");
     layer->Font.Color = layer == &skin ? 0x0000FF : 0xA0A0A0;
     layer->Textout(98 - w / 2, 128 - h / 2, "www.example.com");
-    TPolygon32 polygon;
-    polygon.Antialiased = true;
-    polygon.Add(FixedPoint(102, 108));
-    polygon.Add(FixedPoint(94, 108));
-    polygon.Add(FixedPoint(94, 45));
-    polygon.Add(FixedPoint(102, 45));
-    TAffineTransformation t;
-    t.Rotate(98, 98, angle);
-    polygon.Transform(t);
-    polygon.DrawFill(*layer, 0xAFFFFFFF, bar);
+    HourBar(angle).DrawFill(*layer, 0xAFFFFFFF, bar);
     layer->LineAS(89, 103, 164, 60, 0x7FFF0000);
   }
   glass.DrawTo(skin);

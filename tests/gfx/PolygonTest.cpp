@@ -6,13 +6,18 @@
 
 #include "gfx/Polygon32.h"
 #include "gfx/PolygonRasterizer.h"
+#include "tests/gfx/HourBar.h"
 
 namespace {
 
 TFixedPoint Fx(double x, double y) { return {TFixed(std::lround(x * 65536)), TFixed(std::lround(y * 65536))}; }
 
-// Coverage of every pixel of a w x h image, row by row.
-std::vector<int> CoverageOf(const std::vector<TFixedPoint>& points, int w, int h, int subSamples = 8) {
+// Coverage of every pixel of a w x h image, row by row. The rows' bounds are checked on the way,
+// reported at the caller's line.
+#define CoverageOf(...) CoverageOf_(__FILE__, __LINE__, __VA_ARGS__)
+std::vector<int> CoverageOf_(const char* file, int line, const std::vector<TFixedPoint>& points, int w, int h,
+                             int subSamples = 8) {
+  const ::testing::ScopedTrace trace(file, line, "the coverage swept here");
   std::vector<int> out(size_t(w * h), 0);
   TPolygonRasterizer r;
   r.Begin(points, w, h, subSamples);
@@ -215,15 +220,7 @@ TEST(Rotation, CounterClockwiseOnScreen) {
 TEST(Rotation, HourBarAtThreeOClockIsAnExactRectangle) {
   // The hour bar of 3:00 (angle 270): corners (102, 108), (94, 108), (94, 45), (102, 45) about
   // (98, 98) land on whole pixels and fill x 88..150, y 94..101 exactly.
-  TPolygon32 bar;
-  bar.Antialiased = true;
-  bar.Add(FixedPoint(102, 108));
-  bar.Add(FixedPoint(94, 108));
-  bar.Add(FixedPoint(94, 45));
-  bar.Add(FixedPoint(102, 45));
-  TAffineTransformation t;
-  t.Rotate(98, 98, 270);
-  bar.Transform(t);
+  const TPolygon32 bar = HourBar(270);
   const TFixedPoint expected[] = {FixedPoint(88, 102), FixedPoint(88, 94), FixedPoint(151, 94), FixedPoint(151, 102)};
   ASSERT_EQ(bar.Points().size(), 4u);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(bar.Points()[size_t(i)], expected[i]) << i;

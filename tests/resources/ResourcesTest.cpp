@@ -61,7 +61,10 @@ struct TGroupEntry {
   uint16_t Id;
 };
 
-std::vector<TGroupEntry> ReadIconGroup(const std::vector<uint8_t>& group) {
+// The group's entries, its layout checked on the way (reported at the caller's line).
+#define ReadIconGroup(group) ReadIconGroup_(__FILE__, __LINE__, group)
+std::vector<TGroupEntry> ReadIconGroup_(const char* file, int line, const std::vector<uint8_t>& group) {
+  const ::testing::ScopedTrace trace(file, line, "the icon group read here");
   EXPECT_EQ(U16(group, 0), 0);
   EXPECT_EQ(U16(group, 2), 1) << "an icon group, not a cursor group";
   std::vector<TGroupEntry> entries;
@@ -85,7 +88,10 @@ struct TIconImage {
   bool MaskedAt(int x, int y) const { return Masked[size_t(y * Size + x)]; }
 };
 
-TIconImage DecodeIcon(const std::vector<uint8_t>& dib) {
+// The image, its header and size checked on the way (reported at the caller's line).
+#define DecodeIcon(dib) DecodeIcon_(__FILE__, __LINE__, dib)
+TIconImage DecodeIcon_(const char* file, int line, const std::vector<uint8_t>& dib) {
+  const ::testing::ScopedTrace trace(file, line, "the icon image decoded here");
   TIconImage image;
   EXPECT_EQ(U32(dib, 0), 40u) << "BITMAPINFOHEADER";
   image.Size = int(U32(dib, 4));

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <functional>
 
 #include "settings/SettingsStore.h"
 #include "tests/settings/RawRegistry.h"
@@ -14,6 +13,22 @@ const std::string kKey = "\\Software\\Quorvane\\LumidalTest\\Settings";
 constexpr char kRawKey[] = "Software\\Quorvane\\LumidalTest\\Settings";
 
 class SettingsStoreTest : public RegistryFixture {};
+
+// One of the three writes with its value, as a row of a table: Booleans as 0 or 1.
+struct TWrite {
+  enum TKind { Bool, Int, String } Kind;
+  int32_t Number = 0;
+  const char* Text = "";
+};
+
+bool Write(const std::string& key, const char* name, const TWrite& write) {
+  switch (write.Kind) {
+    case TWrite::Bool: return WriteBoolSetting(key, name, write.Number != 0);
+    case TWrite::Int: return WriteIntSetting(key, name, write.Number);
+    case TWrite::String: return WriteStringSetting(key, name, write.Text);
+  }
+  return false;
+}
 
 struct TStoredCase {
   const char* Label;
@@ -75,15 +90,15 @@ TEST_F(SettingsStoreTest, AbsentValuesAndKeysReadAsDefaultsAndAreNeverCreated) {
 
 TEST_F(SettingsStoreTest, WritesCreateTheKeyWithEveryMissingParent) {
   const std::string deep = "\\Software\\Quorvane\\LumidalTest\\A\\B\\C";
-  const std::vector<std::pair<const char*, std::function<bool()>>> writes = {
-      {"WriteBoolSetting", [&] { return WriteBoolSetting(deep, "Value", true); }},
-      {"WriteIntSetting", [&] { return WriteIntSetting(deep, "Value", 5); }},
-      {"WriteStringSetting", [&] { return WriteStringSetting(deep, "Value", "x"); }},
+  const std::pair<const char*, TWrite> writes[] = {
+      {"WriteBoolSetting", {TWrite::Bool, 1}},
+      {"WriteIntSetting", {TWrite::Int, 5}},
+      {"WriteStringSetting", {TWrite::String, 0, "x"}},
   };
   for (const auto& [label, write] : writes) {
     SCOPED_TRACE(label);
     DeleteKeyTree(kTestRoot);
-    EXPECT_TRUE(write());
+    EXPECT_TRUE(Write(deep, "Value", write));
     EXPECT_TRUE(GetRaw("Software\\Quorvane\\LumidalTest\\A\\B\\C", "Value").has_value());
   }
 }
@@ -135,21 +150,18 @@ TEST_F(SettingsStoreTest, AWriteReplacesAValueOfAnotherType) {
     const char* Name;
     DWORD BeforeType;
     std::vector<BYTE> BeforeData;
-    std::function<bool()> Write;
+    TWrite Write;
     TRawValue After;
   };
   const std::vector<TReplaceCase> cases = {
-      {"Glass", REG_SZ, AnsiText("1"), [] { return WriteBoolSetting(kKey, "Glass", true); },
-       {REG_DWORD, LittleEndian(1)}},
-      {"PosLeft", REG_QWORD, {5, 0, 0, 0, 0, 0, 0, 0}, [] { return WriteIntSetting(kKey, "PosLeft", -5); },
-       {REG_DWORD, LittleEndian(uint32_t(-5))}},
-      {"QuorvaneClock", REG_DWORD, LittleEndian(1), [] { return WriteStringSetting(kKey, "QuorvaneClock", "\"a\""); },
-       {REG_SZ, AnsiText("\"a\"")}},
+      {"Glass", REG_SZ, AnsiText("1"), {TWrite::Bool, 1}, {REG_DWORD, LittleEndian(1)}},
+      {"PosLeft", REG_QWORD, {5, 0, 0, 0, 0, 0, 0, 0}, {TWrite::Int, -5}, {REG_DWORD, LittleEndian(uint32_t(-5))}},
+      {"QuorvaneClock", REG_DWORD, LittleEndian(1), {TWrite::String, 0, "\"a\""}, {REG_SZ, AnsiText("\"a\"")}},
   };
   for (const TReplaceCase& c : cases) {
     SCOPED_TRACE(c.Name);
     PutRaw(kRawKey, c.Name, c.BeforeType, c.BeforeData);
-    EXPECT_TRUE(c.Write());
+    EXPECT_TRUE(Write(kKey, c.Name, c.Write));
     EXPECT_EQ(GetRaw(kRawKey, c.Name), c.After);
   }
 }

@@ -42,6 +42,11 @@ void TAppTest::TearDown() {
   }
 }
 
+bool WineDeviation(bool deviates) {
+  static const bool underWine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  return underWine && deviates;
+}
+
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {

@@ -22,6 +22,12 @@
 // it starts.
 void UseUnmanagedWindows();
 
+// A known deviation of Wine's from Windows, accepted by name where the check still runs, as Wine's
+// own tests accept a deviation of Windows' with broken(): true when the program runs under Wine
+// and `deviates` holds; always false on Windows, where the check holds as written.
+//   EXPECT_TRUE(Topmost(window) == expected || WineDeviation(...what Wine does instead...));
+bool WineDeviation(bool deviates);
+
 // Each test gets an application of its own (Application points to it), so that one test's main
 // form, WM_QUIT or title does not reach the next.
 class TAppTest : public ::testing::Test {
