@@ -4,18 +4,22 @@
 # make run:  build and start the clock.
 # make fuzz: fuzz each reader for FUZZ_SECONDS (60 unless told).
 SHELL := /bin/bash
-.PHONY: test run deps native native-san fuzz-build fuzz-check fuzz win32 win64 clean
+.PHONY: test run deps format-check native native-san fuzz-build fuzz-check fuzz win32 win64 clean
 
 FUZZ_SECONDS ?= 60
 # How long make test fuzzes each target.
 FUZZ_CHECK_SECONDS := 15
 
-test: deps native native-san fuzz-check win32 win64
+test: deps format-check native native-san fuzz-check win32 win64
 	ctest --preset resources
 	scripts/with-wine.sh --fresh-prefix ctest --preset win64
 
 deps:
 	@scripts/install-deps.sh
+
+# Every tracked C++ file laid out as .clang-format says.
+format-check: deps
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run -Werror
 
 native: deps
 	cmake --preset native >/dev/null
