@@ -82,6 +82,8 @@ TEST(Png, DamagedAndOversizedFilesAreRefusedWithTheReason) {
       {"truncated-in-idat.png", "not a readable PNG: "},
       {"no-iend.png", "not a readable PNG: the file ends too early"},
       {"signature-only.png", "not a readable PNG: the file ends too early"},
+      // A text chunk that claims 1.9 GB, refused before libpng allocates for it.
+      {"text-chunk-over-limit.png", "not a readable PNG: a chunk needs 1929379841 bytes, more than the tools allow"},
       {"../form_stream/form1-small.bin", "not a readable PNG: Not a PNG file"},
   };
   for (const TCase& c : cases) {

@@ -4,6 +4,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -35,11 +36,12 @@ struct TPngReader {
   std::span<const uint8_t> Data;
   size_t Pos = 0;
   char Error[kMaxMessage] = "";
+  png_alloc_size_t Refused = 0;  // the size of an allocation refused, if any
   png_structp Png = nullptr;
   png_infop Info = nullptr;
 
   explicit TPngReader(std::span<const uint8_t> data) : Data(data) {
-    Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, OnError, OnWarning);
+    Png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, this, OnError, OnWarning, this, Allocate, Release);
     Info = Png ? png_create_info_struct(Png) : nullptr;
     if (!Info) {
       png_destroy_read_struct(&Png, nullptr, nullptr);
@@ -51,7 +53,14 @@ struct TPngReader {
   TPngReader(const TPngReader&) = delete;
   TPngReader& operator=(const TPngReader&) = delete;
 
-  [[noreturn]] void Fail() const { throw std::runtime_error(std::string("not a readable PNG: ") + Error); }
+  // A refused allocation comes first: libpng, which then passes over the chunk's length but not its
+  // data, fails on what it reads next.
+  [[noreturn]] void Fail() const {
+    if (Refused != 0)
+      throw std::runtime_error("not a readable PNG: a chunk needs " + std::to_string(Refused) +
+                               " bytes, more than the tools allow (" + std::to_string(kMaxPngChunkBytes) + ")");
+    throw std::runtime_error(std::string("not a readable PNG: ") + Error);
+  }
 
   static void OnError(png_structp png, png_const_charp message) {
     KeepMessage(static_cast<TPngReader*>(png_get_error_ptr(png))->Error, message);
@@ -59,6 +68,15 @@ struct TPngReader {
   }
   // Warnings (an odd ancillary chunk, a doubtful colour profile) leave the pixels readable.
   static void OnWarning(png_structp, png_const_charp) {}
+
+  // libpng's memory, at most kMaxPngChunkBytes at a time: it allocates for a text or profile chunk
+  // as much as the chunk's length claims, before reading it.
+  static png_voidp Allocate(png_structp png, png_alloc_size_t size) {
+    if (size <= kMaxPngChunkBytes) return std::malloc(size);
+    static_cast<TPngReader*>(png_get_mem_ptr(png))->Refused = size;
+    return nullptr;
+  }
+  static void Release(png_structp, png_voidp block) { std::free(block); }
 
   static void ReadBytes(png_structp png, png_bytep out, size_t count) {
     auto* reader = static_cast<TPngReader*>(png_get_io_ptr(png));

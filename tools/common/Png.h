@@ -1,5 +1,6 @@
 #pragma once
 // PNG files as 8-bit RGBA with straight alpha, for the build-time tools and the tests.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -10,6 +11,10 @@
 // more is refused before any pixel storage is allocated for it.
 constexpr int kMaxPngSide = 16384;
 constexpr int64_t kMaxPngPixels = int64_t(1) << 24;
+// The most the reader lets libpng allocate at once: libpng reads a chunk's length before its data
+// and allocates that much for a text or a colour profile, so a file that claims a chunk of 2 GB
+// would have 2 GB allocated. A file that needs more is refused.
+constexpr size_t kMaxPngChunkBytes = size_t(8) << 20;
 
 struct TRgbaImage {
   int Width = 0;
