@@ -28,7 +28,7 @@ constexpr TOptionRow kHandColors[] = {
 // Whole-window alpha by transparency level; the last row, "80%", applies when none of the others
 // is checked. The caption names how much of the desktop shows through.
 constexpr TOptionRow kTransparencies[] = {
-    {&TForm1::N01, 255, 0}, {&TForm1::N201, 203, 1}, {&TForm1::N401, 153, 2},
+    {&TForm1::N01, 255, 0},  {&TForm1::N201, 203, 1}, {&TForm1::N401, 153, 2},
     {&TForm1::N601, 102, 3}, {&TForm1::N801, 51, 4},
 };
 
@@ -58,7 +58,8 @@ UINT TaskbarCreatedMessage() {
 // nothing ends the search: handed on as a parent, its null would search all top-level windows.
 HWND FindDesktopIconView() {
   HWND shellView = nullptr;
-  if (HWND progman = FindWindowA("Progman", nullptr)) shellView = FindWindowExA(progman, nullptr, "SHELLDLL_DefView", nullptr);
+  if (HWND progman = FindWindowA("Progman", nullptr))
+    shellView = FindWindowExA(progman, nullptr, "SHELLDLL_DefView", nullptr);
   for (HWND worker = nullptr; shellView == nullptr && (worker = FindWindowExA(nullptr, worker, "WorkerW", nullptr));)
     shellView = FindWindowExA(worker, nullptr, "SHELLDLL_DefView", nullptr);
   return shellView ? FindWindowExA(shellView, nullptr, "SysListView32", nullptr) : nullptr;
@@ -288,9 +289,13 @@ void TForm1::SetOnDesktop(bool Enable) {
   if (HWND iconView = FindDesktopIconView()) SetParent(Handle(), iconView);
 }
 
-void TForm1::StayOnTop1Click(TObject*) { ChoosePlacement(StayOnTop1, &TForm1::SetStayOnTop, OnDesktop1, &TForm1::SetOnDesktop); }
+void TForm1::StayOnTop1Click(TObject*) {
+  ChoosePlacement(StayOnTop1, &TForm1::SetStayOnTop, OnDesktop1, &TForm1::SetOnDesktop);
+}
 
-void TForm1::OnDesktop1Click(TObject*) { ChoosePlacement(OnDesktop1, &TForm1::SetOnDesktop, StayOnTop1, &TForm1::SetStayOnTop); }
+void TForm1::OnDesktop1Click(TObject*) {
+  ChoosePlacement(OnDesktop1, &TForm1::SetOnDesktop, StayOnTop1, &TForm1::SetStayOnTop);
+}
 
 void TForm1::ChoosePlacement(TMenuItem* chosen, void (TForm1::*setChosen)(bool), TMenuItem* other,
                              void (TForm1::*setOther)(bool)) {
@@ -333,9 +338,7 @@ void TForm1::DesktopMessage(const TMessage& message) {
     case WM_ENDSESSION:
       if (message.WParam) SavePosition();
       return;
-    case WM_DISPLAYCHANGE:
-      KeepWithinReach();
-      return;
+    case WM_DISPLAYCHANGE: KeepWithinReach(); return;
   }
   if (message.Msg == TaskbarCreatedMessage())
     ApplyPlacement();

@@ -8,8 +8,8 @@
 //   build/native/bench/frame_bench [benchmark options]     (5 repetitions and their median unless told)
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>

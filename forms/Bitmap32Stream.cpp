@@ -84,7 +84,8 @@ void ReadBitmap32Property(TBitmap32& bitmap, std::string_view name, const TFormP
     KernelResampler(bitmap, name).Kernel = TLanczosKernel{};
   } else if (name == "Resampler.Kernel.Width") {
     const double width = DoubleValue(property);
-    if (!(width > 0 && width <= TLanczosKernel::kMaxWidth)) throw EReadError("Kernel width " + std::to_string(width) + " out of range");
+    if (!(width > 0 && width <= TLanczosKernel::kMaxWidth))
+      throw EReadError("Kernel width " + std::to_string(width) + " out of range");
     KernelResampler(bitmap, name).Kernel.Width = width;
   } else if (name == "Resampler.KernelMode") {
     const std::string& mode = NameValue(property);

@@ -36,9 +36,7 @@ void TComponent::ReadProperty(const TFormProperty& property, TReader&) {
   throw EReadError("Unknown property " + property.Name + " of " + FName);
 }
 
-void TComponent::ReadChild(TComponent* child) {
-  throw EReadError(FName + " cannot hold " + child->Name());
-}
+void TComponent::ReadChild(TComponent* child) { throw EReadError(FName + " cannot hold " + child->Name()); }
 
 void TComponent::Loaded() { SetState(csLoading, false); }
 

@@ -142,15 +142,25 @@ class TStreamWriter {
   std::vector<uint8_t> Take() { return std::move(FOut); }
 
  private:
-  void Write(int32_t v) { Marker(TFormValueType::Int32); UInt32(uint32_t(v)); }
+  void Write(int32_t v) {
+    Marker(TFormValueType::Int32);
+    UInt32(uint32_t(v));
+  }
   void Write(double v) {
     auto bits = std::bit_cast<uint64_t>(v);
     Marker(TFormValueType::Double);
     UInt32(uint32_t(bits));
     UInt32(uint32_t(bits >> 32));
   }
-  void Write(const std::string& v) { Marker(TFormValueType::String); UInt32(uint32_t(v.size())); Bytes(v.data(), v.size()); }
-  void Write(const TFormIdent& v) { Marker(TFormValueType::Ident); ShortString(v.Name); }
+  void Write(const std::string& v) {
+    Marker(TFormValueType::String);
+    UInt32(uint32_t(v.size()));
+    Bytes(v.data(), v.size());
+  }
+  void Write(const TFormIdent& v) {
+    Marker(TFormValueType::Ident);
+    ShortString(v.Name);
+  }
   void Write(bool v) { Marker(v ? TFormValueType::True : TFormValueType::False); }
   void Write(const TFormBinary& v) {
     Marker(TFormValueType::Binary);

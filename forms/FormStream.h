@@ -40,8 +40,7 @@ struct TFormCollection {
   bool operator==(const TFormCollection&) const;
 };
 
-using TFormValue = std::variant<int32_t, double, std::string, TFormIdent, bool, TFormBinary, TFormSet,
-                                TFormCollection>;
+using TFormValue = std::variant<int32_t, double, std::string, TFormIdent, bool, TFormBinary, TFormSet, TFormCollection>;
 
 struct TFormProperty {
   std::string Name;

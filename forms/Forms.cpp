@@ -30,9 +30,9 @@ struct TNamedValue {
   unsigned Value;
 };
 
-constexpr TNamedValue kBorderStyles[] = {{"bsNone", bsNone},           {"bsSingle", bsSingle},
-                                         {"bsSizeable", bsSizeable},   {"bsDialog", bsDialog},
-                                         {"bsToolWindow", bsToolWindow}, {"bsSizeToolWin", bsSizeToolWin}};
+constexpr TNamedValue kBorderStyles[] = {
+    {"bsNone", bsNone},     {"bsSingle", bsSingle},         {"bsSizeable", bsSizeable},
+    {"bsDialog", bsDialog}, {"bsToolWindow", bsToolWindow}, {"bsSizeToolWin", bsSizeToolWin}};
 constexpr TNamedValue kBorderIcons[] = {
     {"biSystemMenu", biSystemMenu}, {"biMinimize", biMinimize}, {"biMaximize", biMaximize}, {"biHelp", biHelp}};
 
@@ -150,19 +150,12 @@ void TForm::RestoreWindow() {
 DWORD TForm::WindowStyle() const {
   DWORD style = WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
   switch (FBorderStyle) {
-    case bsNone:
-      return style | WS_POPUP;
+    case bsNone: return style | WS_POPUP;
     case bsSingle:
-    case bsToolWindow:
-      style |= WS_CAPTION;
-      break;
+    case bsToolWindow: style |= WS_CAPTION; break;
     case bsSizeable:
-    case bsSizeToolWin:
-      style |= WS_CAPTION | WS_THICKFRAME;
-      break;
-    case bsDialog:
-      style |= WS_POPUP | WS_CAPTION;
-      break;
+    case bsSizeToolWin: style |= WS_CAPTION | WS_THICKFRAME; break;
+    case bsDialog: style |= WS_POPUP | WS_CAPTION; break;
   }
   if (FBorderIcons & biSystemMenu) {
     style |= WS_SYSMENU;
@@ -347,8 +340,8 @@ HWND TApplication::Handle() {
   static TWindowClass applicationClass(L"LumidalApplication", &TApplication::AppWindowProc, 0, nullptr, true);
   // A window without size: it is never seen, but while shown it has the taskbar button.
   FHandle = applicationClass.Create(0, FTitle, WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
-                                    GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0,
-                                    nullptr, this);
+                                    GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
+                                    this);
   return FHandle;
 }
 

@@ -102,8 +102,8 @@ class TForm : public TComponent {
   template <class TSelf, class... TArgs>
   void PublishMethod(std::string name, void (TSelf::*method)(TArgs...)) {
     auto self = static_cast<TSelf*>(this);
-    PublishMethod(std::move(name), std::function<void(TArgs...)>(
-                                       [self, method](TArgs... args) { (self->*method)(args...); }));
+    PublishMethod(std::move(name),
+                  std::function<void(TArgs...)>([self, method](TArgs... args) { (self->*method)(args...); }));
   }
   // Names a field that receives the component of that name when the stream creates it.
   template <class T>

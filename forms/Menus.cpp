@@ -149,8 +149,8 @@ void TPopupMenu::Popup(int x, int y) {
   if (!FWindow) FWindow = std::make_unique<TUtilWindow>([](TMessage&) { return false; }, false);
   HWND owner = FWindow->Handle();
   SetForegroundWindow(owner);
-  UINT chosen = UINT(TrackPopupMenu(menu.Get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y,
-                                    0, owner, nullptr));
+  UINT chosen = UINT(TrackPopupMenu(menu.Get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, x, y, 0,
+                                    owner, nullptr));
   // Lets the next menu of this owner open and close normally.
   PostMessageW(owner, WM_NULL, 0, 0);
   menu.Reset();

@@ -23,7 +23,7 @@ class TRegistry {
   TRegistry& operator=(const TRegistry&) = delete;
 
   HKEY RootKey() const { return FRootKey; }
-  void SetRootKey(HKEY rootKey);  // closes the current key first
+  void SetRootKey(HKEY rootKey);                   // closes the current key first
   HKEY CurrentKey() const { return FCurrentKey; }  // 0 while no key is open
 
   // Opens `key` below the root key (one leading backslash is ignored) and makes it the key the

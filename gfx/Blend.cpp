@@ -24,8 +24,7 @@ inline __m128i Blend4(__m128i s, __m128i d) {
   const __m128i dEven = _mm_and_si128(d, lowBytes), dOdd = _mm_srli_epi16(d, 8);
   const __m128i sEven = _mm_and_si128(s, lowBytes), sOdd = _mm_srli_epi16(s, 8);
   const __m128i even = _mm_srli_epi16(
-      _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(dEven, 8), _mm_mullo_epi16(_mm_sub_epi16(sEven, dEven), a)), half),
-      8);
+      _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(dEven, 8), _mm_mullo_epi16(_mm_sub_epi16(sEven, dEven), a)), half), 8);
   const __m128i odd =
       _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(dOdd, 8), _mm_mullo_epi16(_mm_sub_epi16(sOdd, dOdd), a)), half);
   const __m128i blended = _mm_or_si128(even, _mm_andnot_si128(lowBytes, odd));
@@ -73,7 +72,6 @@ void BlendRowMaster(TColor32* dst, const TColor32* src, int n, uint8_t master) {
     if (src[i] >> 24) dst[i] = BlendPixelCoverage(src[i], dst[i], master);
 }
 
-
 void BlendCoverageRun(TColor32* dst, const uint8_t* coverage, int n, TColor32 color) {
   int i = 0;
 #if defined(__SSE2__)
@@ -87,8 +85,8 @@ void BlendCoverageRun(TColor32* dst, const uint8_t* coverage, int n, TColor32 co
     std::memcpy(&packed, coverage + i, 4);
     if (packed == 0) continue;
     const __m128i c16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(packed), zero);
-    const __m128i a16 = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(c16, alpha), _mm_set1_epi16(128)),
-                                        _mm_set1_epi16(257));
+    const __m128i a16 =
+        _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(c16, alpha), _mm_set1_epi16(128)), _mm_set1_epi16(257));
     const __m128i s = _mm_or_si128(rgb, _mm_slli_epi32(_mm_unpacklo_epi16(a16, zero), 24));
     auto* d = reinterpret_cast<__m128i*>(dst + i);
     _mm_storeu_si128(d, Blend4(s, _mm_loadu_si128(d)));

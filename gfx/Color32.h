@@ -18,9 +18,7 @@ constexpr TColor32 Color32(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
 }
 
 // The opaque TColor32 of a font colour.
-constexpr TColor32 Color32FromColor(TColor c) {
-  return Color32(uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16));
-}
+constexpr TColor32 Color32FromColor(TColor c) { return Color32(uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)); }
 
 // One pixel blended over another, all four channels, by the source pixel's alpha s:
 // s = 0 leaves the destination, s = 255 replaces it, otherwise each channel becomes

@@ -38,6 +38,6 @@ class TPolygonCoverage {
   std::vector<TFixedPoint> FPoints;
   int FWidth = 0, FHeight = 0, FSubSamples = 0;
   int FReservedWidth = 0, FReservedHeight = 0;
-  std::vector<TRow> FRows;         // the rows with coverage, top down
-  std::vector<uint8_t> FValues;    // 0..255 per pixel of those rows, row after row
+  std::vector<TRow> FRows;       // the rows with coverage, top down
+  std::vector<uint8_t> FValues;  // 0..255 per pixel of those rows, row after row
 };

@@ -1,8 +1,8 @@
 #include "gfx/Resampler.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -19,8 +19,8 @@ namespace {
 // The source pixels that one destination pixel on one axis takes, and their weights (summing to
 // one, so that a constant image stays constant).
 struct TTaps {
-  std::vector<int> First;        // per destination pixel: index into Index/Weight
-  std::vector<int> Index;        // source pixel
+  std::vector<int> First;  // per destination pixel: index into Index/Weight
+  std::vector<int> Index;  // source pixel
   std::vector<double> Weight;
 };
 
@@ -136,13 +136,13 @@ int NearestIndex(int i, int dstStart, int dstLen, int srcStart, int srcLen, int 
 void DrawNearest(TBitmap32& dst, const TRect& dstRect, const TRect& clip, const TBitmap32& src, const TRect& srcRect,
                  const TRect& srcClip) {
   for (int y = clip.Top; y < clip.Bottom; ++y) {
-    const int sy = NearestIndex(y, dstRect.Top, dstRect.Height(), srcRect.Top, srcRect.Height(), srcClip.Top,
-                                srcClip.Bottom);
+    const int sy =
+        NearestIndex(y, dstRect.Top, dstRect.Height(), srcRect.Top, srcRect.Height(), srcClip.Top, srcClip.Bottom);
     const TColor32* in = src.ScanLine(sy);
     TColor32* out = dst.ScanLine(y);
     for (int x = clip.Left; x < clip.Right; ++x) {
-      const TColor32 p = in[NearestIndex(x, dstRect.Left, dstRect.Width(), srcRect.Left, srcRect.Width(),
-                                         srcClip.Left, srcClip.Right)];
+      const TColor32 p = in[NearestIndex(x, dstRect.Left, dstRect.Width(), srcRect.Left, srcRect.Width(), srcClip.Left,
+                                         srcClip.Right)];
       if (src.DrawMode == dmOpaque)
         out[x] = p;
       else if (src.MasterAlpha == 255)

@@ -20,8 +20,8 @@ class TDibFrameTarget : public TFrameTarget {
 };
 
 // The ten client-area mouse messages, each posted as its non-client twin.
-constexpr UINT kFirstMouseMessage = WM_MOUSEMOVE;      // 0x0200
-constexpr UINT kLastMouseMessage = WM_MBUTTONDBLCLK;   // 0x0209
+constexpr UINT kFirstMouseMessage = WM_MOUSEMOVE;                 // 0x0200
+constexpr UINT kLastMouseMessage = WM_MBUTTONDBLCLK;              // 0x0209
 constexpr UINT kNonClientOffset = WM_MOUSEMOVE - WM_NCMOUSEMOVE;  // 0x0160
 constexpr COLORREF kUnusedColourKey = 0x1FFFFFFF;
 constexpr UINT kRedrawFrame = RDW_FRAME | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE;

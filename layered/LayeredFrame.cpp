@@ -6,8 +6,7 @@
 
 #include "gfx/Filters.h"
 
-TLayeredFrame::TLayeredFrame(TComponent* AOwner)
-    : TComponent(AOwner), FBitmap(std::make_unique<TBitmap32>()) {}
+TLayeredFrame::TLayeredFrame(TComponent* AOwner) : TComponent(AOwner), FBitmap(std::make_unique<TBitmap32>()) {}
 
 TLayeredFrame::~TLayeredFrame() = default;
 
@@ -124,8 +123,8 @@ void TLayeredFrame::ComposeFrame() {
 }
 
 bool TLayeredFrame::PrepareCopies() {
-  const bool restore = FCopiesCurrent && FSkinCopy && FAlphaCopy && SameSize(*FSkinCopy, *FSkin) &&
-                       SameSize(*FAlphaCopy, *FAlphaMask);
+  const bool restore =
+      FCopiesCurrent && FSkinCopy && FAlphaCopy && SameSize(*FSkinCopy, *FSkin) && SameSize(*FAlphaCopy, *FAlphaMask);
   FCopiesCurrent = false;  // until this frame is done
   if (restore) {
     RestoreSpans(*FAlphaCopy, *FAlphaMask, FLastChanges);

@@ -25,7 +25,7 @@ TEST_F(ClockCommandsTest, PlacementTransitions) {
     const char* Choice;
     TMode To;
   } cases[] = {
-      {Normal, "StayOnTop", Topmost_}, {Normal, "OnDesktop", Desktop},  {Topmost_, "StayOnTop", Normal},
+      {Normal, "StayOnTop", Topmost_},  {Normal, "OnDesktop", Desktop}, {Topmost_, "StayOnTop", Normal},
       {Topmost_, "OnDesktop", Desktop}, {Desktop, "OnDesktop", Normal}, {Desktop, "StayOnTop", Topmost_},
   };
   for (const auto& c : cases) {
@@ -94,11 +94,9 @@ TEST_F(ClockCommandsTest, RadioItemsApplyAndStoreTheirLevelAndColour) {
     int32_t Code;
     uint32_t Value;  // the whole-window alpha, or the hand colour
   } cases[] = {
-      {&TForm1::N01, kTransparency, 0, 255},
-      {&TForm1::N801, kTransparency, 4, 51},
+      {&TForm1::N01, kTransparency, 0, 255},        {&TForm1::N801, kTransparency, 4, 51},
       {&TForm1::N801, kTransparency, 4, 51},  // the checked item again: it stays, nothing changes
-      {&TForm1::White1, kHandColor, 2, 0xFFFFFFFF},
-      {&TForm1::Green1, kHandColor, 3, 0xFF00FF00},
+      {&TForm1::White1, kHandColor, 2, 0xFFFFFFFF}, {&TForm1::Green1, kHandColor, 3, 0xFF00FF00},
       {&TForm1::Green1, kHandColor, 3, 0xFF00FF00},  // likewise
       {&TForm1::Black1, kHandColor, 0, 0xFF000000},
   };
@@ -109,8 +107,7 @@ TEST_F(ClockCommandsTest, RadioItemsApplyAndStoreTheirLevelAndColour) {
     EXPECT_TRUE(StoredIs(c.Setting, c.Code));
     const bool transparency = c.Setting == kTransparency;
     EXPECT_EQ(Checked(transparency ? clock.ransparenz1 : clock.Hand1), item);
-    EXPECT_EQ(transparency ? uint32_t(clock.LayeredForm1->AlphaBlendValue()) : clock.HandColor(), c.Value)
-        << "at once";
+    EXPECT_EQ(transparency ? uint32_t(clock.LayeredForm1->AlphaBlendValue()) : clock.HandColor(), c.Value) << "at once";
   }
 }
 
@@ -265,8 +262,8 @@ TEST_F(ClockCommandsTest, AnotherStartBringsTheClockIntoView) {
   TForm1& clock = Create();
   clock.Show();  // a normal top-level window
   // A window of another program over it, and the clock moved out of reach meanwhile.
-  TWindowHandle cover(CreateWindowExW(0, L"STATIC", L"cover", WS_POPUP | WS_VISIBLE, 0, 0, 1600, 1200, nullptr,
-                                      nullptr, nullptr, nullptr));
+  TWindowHandle cover(CreateWindowExW(0, L"STATIC", L"cover", WS_POPUP | WS_VISIBLE, 0, 0, 1600, 1200, nullptr, nullptr,
+                                      nullptr, nullptr));
   clock.SetBounds(5000, 5000, 196, 196);
   ASSERT_TRUE(Above(cover.Get(), clock.Handle()));
   SendMessageW(Application->Handle(), showClock, 0, 0);

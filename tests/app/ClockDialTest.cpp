@@ -60,10 +60,9 @@ TEST(ClockDial, HourBarAtThreeOClockLiesBetweenItsCorners) {
   struct TCase {
     int X, Y;
     uint8_t Opacity;
-  } cases[] = {{88, 94, 255},  {150, 94, 255}, {88, 101, 255}, {150, 101, 255}, {120, 98, 255},
-               {87, 98, 0},    {151, 98, 0},   {120, 93, 0},   {120, 102, 0}};
-  for (const auto& c : cases)
-    EXPECT_EQ(AlphaComponent(dial.Skin->Pixel(c.X, c.Y)), c.Opacity) << c.X << "," << c.Y;
+  } cases[] = {{88, 94, 255}, {150, 94, 255}, {88, 101, 255}, {150, 101, 255}, {120, 98, 255},
+               {87, 98, 0},   {151, 98, 0},   {120, 93, 0},   {120, 102, 0}};
+  for (const auto& c : cases) EXPECT_EQ(AlphaComponent(dial.Skin->Pixel(c.X, c.Y)), c.Opacity) << c.X << "," << c.Y;
   EXPECT_NEAR(dial.Opacity(120, 98), 174.5, 0.5) << "white at alpha 175 over black";
 }
 
@@ -73,12 +72,12 @@ TEST(ClockDial, BarsAndLinesAtThreeOClock) {
     double Angle;
     TRect Drawn;  // every pixel inside fully covered, every pixel around untouched
   } cases[] = {
-      {5, 360, {96, 22, 100, 108}},    // minute bar upright
-      {1, 360, {98, 23, 99, 109}},     // second hand: from (98, 108) up to, not including, (98, 22)
-      {7, 360, {94, 45, 102, 108}},    // hour bar at 12 o'clock (00:00:00 and 12:00:00)
-      {1, 180, {98, 88, 99, 174}},     // second hand at 30 s: (98, 88) down to y 173
-      {1, 270, {88, 98, 174, 99}},     // second 15: x 88 to 173
-      {1, 90, {23, 98, 109, 99}},      // second 45: x 23 to 108
+      {5, 360, {96, 22, 100, 108}},  // minute bar upright
+      {1, 360, {98, 23, 99, 109}},   // second hand: from (98, 108) up to, not including, (98, 22)
+      {7, 360, {94, 45, 102, 108}},  // hour bar at 12 o'clock (00:00:00 and 12:00:00)
+      {1, 180, {98, 88, 99, 174}},   // second hand at 30 s: (98, 88) down to y 173
+      {1, 270, {88, 98, 174, 99}},   // second 15: x 88 to 173
+      {1, 90, {23, 98, 109, 99}},    // second 45: x 23 to 108
   };
   TDialProbe dial;
   for (const auto& c : cases) {

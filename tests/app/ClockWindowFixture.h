@@ -22,7 +22,8 @@ inline ::testing::AssertionResult StoreText(const char* name, const char* text) 
   if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Quorvane\\Lumidal\\Settings", 0, nullptr, 0, KEY_SET_VALUE, nullptr,
                       &key, nullptr) != ERROR_SUCCESS)
     return ::testing::AssertionFailure() << "cannot create the settings key for " << name;
-  const LONG result = RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), DWORD(strlen(text) + 1));
+  const LONG result =
+      RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), DWORD(strlen(text) + 1));
   RegCloseKey(key);
   if (result != ERROR_SUCCESS) return ::testing::AssertionFailure() << "cannot store " << name;
   return ::testing::AssertionSuccess();

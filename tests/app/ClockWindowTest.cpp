@@ -59,17 +59,29 @@ TEST_F(ClockWindowTest, StoredSettingsAreApplied) {
   const TCase cases[] = {
       {.Name = "PosLeft without PosTop", .Stored = {{kPosLeft, 300}}, .Place = TPoint{300, 0}},
       {.Name = "PosTop without PosLeft", .Stored = {{kPosTop, 77}}, .Place = TPoint{kTopRight, 0}},
-      {.Name = "HandColor 7", .Stored = {{kHandColor, 7}}, .HandItem = &TForm1::Black1, .HandColor = 0xFF000000,
+      {.Name = "HandColor 7",
+       .Stored = {{kHandColor, 7}},
+       .HandItem = &TForm1::Black1,
+       .HandColor = 0xFF000000,
        .StoredHandColor = 0},
-      {.Name = "HandColor 1", .Stored = {{kHandColor, 1}}, .HandItem = &TForm1::Gray1, .HandColor = 0xFF7F7F7F,
+      {.Name = "HandColor 1",
+       .Stored = {{kHandColor, 1}},
+       .HandItem = &TForm1::Gray1,
+       .HandColor = 0xFF7F7F7F,
        .StoredHandColor = 1},
       {.Name = "HandColor 4", .Stored = {{kHandColor, 4}}, .HandItem = &TForm1::Blue1, .HandColor = 0xFF0000FF},
-      {.Name = "Transparency 9", .Stored = {{kTransparency, 9}}, .TransparencyItem = &TForm1::N01,
+      {.Name = "Transparency 9",
+       .Stored = {{kTransparency, 9}},
+       .TransparencyItem = &TForm1::N01,
        .StoredTransparency = 0},
-      {.Name = "Transparency 3", .Stored = {{kTransparency, 3}}, .TransparencyItem = &TForm1::N601,
+      {.Name = "Transparency 3",
+       .Stored = {{kTransparency, 3}},
+       .TransparencyItem = &TForm1::N601,
        .StoredTransparency = 3},
       {.Name = "Glass False", .Stored = {{kGlass, 0}}, .Glass = false},
-      {.Name = "StayOnTop True, OnDesktop False", .Stored = {{kStayOnTop, 1}, {kOnDesktop, 0}}, .StayOnTop = true,
+      {.Name = "StayOnTop True, OnDesktop False",
+       .Stored = {{kStayOnTop, 1}, {kOnDesktop, 0}},
+       .StayOnTop = true,
        .OnDesktop = false},
       {.Name = "a Run value of any type", .Stored = {{kAutostartValue, 1, kRunKey}}, .Autostart = true},
   };
@@ -204,10 +216,10 @@ TEST_F(ClockWindowTest, AStoredPlaceOnNoMonitorGivesTheFirstRunPlace) {
     int Left, Top;
     bool Kept;
   } cases[] = {
-      {-5000, 9000, false},                          // far off every monitor
-      {w, 0, false},      {0, h, false},             // just beyond the right and bottom edges
-      {-196, 0, false},   {0, -196, false},          // just beyond the left and top edges
-      {w - 1, h - 1, true}, {-195, -195, true},      // one pixel on the monitor
+      {-5000, 9000, false},                      // far off every monitor
+      {w, 0, false},        {0, h, false},       // just beyond the right and bottom edges
+      {-196, 0, false},     {0, -196, false},    // just beyond the left and top edges
+      {w - 1, h - 1, true}, {-195, -195, true},  // one pixel on the monitor
       {300, 200, true},
   };
   for (const auto& c : cases) {

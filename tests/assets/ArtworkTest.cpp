@@ -135,8 +135,12 @@ TEST(Artwork, CountsOfVisibleAndOpaquePixels) {
 TEST(Face, DialIsClearAndNothingLiesBeyondTheRing) {
   ForEachPixel([](int i, int j) {
     double r = Radius(i, j);
-    if (r < 66.9) { EXPECT_EQ(Alpha(Face(), i, j), 0) << i << "," << j; }
-    if (r > 89) { EXPECT_EQ(Argb(Face(), i, j), 0x00FFFFFFu) << i << "," << j; }
+    if (r < 66.9) {
+      EXPECT_EQ(Alpha(Face(), i, j), 0) << i << "," << j;
+    }
+    if (r > 89) {
+      EXPECT_EQ(Argb(Face(), i, j), 0x00FFFFFFu) << i << "," << j;
+    }
   });
 }
 
@@ -162,10 +166,18 @@ TEST(Face, RingIsOpaqueWithAntialiasedEdges) {
   ForEachPixel([](int i, int j) {
     double r = Radius(i, j), deg = Angle(i, j);
     int a = Alpha(Face(), i, j);
-    if (r >= 80.0 && r <= 87.0) { EXPECT_EQ(a, 255) << i << "," << j; }
-    if (r >= 88.2) { EXPECT_LT(a, 128) << i << "," << j; }
-    if (r >= 79.8 && r <= 87.4) { EXPECT_GE(a, 128) << i << "," << j; }
-    if (r <= 79.0 && r > 76 && deg > 20 && deg < 245) { EXPECT_LT(a, 128) << i << "," << j; }
+    if (r >= 80.0 && r <= 87.0) {
+      EXPECT_EQ(a, 255) << i << "," << j;
+    }
+    if (r >= 88.2) {
+      EXPECT_LT(a, 128) << i << "," << j;
+    }
+    if (r >= 79.8 && r <= 87.4) {
+      EXPECT_GE(a, 128) << i << "," << j;
+    }
+    if (r <= 79.0 && r > 76 && deg > 20 && deg < 245) {
+      EXPECT_LT(a, 128) << i << "," << j;
+    }
   });
 }
 
@@ -185,8 +197,7 @@ TEST(Face, RingShadingFollowsTheLightFromTheUpperLeft) {
         },
         &n);
     ASSERT_GT(n, 10) << deg;
-    EXPECT_LE(ChannelDistance(mean, table[k]), 6)
-        << deg << " degrees: " << Hex(mean) << ", want " << Hex(table[k]);
+    EXPECT_LE(ChannelDistance(mean, table[k]), 6) << deg << " degrees: " << Hex(mean) << ", want " << Hex(table[k]);
   }
 }
 
@@ -231,7 +242,9 @@ TEST(Face, InnerShadowLiesAtTheUpperLeftOnly) {
     double r = Radius(i, j), deg = Angle(i, j);
     if (r < 76.2 || r > 78.5) return;
     int a = Alpha(Face(), i, j);
-    if (deg >= 20 && deg <= 250) { EXPECT_EQ(a, 0) << i << "," << j; }
+    if (deg >= 20 && deg <= 250) {
+      EXPECT_EQ(a, 0) << i << "," << j;
+    }
     if (deg >= 295 && deg <= 335) {
       ++shaded;
       EXPECT_GE(a, 175) << i << "," << j;
@@ -284,8 +297,7 @@ TEST(Face, MarksAreLitLikeTheRing) {
     double Deg;
     uint32_t Rgb;
   };
-  for (const TCase& c :
-       {TCase{0, 0x75715D}, TCase{90, 0x736D59}, TCase{180, 0x5B5D58}, TCase{270, 0x51524F}}) {
+  for (const TCase& c : {TCase{0, 0x75715D}, TCase{90, 0x736D59}, TCase{180, 0x5B5D58}, TCase{270, 0x51524F}}) {
     uint32_t mean = MeanColour(Face(), [&](int i, int j) {
       double r = Radius(i, j);
       return r > 66 && r < 76 && AngleDistance(Angle(i, j), c.Deg) <= 20 && Alpha(Face(), i, j) == 255;
@@ -381,12 +393,10 @@ TEST(Glass, RidgeRisesToTheUpperLeft) {
     double Deg;
     int Peak;
   };
-  for (const TCase& c :
-       {TCase{210, 19}, TCase{220, 31}, TCase{260, 45}, TCase{310, 71}, TCase{0, 28}, TCase{10, 17}}) {
+  for (const TCase& c : {TCase{210, 19}, TCase{220, 31}, TCase{260, 45}, TCase{310, 71}, TCase{0, 28}, TCase{10, 17}}) {
     int peak = 0;
     ForEachPixel([&](int i, int j) {
-      if (Radius(i, j) > 40 && AngleDistance(Angle(i, j), c.Deg) <= 1)
-        peak = std::max(peak, Alpha(Glass(), i, j));
+      if (Radius(i, j) > 40 && AngleDistance(Angle(i, j), c.Deg) <= 1) peak = std::max(peak, Alpha(Glass(), i, j));
     });
     EXPECT_NEAR(peak, c.Peak, 4) << c.Deg << " degrees";
   }
@@ -402,7 +412,9 @@ TEST(Glass, RidgeRisesToTheUpperLeft) {
   }
   EXPECT_EQ(Argb(Glass(), 46, 54), 0x47FFFFFFu);
   ForEachPixel([](int i, int j) {
-    if (Alpha(Glass(), i, j) >= 70) { EXPECT_LE(std::hypot(i - 46, j - 54), 8) << i << "," << j; }
+    if (Alpha(Glass(), i, j) >= 70) {
+      EXPECT_LE(std::hypot(i - 46, j - 54), 8) << i << "," << j;
+    }
   });
 }
 

@@ -9,7 +9,10 @@ TEST(WideText, RoundTripsAndReplacesInvalidSequences) {
   const std::string text = "Ungültiger Datentyp für 'Glass' € 𝄞";
   EXPECT_EQ(Utf8ToWide(text), L"Ungültiger Datentyp für 'Glass' € \U0001D11E");
   EXPECT_EQ(WideToUtf8(Utf8ToWide(text)), text);
-  EXPECT_EQ(Utf8ToWide("a\xFF" "b"), L"a\xFFFD" L"b");
+  EXPECT_EQ(Utf8ToWide("a\xFF"
+                       "b"),
+            L"a\xFFFD"
+            L"b");
   EXPECT_EQ(Utf8ToWide(""), L"");
 }
 
@@ -24,9 +27,15 @@ TEST(WideText, TheStrictConversionRefusesMalformedText) {
   } cases[] = {
       {"Uhr \xC3\xBC", TUtf8Errors::Refuse, true, L"Uhr \u00fc"},
       {"", TUtf8Errors::Refuse, true, L""},
-      {"a\xFF" "b", TUtf8Errors::Refuse, false, L""},
+      {"a\xFF"
+       "b",
+       TUtf8Errors::Refuse, false, L""},
       {"\xC3\x28", TUtf8Errors::Refuse, false, L""},
-      {"a\xFF" "b", TUtf8Errors::Replace, true, L"a\xFFFD" L"b"},
+      {"a\xFF"
+       "b",
+       TUtf8Errors::Replace, true,
+       L"a\xFFFD"
+       L"b"},
   };
   std::wstring wide = L"left over";
   for (const auto& c : cases) {

@@ -34,10 +34,10 @@ TEST(Stream, ABlockOfTheWrongLengthOrNoPixelsIsRejectedAndChangesNothing) {
       {3, 0, 0, 0},
       std::vector<uint8_t>(good.begin(), good.end() - 1),
       std::vector<uint8_t>(good.begin(), good.begin() + 8),
-      {0, 0, 0, 0, 0, 0, 0, 0},           // 0 x 0, as an empty image is saved
-      {0, 0, 0, 0, 7, 0, 0, 0},           // width 0: no pixel bytes needed for any height
+      {0, 0, 0, 0, 0, 0, 0, 0},  // 0 x 0, as an empty image is saved
+      {0, 0, 0, 0, 7, 0, 0, 0},  // width 0: no pixel bytes needed for any height
       {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F},
-      {5, 0, 0, 0, 0, 0, 0, 0},           // height 0
+      {5, 0, 0, 0, 0, 0, 0, 0},  // height 0
   };
   bad.push_back(good);
   bad.back().push_back(0);

@@ -6,21 +6,20 @@ namespace {
 
 TFormObject SampleForm() {
   TFormObject menu{"TPopupMenu", "PopupMenu1", {}, {{"TMenuItem", "N1", {{"Caption", std::string("-")}}, {}}}};
-  return TFormObject{
-      "TForm1",
-      "Form1",
-      {{"Left", int32_t(525)},
-       {"Top", int32_t(-7)},
-       {"Caption", std::string("Lumidal")},
-       {"BorderIcons", TFormSet{}},
-       {"Kernel.Width", 3.0},
-       {"Active", false},
-       {"Enabled", true},
-       {"OnCreate", TFormIdent{"FormCreate"}},
-       {"Bitmap.Data", TFormBinary{{1, 2, 3}}},
-       {"Items", TFormCollection{{{{"Bitmap.Data", TFormBinary{{9}}}}, {}}}},
-       {"Style", TFormSet{{"fsBold", "fsItalic"}}}},
-      {menu}};
+  return TFormObject{"TForm1",
+                     "Form1",
+                     {{"Left", int32_t(525)},
+                      {"Top", int32_t(-7)},
+                      {"Caption", std::string("Lumidal")},
+                      {"BorderIcons", TFormSet{}},
+                      {"Kernel.Width", 3.0},
+                      {"Active", false},
+                      {"Enabled", true},
+                      {"OnCreate", TFormIdent{"FormCreate"}},
+                      {"Bitmap.Data", TFormBinary{{1, 2, 3}}},
+                      {"Items", TFormCollection{{{{"Bitmap.Data", TFormBinary{{9}}}}, {}}}},
+                      {"Style", TFormSet{{"fsBold", "fsItalic"}}}},
+                     {menu}};
 }
 
 TEST(FormStream, EveryValueKindSurvivesTheRoundTrip) {

@@ -33,14 +33,14 @@ TEST_F(CreateFormTest, ReadsTheResourceInStreamOrderThenRunsOnCreate) {
   Application->CreateForm(TestForm1);
   ASSERT_NE(TestForm1, nullptr);
   EXPECT_EQ(gLog, (TLog{"constructed, reference set",
-                                // the form's values, in the order stored
-                                "TestForm1.Left", "TestForm1.Top", "TestForm1.Width", "TestForm1.Height",
-                                "TestForm1.Caption", "TestForm1.BorderStyle", "TestForm1.BorderIcons",
-                                "TestForm1.OnCreate", "TestForm1.OnShow", "TestForm1.OnDestroy",
-                                // the components' values, then the references, then Loaded, root last
-                                "Probe1.Note=first", "Probe1.Note=again", "Probe2.Note=second",
-                                "Probe1.Buddy=Probe2", "Probe2.Buddy=Probe1", "Loaded Probe1", "Loaded Probe2",
-                                "Loaded TestForm1", "OnCreate", "OnCreate finished"}));
+                        // the form's values, in the order stored
+                        "TestForm1.Left", "TestForm1.Top", "TestForm1.Width", "TestForm1.Height", "TestForm1.Caption",
+                        "TestForm1.BorderStyle", "TestForm1.BorderIcons", "TestForm1.OnCreate", "TestForm1.OnShow",
+                        "TestForm1.OnDestroy",
+                        // the components' values, then the references, then Loaded, root last
+                        "Probe1.Note=first", "Probe1.Note=again", "Probe2.Note=second", "Probe1.Buddy=Probe2",
+                        "Probe2.Buddy=Probe1", "Loaded Probe1", "Loaded Probe2", "Loaded TestForm1", "OnCreate",
+                        "OnCreate finished"}));
   EXPECT_EQ(Application->MainForm(), TestForm1);
   EXPECT_EQ(TestForm1->Probe1->Buddy, TestForm1->Probe2);
   EXPECT_EQ(TestForm1->Probe2->Buddy, TestForm1->Probe1);
@@ -107,8 +107,10 @@ TEST_F(CreateFormTest, StoredValuesThatDoNotFitRaise) {
       {"handler the form lacks", form({{"OnCreate", TFormIdent{"NoSuchHandler"}}})},
       {"unknown timer property", form({}, {{"TTimer", "T", {{"Tag", int32_t(1)}}, {}}})},
       {"negative interval", form({}, {{"TTimer", "T", {{"Interval", int32_t(-1)}}, {}}})},
-      {"unknown menu item property", form({}, {{"TPopupMenu", "M", {}, {{"TMenuItem", "I", {{"Hint", std::string("x")}}, {}}}}})},
-      {"group index out of range", form({}, {{"TPopupMenu", "M", {}, {{"TMenuItem", "I", {{"GroupIndex", int32_t(256)}}, {}}}}})},
+      {"unknown menu item property",
+       form({}, {{"TPopupMenu", "M", {}, {{"TMenuItem", "I", {{"Hint", std::string("x")}}, {}}}}})},
+      {"group index out of range",
+       form({}, {{"TPopupMenu", "M", {}, {{"TMenuItem", "I", {{"GroupIndex", int32_t(256)}}, {}}}}})},
       {"a timer inside a menu", form({}, {{"TPopupMenu", "M", {}, {{"TTimer", "T", {}, {}}}}})},
   };
   TReader::RegisterClass<TTimer>("TTimer");
@@ -138,9 +140,9 @@ TEST_F(RunTest, ShowsTheMainFormThenDestroysItInOrder) {
   EXPECT_EQ(Application->ComponentCount(), 0);
   // OnShow before the window is visible; OnDestroy after the loop, once the window is hidden and
   // while all 11 components exist; the window goes before the components, which go last first.
-  EXPECT_EQ(gLog, (TLog{"OnShow, window not visible", "tick, window visible",
-                                "OnDestroy, window not visible, components 10", "~Probe2 form window gone",
-                                "~Probe1 form window gone"}));
+  EXPECT_EQ(gLog,
+            (TLog{"OnShow, window not visible", "tick, window visible", "OnDestroy, window not visible, components 10",
+                  "~Probe2 form window gone", "~Probe1 form window gone"}));
 }
 
 TEST_F(RunTest, ProcessMessagesDeliversTicksAndAQuitEndsRunLater) {
@@ -191,8 +193,8 @@ void InstallHook(THook& hook, TForm& form) {
     if (m.Msg == WM_SIZE) hook.SizesSeenOnWmSize.emplace_back(form.Width(), form.Height());
     m.Result = CallWindowProcW(hook.Old, hook.Window, m.Msg, m.WParam, m.LParam);
   });
-  hook.Old = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(hook.Window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(hook.Proc)));
+  hook.Old =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hook.Window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(hook.Proc)));
 }
 
 TEST_F(FormWindowTest, HookedWmSizeAlreadyReadsTheNewSize) {
@@ -283,8 +285,8 @@ TEST_F(FormWindowTest, BorderStyleChangeRecreatesTheWindowKeepingItsState) {
   TestForm1->SetBorderStyle(bsSizeable);
   TestForm1->SetBorderIcons(biSystemMenu | biMaximize);
   EXPECT_FALSE(IsWindowVisible(TestForm1->Handle()));
-  EXPECT_EQ(GetWindowLongPtrW(TestForm1->Handle(), GWL_STYLE) & (WS_THICKFRAME | WS_SYSMENU | WS_MAXIMIZEBOX |
-                                                                 WS_MINIMIZEBOX),
+  EXPECT_EQ(GetWindowLongPtrW(TestForm1->Handle(), GWL_STYLE) &
+                (WS_THICKFRAME | WS_SYSMENU | WS_MAXIMIZEBOX | WS_MINIMIZEBOX),
             WS_THICKFRAME | WS_SYSMENU | WS_MAXIMIZEBOX);
 }
 

@@ -38,9 +38,9 @@ class TTestForm : public TForm {
   TMenuItem* Last1 = nullptr;
 
   // What the handlers do besides reporting, set by each test.
-  std::string CreateError;                  // FormCreate raises this when not empty
-  std::function<void(int tick)> OnTick;     // Timer1Timer, with the tick's number from 1
-  std::function<void(TMessage&)> OnMessage; // runs before the form's own window procedure
+  std::string CreateError;                   // FormCreate raises this when not empty
+  std::function<void(int tick)> OnTick;      // Timer1Timer, with the tick's number from 1
+  std::function<void(TMessage&)> OnMessage;  // runs before the form's own window procedure
   int Ticks = 0;
   std::vector<TObject*> Clicked;
 
@@ -66,5 +66,3 @@ class TFormsTest : public TAppTest {
   void SetUp() override;
   void TearDown() override;
 };
-
-

@@ -41,8 +41,8 @@ TEST(ObjectInstance, ServesAsTheProcedureOfARealWindow) {
     seen.push_back(m.Msg);
     m.Result = m.Msg == WM_APP ? LRESULT(m.LParam) + 1 : 0;
   });
-  auto old = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(window.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+  auto old =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrW(window.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
   EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window.Handle(), GWLP_WNDPROC)), proc);
   // A pointer-sized value survives the trip both ways.
   LPARAM big = LPARAM(sizeof(LPARAM) == 8 ? 0x123456789ALL : 0x12345678L);

@@ -21,8 +21,7 @@ TEST(Blend, PixelFormulaCases) {
       {0x01FFFFFF, 0x00000000, 0x00010101},  // colour (255 + 128) div 256 = 1, alpha (1 + 128) div 256 = 0
       {0x80FF0000, 0xFF0000FF, 0xC0800080},  // halfway: alpha 192, red and blue 128
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(BlendPixel(c.Src, c.Dst), c.Expected) << std::hex << c.Src << " over " << c.Dst;
+  for (const auto& c : cases) EXPECT_EQ(BlendPixel(c.Src, c.Dst), c.Expected) << std::hex << c.Src << " over " << c.Dst;
 }
 
 TEST(Blend, CoverageScalesTheAlpha) {
@@ -54,7 +53,8 @@ TEST(Blend, DrawAtEqualSizeIsThePixelBlendEverywhere) {
       for (int i = 0; i < width * 5; ++i) expected.Bits()[i] = BlendPixel(src.Bits()[i], dst.Bits()[i]);
       dst.Draw(dst.BoundsRect(), src.BoundsRect(), src);
       for (int i = 0; i < width * 5; ++i)
-        ASSERT_EQ(dst.Bits()[i], expected.Bits()[i]) << "width " << width << (sparse ? " sparse" : "") << " pixel " << i;
+        ASSERT_EQ(dst.Bits()[i], expected.Bits()[i])
+            << "width " << width << (sparse ? " sparse" : "") << " pixel " << i;
     }
   }
 }
@@ -160,8 +160,9 @@ TEST(Blend, CoverageRunIsThePixelBlendEverywhere) {
       std::vector<TColor32> expected = dst;
       const int n = int(coverage.size()) - offset;
       for (int i = 0; i < n; ++i)
-        if (coverage[size_t(offset + i)]) expected[size_t(offset + i)] =
-            BlendPixelCoverage(color, dst[size_t(offset + i)], coverage[size_t(offset + i)]);
+        if (coverage[size_t(offset + i)])
+          expected[size_t(offset + i)] =
+              BlendPixelCoverage(color, dst[size_t(offset + i)], coverage[size_t(offset + i)]);
       BlendCoverageRun(dst.data() + offset, coverage.data() + offset, n, color);
       ASSERT_EQ(dst, expected) << std::hex << color << " offset " << offset;
     }

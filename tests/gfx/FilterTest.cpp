@@ -6,9 +6,9 @@ namespace {
 
 TEST(Filters, IntensityWeights) {
   const std::pair<TColor32, uint32_t> cases[] = {
-      {0xFF808080, 128}, {0xFFFF0000, 60}, {0xFF00FF00, 173}, {0xFF0000FF, 20}, {0xFFFFFFFF, 255},
-      {0x00FFFFFF, 255},  // the alpha pixel's own alpha plays no part
-      {0xFF000000, 0},    {0xFFABABAB, 171},
+      {0xFF808080, 128}, {0xFFFF0000, 60},  {0xFF00FF00, 173},
+      {0xFF0000FF, 20},  {0xFFFFFFFF, 255}, {0x00FFFFFF, 255},  // the alpha pixel's own alpha plays no part
+      {0xFF000000, 0},   {0xFFABABAB, 171},
   };
   // Widths 1 and 7 reach both the four-at-a-time loop and the remainder.
   for (int width : {1, 7}) {

@@ -6,8 +6,7 @@
 inline TPolygon32 HourBar(float angle) {
   TPolygon32 bar;
   bar.Antialiased = true;
-  for (TFixedPoint p : {FixedPoint(102, 108), FixedPoint(94, 108), FixedPoint(94, 45), FixedPoint(102, 45)})
-    bar.Add(p);
+  for (TFixedPoint p : {FixedPoint(102, 108), FixedPoint(94, 108), FixedPoint(94, 45), FixedPoint(102, 45)}) bar.Add(p);
   TAffineTransformation t;
   t.Rotate(98, 98, angle);
   bar.Transform(t);

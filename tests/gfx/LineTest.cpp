@@ -21,8 +21,7 @@ struct TCanvas : TBitmap32 {
 };
 
 TEST(Line, GammaTableIsTheRoundedPowerCurve) {
-  for (int i = 0; i < 256; ++i)
-    EXPECT_EQ(GAMMA_TABLE[i], int(std::nearbyint(255 * std::pow(i / 255.0, 0.7)))) << i;
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(GAMMA_TABLE[i], int(std::nearbyint(255 * std::pow(i / 255.0, 0.7)))) << i;
   EXPECT_EQ(GAMMA_TABLE[0], 0);
   EXPECT_EQ(GAMMA_TABLE[255], 255);
 }
@@ -43,9 +42,9 @@ TEST(Line, StraightLinesHaveNoAntialiasingStartDrawnEndNot) {
       {5, 1, 2, 4, false, {{5, 1}, {4, 2}, {3, 3}}},
       {3, 3, 3, 3, false, {}},
       {3, 3, 3, 3, true, {{3, 3}}},
-      {-3, 2, 3, 2, false, {{0, 2}, {1, 2}, {2, 2}}},       // clipped at the left
-      {4, -2, 7, 1, true, {{6, 0}, {7, 1}}},                // clipped at the top
-      {5, 5, 10, 0, false, {{5, 5}, {6, 4}, {7, 3}}},       // clipped at the right
+      {-3, 2, 3, 2, false, {{0, 2}, {1, 2}, {2, 2}}},  // clipped at the left
+      {4, -2, 7, 1, true, {{6, 0}, {7, 1}}},           // clipped at the top
+      {5, 5, 10, 0, false, {{5, 5}, {6, 4}, {7, 3}}},  // clipped at the right
       {-100, 5, 100, 5, false, {{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}, {6, 5}, {7, 5}}},
       {INT_MAX, 6, INT_MIN, 6, false, {{0, 6}, {1, 6}, {2, 6}, {3, 6}, {4, 6}, {5, 6}, {6, 6}, {7, 6}}},
       {INT_MIN, INT_MIN, INT_MAX, INT_MAX, false, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}}},

@@ -128,7 +128,8 @@ TEST(Polygon, DrawFillBlendsByCoverage) {
   p.DrawFill(b, color);
   const std::vector<int> coverage = CoverageOf(points, 8, 6);
   for (int i = 0; i < 48; ++i) {
-    const TColor32 expected = coverage[size_t(i)] ? BlendPixelCoverage(color, 0xFF102030, uint32_t(coverage[size_t(i)])) : 0xFF102030;
+    const TColor32 expected =
+        coverage[size_t(i)] ? BlendPixelCoverage(color, 0xFF102030, uint32_t(coverage[size_t(i)])) : 0xFF102030;
     EXPECT_EQ(b.Bits()[i], expected) << i % 8 << "," << i / 8;
   }
   EXPECT_EQ(b.Pixel(3, 2), BlendPixel(color, 0xFF102030));  // a fully covered pixel: the plain blend
@@ -163,7 +164,8 @@ TEST(Polygon, AKeptCoverageFillsAsAFreshOneDoes) {
   }
   const std::vector<int> expected = CoverageOf(star, 20, 12);
   for (int i = 0; i < 20 * 12; ++i)
-    EXPECT_EQ(small.Bits()[i], expected[size_t(i)] ? BlendPixelCoverage(0xC0FFFFFF, 0, uint32_t(expected[size_t(i)])) : 0u)
+    EXPECT_EQ(small.Bits()[i],
+              expected[size_t(i)] ? BlendPixelCoverage(0xC0FFFFFF, 0, uint32_t(expected[size_t(i)])) : 0u)
         << i;
 }
 

@@ -126,11 +126,11 @@ TEST_F(LayeredFormTest, ClientMouseMessagesArePostedAsTheirNonClientTwins) {
     int X, Y;
     bool Converted;
   } cases[] = {
-      {WM_MOUSEMOVE, 5, 5, true},      {WM_LBUTTONDOWN, 5, 29, true},  {WM_LBUTTONUP, 39, 0, true},
-      {WM_LBUTTONDBLCLK, 5, 5, true},  {WM_RBUTTONDOWN, 5, 5, true},   {WM_RBUTTONUP, 5, 5, true},
-      {WM_RBUTTONDBLCLK, 5, 5, true},  {WM_MBUTTONDOWN, 5, 5, true},   {WM_MBUTTONUP, 5, 5, true},
-      {WM_MBUTTONDBLCLK, 5, 5, true},  {WM_LBUTTONDOWN, 500, 5, true},  // x is not examined
-      {WM_LBUTTONDOWN, 5, 30, false},  // y at the height: passed on
+      {WM_MOUSEMOVE, 5, 5, true},     {WM_LBUTTONDOWN, 5, 29, true},  {WM_LBUTTONUP, 39, 0, true},
+      {WM_LBUTTONDBLCLK, 5, 5, true}, {WM_RBUTTONDOWN, 5, 5, true},   {WM_RBUTTONUP, 5, 5, true},
+      {WM_RBUTTONDBLCLK, 5, 5, true}, {WM_MBUTTONDOWN, 5, 5, true},   {WM_MBUTTONUP, 5, 5, true},
+      {WM_MBUTTONDBLCLK, 5, 5, true}, {WM_LBUTTONDOWN, 500, 5, true},  // x is not examined
+      {WM_LBUTTONDOWN, 5, 30, false},                                  // y at the height: passed on
       {WM_LBUTTONDOWN, 5, -5, false},  // a captured mouse above the window: 65531, passed on
       {WM_MOUSEWHEEL, 5, 5, false},    // outside the range
   };
@@ -220,11 +220,14 @@ TEST_F(LayeredFormTest, LoadedCompletesAPendingActivationAndHidesTheTaskbarButto
   image.SetSize(12, 8);
   image.Clear(0xFF000000);
   auto root = new TProbeForm(Application);
-  TFormObject stream{"TProbeForm", "Probe",
-                     {},
-                     {{"TLayeredForm", "Layered",
-                       {{"Active", true}, {"HideFromTaskbar", true}, {"Bitmap.Data", TFormBinary{SaveBitmap32Data(image)}}},
-                       {}}}};
+  TFormObject stream{
+      "TProbeForm",
+      "Probe",
+      {},
+      {{"TLayeredForm",
+        "Layered",
+        {{"Active", true}, {"HideFromTaskbar", true}, {"Bitmap.Data", TFormBinary{SaveBitmap32Data(image)}}},
+        {}}}};
   TReader(*root).ReadRoot(stream);
   auto loaded = dynamic_cast<TLayeredForm*>(root->FindComponent("Layered"));
   ASSERT_NE(loaded, nullptr);

@@ -37,8 +37,8 @@ TEST_F(LayeredFrameTest, LayersAndFrameFromTheSourcePixels) {
     TColor32 Skin, Mask, Frame;
   } cases[] = {
       {0, 0x00000000, 0xFF000000, 0x00000000},  // transparent white: transparent black
-      {1, kOpaque, 0xFFFFFFFF, kOpaque},         // opaque: copied unchanged
-      {2, 0xAB716D64, 0xFFABABAB, 0xAB716D64},   // partial: colours multiplied, alpha 171
+      {1, kOpaque, 0xFFFFFFFF, kOpaque},        // opaque: copied unchanged
+      {2, 0xAB716D64, 0xFFABABAB, 0xAB716D64},  // partial: colours multiplied, alpha 171
   };
   for (const auto& c : cases) {
     EXPECT_EQ(frame.Skin()->Pixel(c.X, 0), c.Skin) << c.X;
@@ -183,7 +183,8 @@ TEST(LayeredFrame, EveryFrameEqualsTheOneComposedFromFreshCopies) {
   source.SetSize(64, 64);
   source.DrawMode = dmBlend;
   for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) source.SetPixel(x, y, Color32(uint8_t(x * 4), uint8_t(y * 5), 90, uint8_t((x * y) % 256)));
+    for (int x = 0; x < 64; ++x)
+      source.SetPixel(x, y, Color32(uint8_t(x * 4), uint8_t(y * 5), 90, uint8_t((x * y) % 256)));
   TBitmap32 overlay;  // transparent but for a band, as the glass is
   overlay.SetSize(64, 64);
   overlay.DrawMode = dmBlend;
@@ -226,8 +227,7 @@ TEST(LayeredFrame, EveryFrameEqualsTheOneComposedFromFreshCopies) {
   frame.Activate();
   for (k = 1; k < 120; ++k) {
     if (k == 60) frame.Resize({64, 64});  // the same size: the layers are rebuilt, the frame starts afresh
-    if (k % 10 == 0)
-      frame.SetAlphaBlendValue(uint8_t(k));  // composes the frame, then again below
+    if (k % 10 == 0) frame.SetAlphaBlendValue(uint8_t(k));  // composes the frame, then again below
     frame.UpdateLayered();
 
     auto skin = std::make_unique<TBitmap32>();

@@ -20,18 +20,14 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& file) {
 
 TPeResources::TPeResources(const std::filesystem::path& file) : TPeResources(ReadFile(file)) {}
 
-TPeResources::TPeResources(std::vector<uint8_t> image) : FImage(std::move(image)) {
-  ParseHeaders();
-}
+TPeResources::TPeResources(std::vector<uint8_t> image) : FImage(std::move(image)) { ParseHeaders(); }
 
 uint16_t TPeResources::U16(size_t offset) const {
   if (offset > FImage.size() || FImage.size() - offset < 2) throw EPeError("read past the end of the file");
   return uint16_t(FImage[offset] | FImage[offset + 1] << 8);
 }
 
-uint32_t TPeResources::U32(size_t offset) const {
-  return uint32_t(U16(offset)) | uint32_t(U16(offset + 2)) << 16;
-}
+uint32_t TPeResources::U32(size_t offset) const { return uint32_t(U16(offset)) | uint32_t(U16(offset + 2)) << 16; }
 
 void TPeResources::ParseHeaders() {
   if (U16(0) != 0x5A4D) throw EPeError("no MZ header");
@@ -58,8 +54,7 @@ void TPeResources::ParseHeaders() {
       directoryCountAt = optional + 108;
       directoriesAt = optional + 112;
       break;
-    default:
-      throw EPeError("unknown optional header");
+    default: throw EPeError("unknown optional header");
   }
   const uint32_t directoryCount = U32(directoryCountAt);
   if (directoryCount <= kResourceDirectoryIndex ||

@@ -199,8 +199,8 @@ TEST_P(ProgramResources, IconGroupListsNineImagesEachPresent) {
     EXPECT_EQ(image.Size, e.Size);
     EXPECT_EQ(image.Bits, e.Bits);
   }
-  const std::set<std::pair<int, int>> expected = {{16, 8}, {16, 24}, {16, 32}, {32, 8}, {32, 24},
-                                                  {32, 32}, {48, 8}, {48, 24}, {48, 32}};
+  const std::set<std::pair<int, int>> expected = {{16, 8},  {16, 24}, {16, 32}, {32, 8}, {32, 24},
+                                                  {32, 32}, {48, 8},  {48, 24}, {48, 32}};
   EXPECT_EQ(entries.size(), 9u);
   EXPECT_EQ(listed, expected);
 }
@@ -268,10 +268,14 @@ TEST_P(ProgramResources, VersionRecordHoldsVersionsAndStrings) {
   EXPECT_EQ(translation, (std::vector<uint8_t>{0x09, 0x04, 0xE4, 0x04}));
 
   const std::pair<std::u16string, std::u16string> expected[] = {
-      {u"FileDescription", u"Quorvane Desktop Clock"}, {u"Comments", u"FREEWARE"},
-      {u"FileVersion", u"1.0.1.0"},                    {u"ProductVersion", u"1.0.0.0"},
-      {u"ProductName", u"Quorvane Desktop Clock"},     {u"CompanyName", u"Quorvane"},
-      {u"InternalName", u"lumidal.exe"},               {u"OriginalFilename", u"lumidal.exe"},
+      {u"FileDescription", u"Quorvane Desktop Clock"},
+      {u"Comments", u"FREEWARE"},
+      {u"FileVersion", u"1.0.1.0"},
+      {u"ProductVersion", u"1.0.0.0"},
+      {u"ProductName", u"Quorvane Desktop Clock"},
+      {u"CompanyName", u"Quorvane"},
+      {u"InternalName", u"lumidal.exe"},
+      {u"OriginalFilename", u"lumidal.exe"},
   };
   for (const auto& [key, value] : expected) {
     SCOPED_TRACE(ResourceIdText(key));

@@ -51,7 +51,11 @@ TEST_F(SettingsStoreTest, StoredTypesAsTheReadsSeeThem) {
       {"text of three characters", "HandColor", REG_SZ, AnsiText("abc"), 0, "Ungültiger Datentyp für 'HandColor'"},
       {"text of four characters", "PosLeft", REG_SZ, AnsiText("1000"), 0, "Fehler beim Holen der Daten für 'PosLeft'"},
       {"4 binary bytes", "Transparency", REG_BINARY, {1, 0, 0, 0}, 0, "Ungültiger Datentyp für 'Transparency'"},
-      {"8 binary bytes", "Transparency", REG_BINARY, {1, 0, 0, 0, 0, 0, 0, 0}, 0,
+      {"8 binary bytes",
+       "Transparency",
+       REG_BINARY,
+       {1, 0, 0, 0, 0, 0, 0, 0},
+       0,
        "Fehler beim Holen der Daten für 'Transparency'"},
       {"QWORD", "PosLeft", REG_QWORD, {5, 0, 0, 0, 0, 0, 0, 0}, 0, "Fehler beim Holen der Daten für 'PosLeft'"},
       {"big-endian DWORD", "StayOnTop", REG_DWORD_BIG_ENDIAN, {0, 0, 0, 1}, 0, "Ungültiger Datentyp für 'StayOnTop'"},
@@ -128,8 +132,8 @@ TEST_F(SettingsStoreTest, TextsAreStoredExactlyAsRegSzWithTheirNul) {
       {"", L"", true},
       {"\"C:\\Program Files\\Lumidal\\lumidal.exe\"", L"\"C:\\Program Files\\Lumidal\\lumidal.exe\"", true},
       // Characters outside the ANSI code page must survive: the path of the executable.
-      {"\"C:\\Programme\\Uhr \u00fc \u6642\u8a08\\lumidal.exe\"", L"\"C:\\Programme\\Uhr \u00fc \u6642\u8a08\\lumidal.exe\"",
-       false},
+      {"\"C:\\Programme\\Uhr \u00fc \u6642\u8a08\\lumidal.exe\"",
+       L"\"C:\\Programme\\Uhr \u00fc \u6642\u8a08\\lumidal.exe\"", false},
   };
   for (const TTextCase& c : cases) {
     SCOPED_TRACE(c.Text);
@@ -231,8 +235,8 @@ class SettingsSchemaTest : public RegistryFixture {
 
 TEST_F(SettingsSchemaTest, ValuesLieUnderTheClocksKeys) {
   const std::vector<std::pair<const char*, const char*>> values = {
-      {kPosLeft, "PosLeft"},     {kPosTop, "PosTop"},       {kGlass, "Glass"},
-      {kStayOnTop, "StayOnTop"}, {kOnDesktop, "OnDesktop"}, {kHandColor, "HandColor"},
+      {kPosLeft, "PosLeft"},           {kPosTop, "PosTop"},       {kGlass, "Glass"},
+      {kStayOnTop, "StayOnTop"},       {kOnDesktop, "OnDesktop"}, {kHandColor, "HandColor"},
       {kTransparency, "Transparency"},
   };
   int32_t n = 0;

@@ -120,8 +120,8 @@ void TBoxWatcher::Watch() {
         wchar_t text[512] = {};
         DWORD_PTR length = 0;
         HWND label = GetDlgItem(box, 0xFFFF);
-        if (!label || !SendMessageTimeoutW(label, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_BLOCK, 1000,
-                                           &length))
+        if (!label ||
+            !SendMessageTimeoutW(label, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_BLOCK, 1000, &length))
           wcscpy(text, L"<no text in control 0xFFFF>");
         {
           std::lock_guard<std::mutex> lock(FLock);
@@ -180,7 +180,8 @@ long CountHandles() {
   const ULONG entries = *reinterpret_cast<const ULONG*>(buffer.data());
   auto entry = reinterpret_cast<const TSystemHandleEntry*>(buffer.data() + sizeof(void*));
   const USHORT self = USHORT(GetCurrentProcessId());
-  return long(std::count_if(entry, entry + entries, [self](const TSystemHandleEntry& e) { return e.ProcessId == self; }));
+  return long(
+      std::count_if(entry, entry + entries, [self](const TSystemHandleEntry& e) { return e.ProcessId == self; }));
 }
 
 long CountGdiObjects() {

@@ -78,4 +78,3 @@ struct TProcessResources {
   size_t CommittedBytes = 0;
 };
 TProcessResources CurrentProcessResources();
-

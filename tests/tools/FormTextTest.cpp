@@ -47,20 +47,19 @@ TEST(FormText, EveryKindOfValue) {
       "  object Timer1: TTimer\n"
       "  end\n"
       "end\n");
-  const TFormObject expected{
-      "TForm1",
-      "Form1",
-      {{"Caption", std::string("It's")},
-       {"Top", int32_t(-7)},
-       {"Kernel.Width", 3.5},
-       {"Active", true},
-       {"Visible", false},
-       {"DrawMode", TFormIdent{"dmBlend"}},
-       {"BorderIcons", TFormSet{{"biSystemMenu", "biMinimize"}}},
-       {"Empty", TFormSet{}},
-       {"Bitmap.Data", TFormBinary{NamedImage(std::filesystem::path("base") / "face.png")}},
-       {"Bitmaps", TFormCollection{{{{"N", int32_t(1)}}}}}},
-      {{"TTimer", "Timer1", {}, {}}}};
+  const TFormObject expected{"TForm1",
+                             "Form1",
+                             {{"Caption", std::string("It's")},
+                              {"Top", int32_t(-7)},
+                              {"Kernel.Width", 3.5},
+                              {"Active", true},
+                              {"Visible", false},
+                              {"DrawMode", TFormIdent{"dmBlend"}},
+                              {"BorderIcons", TFormSet{{"biSystemMenu", "biMinimize"}}},
+                              {"Empty", TFormSet{}},
+                              {"Bitmap.Data", TFormBinary{NamedImage(std::filesystem::path("base") / "face.png")}},
+                              {"Bitmaps", TFormCollection{{{{"N", int32_t(1)}}}}}},
+                             {{"TTimer", "Timer1", {}, {}}}};
   EXPECT_EQ(form, expected);
 }
 

@@ -38,21 +38,27 @@ TEST(Png, EveryColourTypeReadsAsRgba) {
       {"gray16-2x2.png", 2, 2, {{1, 0, {255, 255, 255, 255}}, {0, 1, {128, 128, 128, 255}}}},
       {"graya8-2x2.png", 2, 2, {{1, 0, {30, 30, 30, 40}}, {0, 1, {50, 50, 50, 60}}}},
       // Palette 0 red with alpha 0, 1 green with alpha 128, 2 blue and 3 white without a tRNS entry.
-      {"palette-trns-4x2.png", 4, 2, {{0, 0, {255, 0, 0, 0}}, {1, 0, {0, 255, 0, 128}}, {3, 0, {255, 255, 255, 255}},
-                                      {1, 1, {0, 0, 255, 255}}}},
+      {"palette-trns-4x2.png",
+       4,
+       2,
+       {{0, 0, {255, 0, 0, 0}}, {1, 0, {0, 255, 0, 128}}, {3, 0, {255, 255, 255, 255}}, {1, 1, {0, 0, 255, 255}}}},
       // tRNS makes the colour 1, 2, 3 transparent.
       {"rgb8-trns-2x2.png", 2, 2, {{0, 0, {1, 2, 3, 0}}, {1, 0, {4, 5, 6, 255}}, {1, 1, {1, 2, 3, 0}}}},
       {"rgba8-3x1.png", 3, 1, {{1, 0, {0, 255, 0, 128}}, {2, 0, {0, 0, 255, 0}}}},
       {"rgba16-1x2.png", 1, 2, {{0, 0, {0, 2, 4, 6}}, {0, 1, {8, 10, 12, 14}}}},
       // Adam7: pixel (x, y) is (80 x, 80 y, 200).
-      {"rgb8-interlaced-3x3.png", 3, 3, {{0, 0, {0, 0, 200, 255}}, {2, 1, {160, 80, 200, 255}}, {1, 2, {80, 160, 200, 255}}}},
+      {"rgb8-interlaced-3x3.png",
+       3,
+       3,
+       {{0, 0, {0, 0, 200, 255}}, {2, 1, {160, 80, 200, 255}}, {1, 2, {80, 160, 200, 255}}}},
   };
   for (const TCase& c : cases) {
     const TRgbaImage image = ReadPng(kSeeds / c.File);
     ASSERT_EQ(image.Width, c.Width) << c.File;
     ASSERT_EQ(image.Height, c.Height) << c.File;
     ASSERT_EQ(image.Rgba.size(), size_t(c.Width * c.Height * 4)) << c.File;
-    for (const TPixel& p : c.Pixels) EXPECT_EQ(PixelAt(image, p.X, p.Y), p.Rgba) << c.File << " at " << p.X << ", " << p.Y;
+    for (const TPixel& p : c.Pixels)
+      EXPECT_EQ(PixelAt(image, p.X, p.Y), p.Rgba) << c.File << " at " << p.X << ", " << p.Y;
   }
 }
 

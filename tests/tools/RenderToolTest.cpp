@@ -98,8 +98,10 @@ TEST(RenderTool, ADamagedFormStreamFileGivesOneLineAndStatus1) {
   const std::vector<uint8_t> good = ReadBytes(kForm1Stream);
   ASSERT_GT(good.size(), 2 * 153672u);
   // The face's Data value: its marker, then the byte count 153672.
-  const std::vector<uint8_t> faceData = {'B', 'i', 't', 'm', 'a', 'p', '.', 'D', 'a', 't', 'a', 0x0A, 0x48, 0x58, 0x02, 0};
-  const size_t marker = size_t(std::search(good.begin(), good.end(), faceData.begin(), faceData.end()) - good.begin()) + 11;
+  const std::vector<uint8_t> faceData = {'B', 'i', 't', 'm',  'a',  'p',  '.',  'D',
+                                         'a', 't', 'a', 0x0A, 0x48, 0x58, 0x02, 0};
+  const size_t marker =
+      size_t(std::search(good.begin(), good.end(), faceData.begin(), faceData.end()) - good.begin()) + 11;
   ASSERT_LT(marker, good.size());
 
   std::vector<uint8_t> altered = good;
@@ -116,7 +118,7 @@ TEST(RenderTool, ADamagedFormStreamFileGivesOneLineAndStatus1) {
     const char* Name;
     std::vector<uint8_t> Bytes;  // nothing written for the missing file
     const char* Reason;
-    uintmax_t SparseSize = 0;    // instead of the bytes, a file of zeros this long
+    uintmax_t SparseSize = 0;  // instead of the bytes, a file of zeros this long
   };
   const TCase cases[] = {
       {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2)),

@@ -34,13 +34,9 @@ struct TRgb {
   double R = 0, G = 0, B = 0;
 };
 
-constexpr TRgb Hex(uint32_t rgb) {
-  return {double((rgb >> 16) & 0xFF), double((rgb >> 8) & 0xFF), double(rgb & 0xFF)};
-}
+constexpr TRgb Hex(uint32_t rgb) { return {double((rgb >> 16) & 0xFF), double((rgb >> 8) & 0xFF), double(rgb & 0xFF)}; }
 TRgb Scale(TRgb c, double k) { return {c.R * k, c.G * k, c.B * k}; }
-TRgb Mix(TRgb a, TRgb b, double t) {
-  return {a.R + (b.R - a.R) * t, a.G + (b.G - a.G) * t, a.B + (b.B - a.B) * t};
-}
+TRgb Mix(TRgb a, TRgb b, double t) { return {a.R + (b.R - a.R) * t, a.G + (b.G - a.G) * t, a.B + (b.B - a.B) * t}; }
 
 double Clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
 
@@ -127,21 +123,45 @@ constexpr double kRingOuter = 87.8;
 // The mean colours of the ring's opaque band by angle. The light comes from the upper left: cool
 // blue-grey silver on the left, warm khaki on the right, and a steep fall from silver to khaki just
 // before 12 o'clock. The knots between the 30-degree ones shape the peak and the fall.
-const TAngleGradient kRingBase({{0, 0x797364},   {0.8, 0x6A6556}, {8, 0x736D5C},     {30, 0x8B846C},
-                                {60, 0x857F6A},  {90, 0x777262},  {120, 0x696658},   {150, 0x706B5B},
-                                {180, 0x868981}, {210, 0x9DA5A1}, {240, 0xC6D2D4},   {270, 0xD2DDDF},
-                                {300, 0xEEEFEB}, {312, 0xF2F3EF}, {330, 0xE3E2DD},   {340, 0xDCDBD5},
-                                {350, 0xB6B3A7}, {356, 0x9E9A8C}, {359.5, 0x888274}});
+const TAngleGradient kRingBase({{0, 0x797364},
+                                {0.8, 0x6A6556},
+                                {8, 0x736D5C},
+                                {30, 0x8B846C},
+                                {60, 0x857F6A},
+                                {90, 0x777262},
+                                {120, 0x696658},
+                                {150, 0x706B5B},
+                                {180, 0x868981},
+                                {210, 0x9DA5A1},
+                                {240, 0xC6D2D4},
+                                {270, 0xD2DDDF},
+                                {300, 0xEEEFEB},
+                                {312, 0xF2F3EF},
+                                {330, 0xE3E2DD},
+                                {340, 0xDCDBD5},
+                                {350, 0xB6B3A7},
+                                {356, 0x9E9A8C},
+                                {359.5, 0x888274}});
 // The band whose mean colour the table above gives.
 constexpr double kBandInner = 82.5;
 constexpr double kBandOuter = 86.5;
 
 // The thin inner rim line: dark grey, darkest at the upper left, with a bright highlight on the lower
 // right where the bevel catches the light.
-const TAngleGradient kRimLine({{0, 0x5A5A55},   {30, 0x66675F},  {60, 0x70726D},  {88, 0x7E807B},
-                               {100, 0xAEB1AC}, {118, 0xDADCD8}, {130, 0xFFFFFF}, {140, 0xFFFFFF},
-                               {150, 0xBCBEBA}, {162, 0x84857F}, {185, 0x60615D}, {230, 0x53534D},
-                               {270, 0x484741}, {330, 0x484741}});
+const TAngleGradient kRimLine({{0, 0x5A5A55},
+                               {30, 0x66675F},
+                               {60, 0x70726D},
+                               {88, 0x7E807B},
+                               {100, 0xAEB1AC},
+                               {118, 0xDADCD8},
+                               {130, 0xFFFFFF},
+                               {140, 0xFFFFFF},
+                               {150, 0xBCBEBA},
+                               {162, 0x84857F},
+                               {185, 0x60615D},
+                               {230, 0x53534D},
+                               {270, 0x484741},
+                               {330, 0x484741}});
 constexpr double kRimLineEnd = 80.9;  // the rim line gives way to the ring's own shading here
 
 // 1 on the lit left half (cool silver, brightening outwards), 0 on the right half (nearly even).
@@ -208,8 +228,8 @@ constexpr TRgb kShadowFadingColour = Hex(0x3E3D3E);  // a little lighter where i
 
 double ShadowCover(double r, double deg) {
   double a = deg < 180 ? deg + 360 : deg;  // unwrap so that the shadow's span is increasing
-  double depth = kShadowDepth * SmoothStep(kShadowStart, kShadowFullFrom, a) *
-                 (1 - SmoothStep(kShadowFullTo, kShadowEnd, a));
+  double depth =
+      kShadowDepth * SmoothStep(kShadowStart, kShadowFullFrom, a) * (1 - SmoothStep(kShadowFullTo, kShadowEnd, a));
   if (depth <= 0 || r > kRingInner + 1.5) return 0;  // beyond, the opaque ring covers it
   double edge = kRingInner - depth;
   return SmoothStep(edge - kShadowSoftness, edge + kShadowSoftness, r);
@@ -283,8 +303,8 @@ TRgbaImage DrawFace() {
 
       uint8_t* out = image.At(i, j);
       out[3] = ToByte(pixel.A * 255);
-      TRgb colour = out[3] == 0 ? TransparentChannels(r)
-                                : TRgb{pixel.R / pixel.A, pixel.G / pixel.A, pixel.B / pixel.A};
+      TRgb colour =
+          out[3] == 0 ? TransparentChannels(r) : TRgb{pixel.R / pixel.A, pixel.G / pixel.A, pixel.B / pixel.A};
       out[0] = ToByte(colour.R);
       out[1] = ToByte(colour.G);
       out[2] = ToByte(colour.B);
@@ -306,8 +326,8 @@ constexpr TCircle kGlassOuter{kCentre - 2.5, kCentre - 1.0, 77.0};
 constexpr TCircle kGlassInner{kCentre + 33.5, kCentre + 10.5, 82.0};
 // The crescent's width where it is widest, at about 288 degrees: 77 + 37.8 - 82, the radii and the
 // distance between the centres.
-const double kGlassWidest = kGlassOuter.Radius - kGlassInner.Radius +
-                            std::hypot(kGlassInner.X - kGlassOuter.X, kGlassInner.Y - kGlassOuter.Y);
+const double kGlassWidest =
+    kGlassOuter.Radius - kGlassInner.Radius + std::hypot(kGlassInner.X - kGlassOuter.X, kGlassInner.Y - kGlassOuter.Y);
 
 // The profile across the crescent, as distances inwards from the outer circle and outwards from the
 // inner one (negative: beyond the circle). The fades start a little beyond each circle; where they
@@ -316,8 +336,8 @@ const double kGlassWidest = kGlassOuter.Radius - kGlassInner.Radius +
 constexpr double kOuterFadeFrom = -3.2, kOuterFadeTo = 11.0;  // rising from the outer circle
 constexpr double kRidgeDimFrom = 13.0, kRidgeDimTo = 30.0;    // easing off inwards of the ridge
 constexpr double kRidgeDim = 0.3;
-constexpr double kInnerFadeFrom = -3.5, kInnerFadeTo = 8.0;   // rising from the inner circle
-constexpr double kNarrowest = 0.35;                           // the least the profile narrows
+constexpr double kInnerFadeFrom = -3.5, kInnerFadeTo = 8.0;  // rising from the inner circle
+constexpr double kNarrowest = 0.35;                          // the least the profile narrows
 
 double GlassProfile(double fromOuter, double fromInner) {
   double k = std::clamp((fromOuter + fromInner) / kGlassWidest, kNarrowest, 1.0);

@@ -141,8 +141,8 @@ struct TPngWriter {
 bool WriteRows(TPngWriter& w, FILE* f, png_uint_32 width, png_uint_32 height, png_bytepp rows) {
   if (setjmp(png_jmpbuf(w.Png))) return false;
   png_init_io(w.Png, f);
-  png_set_IHDR(w.Png, w.Info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(w.Png, w.Info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_write_info(w.Png, w.Info);
   png_write_image(w.Png, rows);
   png_write_end(w.Png, nullptr);

@@ -46,8 +46,8 @@ class TFormTextParser {
   std::string Name() {
     SkipSpace();
     size_t start = FPos;
-    while (FPos < FText.size() && (std::isalnum(static_cast<unsigned char>(FText[FPos])) || FText[FPos] == '_' ||
-                                   FText[FPos] == '.'))
+    while (FPos < FText.size() &&
+           (std::isalnum(static_cast<unsigned char>(FText[FPos])) || FText[FPos] == '_' || FText[FPos] == '.'))
       ++FPos;
     if (start == FPos) Fail("name expected");
     return FText.substr(start, FPos - start);
@@ -175,7 +175,8 @@ class TFormTextParser {
   class TLevel {
    public:
     explicit TLevel(TFormTextParser& parser) : FParser(parser) {
-      if (FParser.FDepth == kMaxFormDepth) FParser.Fail("nested deeper than " + std::to_string(kMaxFormDepth) + " levels");
+      if (FParser.FDepth == kMaxFormDepth)
+        FParser.Fail("nested deeper than " + std::to_string(kMaxFormDepth) + " levels");
       ++FParser.FDepth;
     }
     ~TLevel() { --FParser.FDepth; }
@@ -195,6 +196,7 @@ class TFormTextParser {
 
 }  // namespace
 
-TFormObject ParseFormText(const std::string& text, const std::filesystem::path& baseDir, const TImageLoader& loadImage) {
+TFormObject ParseFormText(const std::string& text, const std::filesystem::path& baseDir,
+                          const TImageLoader& loadImage) {
   return TFormTextParser(text, baseDir, loadImage).Root();
 }

@@ -84,9 +84,8 @@ double Coverage(int x, int y, TInside inside) {
 void FillDial(TCanvas& canvas) {
   for (int y = 0; y < kArtSize; ++y)
     for (int x = 0; x < kArtSize; ++x) {
-      double cover = Coverage(x, y, [](double px, double py) {
-        return std::hypot(px - kCentre, py - kCentre) < kDialRadius;
-      });
+      double cover =
+          Coverage(x, y, [](double px, double py) { return std::hypot(px - kCentre, py - kCentre) < kDialRadius; });
       if (cover == 0) continue;
       double t = std::min(1.0, std::hypot(x + 0.5 - kCentre, y + 0.5 - kCentre) / kDialRadius);
       t = t * t;
@@ -119,8 +118,7 @@ void DrawImage(TCanvas& canvas, const TRgbaImage& image) {
 }
 
 // A hand: a bar from tail behind the centre to length in front of it, width wide, turned to angle.
-void DrawHand(TCanvas& canvas, double angle, double length, double tail, double width, TRgb color,
-              double opacity) {
+void DrawHand(TCanvas& canvas, double angle, double length, double tail, double width, TRgb color, double opacity) {
   const double rad = angle * kPi / 180;
   const double dx = std::sin(rad), dy = -std::cos(rad);  // along the hand, towards its tip
   auto inside = [&](double px, double py) {
@@ -212,8 +210,7 @@ TRgbaImage DrawClockIcon(const TRgbaImage& face, const TRgbaImage& glass, int si
   const double handOpacity = size >= 24 ? kHandOpacity : 1.0;
   DrawHand(canvas, kHourAngle, kHourLength, tail, hourWidth, kHandColor, handOpacity);
   DrawHand(canvas, kMinuteAngle, kMinuteLength, tail, minuteWidth, kHandColor, handOpacity);
-  if (size >= 32)
-    DrawHand(canvas, kSecondAngle, kSecondLength, kTail, secondWidth, kSecondColor, kSecondOpacity);
+  if (size >= 32) DrawHand(canvas, kSecondAngle, kSecondLength, kTail, secondWidth, kSecondColor, kSecondOpacity);
   DrawImage(canvas, glass);
   return Reduce(canvas, size);
 }

@@ -77,8 +77,8 @@ TColor32 ParseHandColor(std::string_view name) {
     std::string_view Name;
     TColor32 Color;
   };
-  static constexpr THandColor kColors[] = {{"black", 0xFF000000}, {"gray", 0xFF7F7F7F}, {"white", 0xFFFFFFFF},
-                                           {"lime", 0xFF00FF00},  {"blue", 0xFF0000FF}};
+  static constexpr THandColor kColors[] = {
+      {"black", 0xFF000000}, {"gray", 0xFF7F7F7F}, {"white", 0xFFFFFFFF}, {"lime", 0xFF00FF00}, {"blue", 0xFF0000FF}};
   for (const auto& c : kColors)
     if (c.Name == name) return c.Color;
   throw TUsageError{"--hand-color must be black, gray, white, lime or blue"};
@@ -149,7 +149,8 @@ TRgbaImage FrameImage(TFrameTarget& dib, const TOptions& options) {
         continue;
       }
       for (int c = 0; c < 3; ++c)
-        out[c] = OverChannel(rgb[c], (*options.Over >> (16 - 8 * c)) & 0xFF, AlphaComponent(p), uint32_t(options.Alpha));
+        out[c] =
+            OverChannel(rgb[c], (*options.Over >> (16 - 8 * c)) & 0xFF, AlphaComponent(p), uint32_t(options.Alpha));
       out[3] = 255;
     }
   return image;
