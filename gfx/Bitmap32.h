@@ -21,12 +21,14 @@ enum TCombineMode { cmBlend };
 
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
-// Size is in points at 96 dots per inch: 8 points is a character height of 11 pixels.
+// Size is in points at 96 dots per inch: 8 points is a character height of 11 pixels. A Height
+// above 0 gives the character (em) height in pixels instead, for text drawn at a display scale.
 struct TFont {
   std::string Name = "Arial";
   int Size = 8;
   unsigned Style = 0;  // TFontStyle bits
   TColor Color = 0;
+  int Height = 0;
   bool operator==(const TFont&) const = default;
 };
 

@@ -46,12 +46,12 @@ struct TGlyph {
 class TFace {
  public:
   TFace(FT_Library library, FcConfig* config, const TFont& font)
-      : FName(font.Name), FSize(font.Size), FStyle(font.Style) {
+      : FName(font.Name), FSize(font.Size), FPixelHeight(font.Height), FStyle(font.Style) {
     std::string file;
     int index = 0;
     Resolve(config, font, file, index);
     if (FT_New_Face(library, file.c_str(), index, &FFace) != 0) throw Exception("Cannot open the font file " + file);
-    const FT_UInt em = FT_UInt(std::max(PointsToPixels(std::abs(font.Size)), 1));
+    const FT_UInt em = FT_UInt(std::max(font.Height > 0 ? font.Height : PointsToPixels(std::abs(font.Size)), 1));
     if (FT_Set_Pixel_Sizes(FFace, 0, em) != 0) {
       FT_Done_Face(FFace);
       throw Exception("Cannot size the font " + font.Name);
@@ -71,7 +71,9 @@ class TFace {
   TFace(const TFace&) = delete;
   TFace& operator=(const TFace&) = delete;
 
-  bool Matches(const TFont& font) const { return font.Size == FSize && font.Style == FStyle && font.Name == FName; }
+  bool Matches(const TFont& font) const {
+    return font.Size == FSize && font.Height == FPixelHeight && font.Style == FStyle && font.Name == FName;
+  }
   int Ascent() const { return FAscent; }
   int Height() const { return FAscent + FDescent; }
 
@@ -127,7 +129,7 @@ class TFace {
   }
 
   std::string FName;
-  int FSize;
+  int FSize, FPixelHeight;
   unsigned FStyle;
   FT_Face FFace = nullptr;
   int FAscent = 0, FDescent = 0, FUnderlineY = 0, FUnderlineSize = 1, FStrikeY = 0, FStrikeSize = 1;

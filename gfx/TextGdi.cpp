@@ -15,8 +15,9 @@
 
 namespace {
 
-// Font height for GDI: points at 96 dots per inch, negative for a character (em) height.
-int FontHeight(int points) { return -MulDiv(points, 96, 72); }
+// Font height for GDI, negative for a character (em) height: the font's pixel height, else its
+// points at 96 dots per inch.
+int FontHeight(const TFont& font) { return font.Height > 0 ? -font.Height : -MulDiv(font.Size, 96, 72); }
 
 class TGdiTextEngine {
  public:
@@ -72,7 +73,7 @@ class TGdiTextEngine {
  private:
   struct TFontEntry {
     std::string Name;
-    int Size;
+    int Size, Height;
     unsigned Style;
     TFontHandle Handle;
   };
@@ -83,12 +84,12 @@ class TGdiTextEngine {
   // Makes the font current, creating it on first use; the most recently used come first.
   void Select(const TFont& font) {
     auto found = std::find_if(FFonts.begin(), FFonts.end(), [&](const TFontEntry& f) {
-      return f.Size == font.Size && f.Style == font.Style && f.Name == font.Name;
+      return f.Size == font.Size && f.Height == font.Height && f.Style == font.Style && f.Name == font.Name;
     });
     if (found == FFonts.end()) {
       std::wstring face = Utf8ToWide(font.Name);
       face.resize(std::min<size_t>(face.size(), LF_FACESIZE - 1));
-      TFontHandle handle(CreateFontW(FontHeight(font.Size), 0, 0, 0, (font.Style & fsBold) ? FW_BOLD : FW_NORMAL,
+      TFontHandle handle(CreateFontW(FontHeight(font), 0, 0, 0, (font.Style & fsBold) ? FW_BOLD : FW_NORMAL,
                                      (font.Style & fsItalic) != 0, (font.Style & fsUnderline) != 0,
                                      (font.Style & fsStrikeOut) != 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
@@ -97,7 +98,7 @@ class TGdiTextEngine {
         SelectObject(Context(), FOldFont);
         FFonts.pop_back();
       }
-      FFonts.push_back({font.Name, font.Size, font.Style, std::move(handle)});
+      FFonts.push_back({font.Name, font.Size, font.Height, font.Style, std::move(handle)});
       found = FFonts.end() - 1;
     }
     std::rotate(FFonts.begin(), found, found + 1);

@@ -48,6 +48,21 @@ TEST(Text, ExtentFollowsTextAndFont) {
   EXPECT_GT(b.TextWidth(kText), 92);
 }
 
+// A pixel height in place of the points: 11 pixels is 8 points at 96 dots per inch exactly, in
+// extent and in every pixel drawn; 22 pixels, the dial text at 200 %, is twice as large.
+TEST(Text, PixelHeightTakesThePlaceOfThePoints) {
+  TCanvas points(120, 20), pixels(120, 20);
+  pixels.Font.Height = 11;
+  EXPECT_EQ(pixels.TextExtent(kText), points.TextExtent(kText));
+  points.Textout(4, 2, kText);
+  pixels.Textout(4, 2, kText);
+  EXPECT_TRUE(std::equal(points.Bits(), points.Bits() + 120 * 20, pixels.Bits()));
+  pixels.Font.Height = 22;
+  const TSize doubled = pixels.TextExtent(kText);
+  EXPECT_NEAR(doubled.Width, 2 * 92, 8);
+  EXPECT_NEAR(doubled.Height, 2 * 12, 2);
+}
+
 TEST(Text, NonAsciiTextIsMeasuredByCharacter) {
   TCanvas b(1, 1);
   // "é" is two bytes of UTF-8 but one character, about as wide as "e".
