@@ -42,7 +42,7 @@ void TBitmap32::Clear(TColor32 c) {
 }
 
 void TBitmap32::Changed(const TRect& r) {
-  FAlphaExtentsValid = false;
+  Touch();
   if (FTracker)
     for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, FHeight); ++y) Changed(y, r.Left, r.Right);
 }
@@ -62,6 +62,11 @@ const std::vector<TBitmap32::TExtent>& TBitmap32::AlphaExtents() const {
 }
 
 void TBitmap32::Assign(const TBitmap32& source) {
+  AssignPixels(source);
+  AssignSettings(source);
+}
+
+void TBitmap32::AssignPixels(const TBitmap32& source) {
   if (&source == this) return;
   if (source.FWidth == FWidth && source.FHeight == FHeight) {
     std::copy(source.FBits.begin(), source.FBits.end(), FBits.begin());
@@ -71,7 +76,6 @@ void TBitmap32::Assign(const TBitmap32& source) {
     FHeight = source.FHeight;
   }
   Changed(BoundsRect());
-  AssignSettings(source);
 }
 
 void TBitmap32::AssignSettings(const TBitmap32& source) {

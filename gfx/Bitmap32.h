@@ -77,12 +77,12 @@ class TBitmap32 {
   // own operations do. The row and pixel accessors require a row, and a pixel, inside the image
   // (asserted).
   TColor32* Bits() {
-    FAlphaExtentsValid = false;
+    Touch();
     return FBits.data();
   }
   TColor32* ScanLine(int y) {
     assert(y >= 0 && y < FHeight);
-    FAlphaExtentsValid = false;
+    Touch();
     return FBits.data() + size_t(y) * size_t(FWidth);
   }
   const TColor32* Bits() const { return FBits.data(); }
@@ -108,17 +108,22 @@ class TBitmap32 {
   void Assign(const TBitmap32& source);
   // Takes the drawing settings alone.
   void AssignSettings(const TBitmap32& source);
+  // Takes size and pixels alone; the drawing settings stay.
+  void AssignPixels(const TBitmap32& source);
 
   // Reports the pixels [left, right) of row y as changed (clipped to the image), to the tracker
   // if there is one. Every operation of the image reports what it writes.
   void Changed(int y, int left, int right) {
-    FAlphaExtentsValid = false;
+    Touch();
     if (FTracker) FTracker->Add(y, std::max(left, 0), std::min(right, FWidth));
   }
   void Changed(const TRect& r);
   // Notes from now on, until it is given nullptr, every change of the image in spans (which must
   // have the image's height). The caller keeps the spans.
   void TrackChanges(TChangedSpans* spans) { FTracker = spans; }
+  // Counts the changes of the pixels (each report to Changed, each handing out of writable
+  // pixels): an image whose version is as it was holds the pixels it held then.
+  uint64_t Version() const { return FVersion; }
 
   TDrawMode DrawMode = dmOpaque;
   TCombineMode CombineMode = cmBlend;
@@ -150,6 +155,11 @@ class TBitmap32 {
   void Textout(int x, int y, std::string_view text);
 
  private:
+  void Touch() {
+    FAlphaExtentsValid = false;
+    ++FVersion;
+  }
+
   struct TExtent {
     int Left, Right;
   };
@@ -164,6 +174,7 @@ class TBitmap32 {
   TChangedSpans* FTracker = nullptr;
   mutable std::vector<TExtent> FAlphaExtents;
   mutable bool FAlphaExtentsValid = false;
+  uint64_t FVersion = 0;
 };
 
 // A paint event's reference to the variable that holds an image: the handler may draw on the image

@@ -1,9 +1,11 @@
 #include "layered/LayeredFrame.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <utility>
 
+#include "gfx/Blend.h"
 #include "gfx/Filters.h"
 
 TLayeredFrame::TLayeredFrame(TComponent* AOwner) : TComponent(AOwner), FBitmap(std::make_unique<TBitmap32>()) {}
@@ -20,6 +22,7 @@ void TLayeredFrame::SetBitmap(const TBitmap32* value) {
 void TLayeredFrame::SetAlphaBlendValue(uint8_t value) {
   if (value == FAlphaBlendValue) return;
   FAlphaBlendValue = value;
+  FPushWhole = true;  // the window's opacity applies to all of it
   if (FActive) UpdateLayered();
 }
 
@@ -45,7 +48,9 @@ void TLayeredFrame::BuildBuffers() {
   FAlphaMask = std::make_unique<TBitmap32>();
   FAlphaMask->SetSize(FSkin->Width(), FSkin->Height());
   AlphaToGrayscale(*FAlphaMask, *FSkin);
+  FRow.resize(size_t(FSkin->Width()));
   FCopiesCurrent = false;
+  FPushWhole = true;
 }
 
 void TLayeredFrame::ResizeBuffers() {
@@ -58,7 +63,9 @@ void TLayeredFrame::ResizeBuffers() {
   FSkin->Clear(0);
   StretchSkin(*FBitmap, *FSkin);
   AlphaToGrayscale(*FAlphaMask, *FSkin);
+  FRow.resize(size_t(FSkin->Width()));
   FCopiesCurrent = false;
+  FPushWhole = true;
   UpdateLayered();
 }
 
@@ -66,12 +73,26 @@ void TLayeredFrame::UpdateLayered() {
   if (!FSkin) throw Exception("The layered window has no buffers before its first activation");
   const TSize size = OwnerSize();
   ComposeFrame();
+  if (FPushWhole) FDirtyRect = {0, 0, FDib->Width(), FDib->Height()};
+  // A push that fails leaves the window without this frame's changes, which the next frame's
+  // changes do not cover: that one goes whole.
+  FPushWhole = true;
   PushFrame(size);
+  FPushWhole = false;
 }
 
 namespace {
 
 bool SameSize(const TBitmap32& a, const TBitmap32& b) { return a.Width() == b.Width() && a.Height() == b.Height(); }
+
+// Blends the overlay over dest, each pixel by its own alpha, at the top left corner, clipped.
+void BlendOverlay(TBitmap32& dest, const TBitmap32& overlay) {
+  const int width = std::min(dest.Width(), overlay.Width());
+  for (int y = 0; y < std::min(dest.Height(), overlay.Height()); ++y) {
+    BlendRow(dest.ScanLine(y), overlay.ScanLine(y), width);
+    dest.Changed(y, 0, width);
+  }
+}
 
 // Copies the pixels of spans from source into dest, an image of the same size.
 void RestoreSpans(TBitmap32& dest, const TBitmap32& source, const TChangedSpans& spans) {
@@ -112,11 +133,16 @@ void TLayeredFrame::ComposeFrame() {
   const TTrackedCopies tracked(*this, FSkin->Height());
   if (OnPaint && !InState(csDesigning)) OnPaint(this, &FSkinCopy, &FAlphaCopy);
   const bool kept = KeepCopies(skin, alpha);
+  const bool overlayChanged = OverlayChanged();
+  // Without OnCompletePaint nobody sees the skin copy: the overlay is laid over on the way into the
+  // frame bitmap, where the frame changes. Otherwise it goes onto the copy itself, all of it.
+  const bool skinSeen = OnCompletePaint && !InState(csDesigning);
+  if (FOverlay && (skinSeen || !kept)) BlendOverlay(*FSkinCopy, *FOverlay);
   if (kept)
-    RecomposeChanges(restored);
+    RecomposeChanges(!restored || overlayChanged, skinSeen);
   else
     RecomposeAll();
-  if (OnCompletePaint && !InState(csDesigning)) OnCompletePaint(this, &FSkinCopy);
+  if (skinSeen) OnCompletePaint(this, &FSkinCopy);
   FLastChanges = FSkinChanges;
   FLastChanges.Unite(FAlphaChanges);
   FCopiesCurrent = kept && FSkinCopy.get() == skin;
@@ -151,21 +177,28 @@ bool TLayeredFrame::KeepCopies(const TBitmap32* skin, const TBitmap32* alpha) {
          SameSize(*alpha, *FAlphaMask);
 }
 
-void TLayeredFrame::RecomposeChanges(bool restored) {
+bool TLayeredFrame::OverlayChanged() {
+  const bool changed = FOverlay != FLastOverlay || (FOverlay && FOverlay->Version() != FLastOverlayVersion);
+  FLastOverlay = FOverlay;
+  FLastOverlayVersion = FOverlay ? FOverlay->Version() : 0;
+  if (changed) FPushWhole = true;
+  return changed;
+}
+
+void TLayeredFrame::RecomposeChanges(bool everywhere, bool throughSkin) {
   // Where neither this frame nor the last drew, the frame is the last one's.
-  if (restored) {
+  if (everywhere) {
+    FRegion.Reset(FSkin->Height());
+    FRegion.AddRows(0, FSkin->Height(), 0, FSkin->Width());
+  } else {
     FRegion = FLastChanges;
     FRegion.Unite(FSkinChanges);
     FRegion.Unite(FAlphaChanges);
-  } else {
-    FRegion.Reset(FSkin->Height());
-    FRegion.AddRows(0, FSkin->Height(), 0, FSkin->Width());
   }
   // Without OnCompletePaint nobody sees the skin copy's alpha bytes, so the frame goes straight
   // into the bitmap; the copy's alpha then still equals the layer's outside this frame's changes,
   // which the next frame restores anyway.
-  const bool skinSeen = OnCompletePaint && !InState(csDesigning);
-  RecomposeRegion({0, 0, FDib->Width(), FDib->Height()}, skinSeen);
+  RecomposeRegion({0, 0, FDib->Width(), FDib->Height()}, throughSkin);
 }
 
 void TLayeredFrame::RecomposeAll() {
@@ -176,26 +209,42 @@ void TLayeredFrame::RecomposeAll() {
   FRegion.AddRows(0, FSkinCopy->Height(), 0, FSkinCopy->Width());
   RecomposeRegion(FSkinCopy->BoundsRect(), true);
   FSkinCopy->Changed(FSkinCopy->BoundsRect());
+  FPushWhole = true;
 }
 
 void TLayeredFrame::RecomposeRegion(const TRect& limit, bool throughSkin) {
   const int dibWidth = FDib->Width(), dibHeight = FDib->Height();
   uint32_t* const dibBits = FDib->Bits();
+  // Laid over here only on the way into the frame bitmap: otherwise it is on the copy already.
+  const TBitmap32* const overlay = throughSkin ? nullptr : FOverlay;
+  TRect bounds{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
   for (int y = std::max(FRegion.Top(), limit.Top); y < std::min(FRegion.Bottom(), limit.Bottom); ++y) {
     const int left = std::max(FRegion.Left(y), limit.Left), right = std::min(FRegion.Right(y), limit.Right);
     if (left >= right) continue;
+    bounds = {std::min(bounds.Left, left), std::min(bounds.Top, y), std::max(bounds.Right, right), y + 1};
+    const size_t n = size_t(right - left);
     const TColor32* const alphaLine = std::as_const(*FAlphaCopy).ScanLine(y) + left;
     const auto dib = [&] { return dibBits + size_t(y) * size_t(dibWidth) + left; };
+    const TColor32* skinLine = std::as_const(*FSkinCopy).ScanLine(y) + left;
     if (throughSkin) {
       TColor32* const line = FSkinCopy->ScanLine(y) + left;
-      IntensityToAlphaRow(line, line, alphaLine, size_t(right - left));
+      IntensityToAlphaRow(line, line, alphaLine, n);
       // Copied one to one, all four bytes, clipped to the frame bitmap.
       if (y < dibHeight && left < dibWidth)
         std::memcpy(dib(), line, size_t(std::min(right, dibWidth) - left) * sizeof(TColor32));
-    } else {
-      IntensityToAlphaRow(dib(), std::as_const(*FSkinCopy).ScanLine(y) + left, alphaLine, size_t(right - left));
+      continue;
     }
+    if (overlay && y < overlay->Height() && left < overlay->Width()) {
+      std::memcpy(FRow.data(), skinLine, n * sizeof(TColor32));
+      BlendRow(FRow.data(), overlay->ScanLine(y) + left, std::min(right, overlay->Width()) - left);
+      skinLine = FRow.data();
+    }
+    IntensityToAlphaRow(dib(), skinLine, alphaLine, n);
   }
+  if (bounds.Left < bounds.Right)
+    FDirtyRect = {bounds.Left, bounds.Top, std::min(bounds.Right, dibWidth), std::min(bounds.Bottom, dibHeight)};
+  else
+    FPushWhole = true;  // nothing recomposed
 }
 
 void TMemoryFrameTarget::SetSize(int width, int height) {

@@ -3,11 +3,16 @@
 // derived from it at the owner's size, and each frame composed from fresh copies of those layers
 // through the paint events, ready in a 32-bit device-independent bitmap for the push.
 //
+// A frame costs what its changes cost: the copies are kept from frame to frame, and the frame is
+// recomposed only where the last frame or this one drew; an overlay that stays the same (the glass)
+// is laid over only there; and the push is told the bounds of what changed (DirtyRect).
+//
 // Portable: the Windows binding (TLayeredForm) supplies the owner's size, the bitmap the frame is
 // copied into, and the push to the window manager.
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "forms/Components.h"
 #include "gfx/Bitmap32.h"
@@ -49,6 +54,20 @@ class TLayeredFrame : public TComponent {
   TLayeredPaintEvent OnPaint;
   TLayeredAlphaPaintEvent OnCompletePaint;
 
+  // An image laid over the colour copy once OnPaint is done, at the top left corner, each pixel
+  // blended by its own alpha (BlendPixel), on the colour layer alone: the frame a handler would get
+  // by blending it last, at a cost only where the frame is recomposed. Not owned: the caller keeps
+  // it alive while it is set. A paint handler may set it; it holds from that frame on. nullptr:
+  // none.
+  void SetOverlay(const TBitmap32* image) { FOverlay = image; }
+  const TBitmap32* Overlay() const { return FOverlay; }
+
+  // What the last composed frame changed in the frame bitmap, for the push: the bounds of the
+  // pixels recomposed, or the whole bitmap where everything may have changed for the window (new
+  // buffers, another overlay or overlay pixels, images a handler put in place of the copies, a new
+  // AlphaBlendValue, a push that failed) and where nothing was recomposed.
+  TRect DirtyRect() const { return FDirtyRect; }
+
   // Composes one frame from fresh copies of the layers and pushes it. Needs the buffers, that is
   // one activation before it.
   void UpdateLayered();
@@ -63,6 +82,7 @@ class TLayeredFrame : public TComponent {
   virtual TSize OwnerSize() const = 0;
   virtual std::unique_ptr<TFrameTarget> CreateFrameTarget() = 0;
   // Hands the frame in Dib() to the window manager; size is the owner's size read before painting.
+  // Only DirtyRect() differs from the frame pushed last.
   virtual void PushFrame(TSize size) = 0;
 
   // Builds a new set of buffers at the owner's size (the last step of an activation).
@@ -89,14 +109,17 @@ class TLayeredFrame : public TComponent {
   void MakeMissingCopies();
   // After OnPaint: true when the copies are still the images skin and alpha, at the layers' sizes.
   bool KeepCopies(const TBitmap32* skin, const TBitmap32* alpha);
-  // Recomposes where this frame or the last one drew, or everywhere on copies not restored.
-  void RecomposeChanges(bool restored);
+  // Whether the overlay is another image, or has other pixels, than in the last frame; notes the
+  // one there is now.
+  bool OverlayChanged();
+  // Recomposes where this frame or the last one drew, or everywhere.
+  void RecomposeChanges(bool everywhere, bool throughSkin);
   // Recomposes the whole frame from the images that a handler put in place of the copies.
   void RecomposeAll();
   // The frame's pixels in FRegion, within limit: the skin copy's colours with the intensity of the
   // alpha copy as alpha. throughSkin puts them into the skin copy first, for whoever sees it after,
   // then into the frame bitmap (clipped to it); otherwise straight into the frame bitmap, which
-  // must then hold limit.
+  // must then hold limit, with the overlay laid over on the way. Notes the bounds in FDirtyRect.
   void RecomposeRegion(const TRect& limit, bool throughSkin);
 
   std::unique_ptr<TBitmap32> FBitmap;
@@ -115,6 +138,13 @@ class TLayeredFrame : public TComponent {
   TChangedSpans FLastChanges;
   TChangedSpans FSkinChanges, FAlphaChanges;
   TChangedSpans FRegion;  // where the frame is recomposed
+  // The overlay, and the one of the last frame with its pixels' version then.
+  const TBitmap32* FOverlay = nullptr;
+  const TBitmap32* FLastOverlay = nullptr;
+  uint64_t FLastOverlayVersion = 0;
+  std::vector<TColor32> FRow;  // a row of the skin copy with the overlay laid over
+  TRect FDirtyRect;
+  bool FPushWhole = true;  // the next push must be whole, whatever the frame changes
 };
 
 // A frame target in plain memory.
@@ -139,13 +169,19 @@ class TOffscreenLayeredFrame : public TLayeredFrame {
   void Resize(TSize size);
   TSize Size() const { return FSize; }
   int PushCount() const { return FPushCount; }
+  // The part of the frame the last push named as changed.
+  TRect PushedRect() const { return FPushedRect; }
 
  protected:
   TSize OwnerSize() const override { return FSize; }
   std::unique_ptr<TFrameTarget> CreateFrameTarget() override { return std::make_unique<TMemoryFrameTarget>(); }
-  void PushFrame(TSize) override { ++FPushCount; }
+  void PushFrame(TSize) override {
+    ++FPushCount;
+    FPushedRect = DirtyRect();
+  }
 
  private:
   TSize FSize;
   int FPushCount = 0;
+  TRect FPushedRect;
 };

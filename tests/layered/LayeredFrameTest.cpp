@@ -219,15 +219,35 @@ TEST(LayeredFrame, EveryFrameEqualsTheOneComposedFromFreshCopies) {
     }
   };
 
+  // The overlay that the frame lays over after the paint (as the clock lays the glass), in some
+  // stretches of frames; its pixels change once while it is set.
+  auto overlaid = [](int k) { return (k >= 23 && k < 46) || (k >= 76 && k < 94); };
+
   int k = 0;
-  frame.OnPaint = [&](TObject*, PBitmap32 skin, PBitmap32 alpha) { paint(k, *skin, *alpha); };
-  frame.OnCompletePaint = [&](TObject*, PBitmap32 skin) {
+  frame.OnPaint = [&](TObject*, PBitmap32 skin, PBitmap32 alpha) {
+    paint(k, *skin, *alpha);
+    frame.SetOverlay(overlaid(k) ? &overlay : nullptr);
+  };
+  const TLayeredAlphaPaintEvent completePaint = [&](TObject*, PBitmap32 skin) {
     if (k % 7 == 3) (*skin)->Clear(0xFF00FF00);
   };
+  frame.OnCompletePaint = completePaint;
   frame.Activate();
+  const TRect whole{0, 0, 64, 64};
   for (k = 1; k < 120; ++k) {
-    if (k == 60) frame.Resize({64, 64});  // the same size: the layers are rebuilt, the frame starts afresh
-    if (k % 10 == 0) frame.SetAlphaBlendValue(uint8_t(k));  // composes the frame, then again below
+    // Each of these composes and pushes a frame of its own, whole: new layers, a new opacity.
+    if (k == 60) {
+      frame.Resize({64, 64});  // the same size: the layers are rebuilt, the frame starts afresh
+      EXPECT_EQ(frame.PushedRect(), whole) << "frame " << k;
+    }
+    if (k % 10 == 0) {
+      frame.SetAlphaBlendValue(uint8_t(k));
+      EXPECT_EQ(frame.PushedRect(), whole) << "frame " << k;
+    }
+    if (k == 34) overlay.SetPixel(40, 28, 0x30FFFFFF);  // other overlay pixels
+    // Without OnCompletePaint the overlay goes on the way into the frame bitmap alone.
+    frame.OnCompletePaint = k >= 50 && k < 110 ? nullptr : completePaint;
+    const std::vector<TColor32> last(frame.Dib()->Bits(), frame.Dib()->Bits() + 64 * 64);
     frame.UpdateLayered();
 
     auto skin = std::make_unique<TBitmap32>();
@@ -235,9 +255,40 @@ TEST(LayeredFrame, EveryFrameEqualsTheOneComposedFromFreshCopies) {
     skin->Assign(*frame.Skin());
     alpha->Assign(*frame.AlphaMask());
     paint(k, skin, alpha);
+    if (overlaid(k)) overlay.DrawTo(*skin);
     IntensityToAlpha(*skin, *alpha);
-    ASSERT_TRUE(std::equal(skin->Bits(), skin->Bits() + 64 * 64, frame.Dib()->Bits())) << "frame " << k;
+    const TColor32* const bits = frame.Dib()->Bits();
+    ASSERT_TRUE(std::equal(skin->Bits(), skin->Bits() + 64 * 64, bits)) << "frame " << k;
+
+    // The push names every pixel that differs from the frame pushed before it; the whole frame
+    // where the overlay is set, taken away or has other pixels.
+    const TRect pushed = frame.PushedRect();
+    if (k == 23 || k == 34 || k == 46 || k == 76 || k == 94) {
+      EXPECT_EQ(pushed, whole) << "frame " << k;
+    }
+    for (int i = 0; i < 64 * 64; ++i) {
+      const int x = i % 64, y = i / 64;
+      if (bits[i] != last[size_t(i)]) {
+        ASSERT_TRUE(x >= pushed.Left && x < pushed.Right && y >= pushed.Top && y < pushed.Bottom)
+            << "frame " << k << ": pixel " << x << "," << y << " changed outside the pushed rectangle";
+      }
+    }
   }
+}
+
+TEST(LayeredFrame, PushNamesOnlyTheBoundsOfWhatChanged) {
+  TOffscreenLayeredFrame frame(nullptr, {0, 0});
+  frame.Bitmap().SetSize(40, 30);
+  frame.Bitmap().Clear(0x80102030);
+  TPoint dot{5, 6};
+  frame.OnPaint = [&](TObject*, PBitmap32 skin, PBitmap32) { (*skin)->SetPixel(dot.X, dot.Y, 0xFFFFFFFF); };
+  frame.Activate();
+  EXPECT_EQ(frame.PushedRect(), (TRect{0, 0, 40, 30})) << "the first frame goes whole";
+  frame.UpdateLayered();
+  EXPECT_EQ(frame.PushedRect(), (TRect{5, 6, 6, 7})) << "the same dot: only its pixel is recomposed";
+  dot = {20, 25};
+  frame.UpdateLayered();
+  EXPECT_EQ(frame.PushedRect(), (TRect{5, 6, 21, 26})) << "where the last frame drew and where this one does";
 }
 
 }  // namespace
