@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/ClockArtwork.h"
 #include "gfx/Polygon32.h"
 
 #ifdef _WIN32
@@ -19,10 +20,12 @@ constexpr TColor32 kHandOpacity = 0xAFFFFFFF;
 constexpr TColor kTextOpacity = 0xA0A0A0;
 constexpr TColor32 kSecondHandColor = 0x7FFF0000;
 
+// The measures at 100 %, in pixels.
 constexpr int kHandLength = 76;
 constexpr int kHourHandLength = 53;  // 76 x 0.7, rounded
 constexpr int kHandTail = 10;
 constexpr int kTextOffset = 30;  // the text's centre below the dial's centre
+constexpr int kTextHeight = 11;  // the character height of 8 points at 96 dpi
 
 }  // namespace
 
@@ -42,31 +45,55 @@ TTimeOfDay SystemLocalTime() {
 
 int RoundHalfEven(double value) { return int(std::nearbyint(value)); }
 
-void TClockDial::LayeredForm1Paint(TObject*, PBitmap32 Skin, PBitmap32 Alpha) {
+void TClockDial::LayeredForm1Paint(TObject* Sender, PBitmap32 Skin, PBitmap32 Alpha) {
   const TTimeOfDay now = LocalTime();
   const int hour = now.Hour % 12, minute = now.Minute, second = now.Second;
   const TSize size = DialSize();
   const int cx = size.Width / 2, cy = size.Height / 2;
 
-  DrawDialText(Skin, Alpha, cx, cy + kTextOffset, ProductWebAddress, FTextColor);
+  DrawDialText(Skin, Alpha, cx, cy + Scaled(kTextOffset), ProductWebAddress, FTextColor);
   DrawHand(Skin, Alpha, cx, cy, kHourHandLength, kHandTail, 7, 360 - (hour + minute / 60.0) / 12 * 360, FHandColor,
            FHourBar);
   DrawHand(Skin, Alpha, cx, cy, kHandLength, kHandTail, 5, 360 - (minute + second / 60.0) / 60 * 360, FHandColor,
            FMinuteBar);
   DrawHand(Skin, Alpha, cx, cy, kHandLength, kHandTail, 1, 360 - second / 60.0 * 360, kSecondHandColor, FSecondBar);
 
-  if (FGlass) {
-    TBitmap32* glass = GlassImages()->Bitmap(0);
+  // The glass goes over everything else, on Skin alone. A layered frame that paints lays it over
+  // once this handler is done, and only where its frame changes: the glass does not change from
+  // second to second. Painted for anyone else, it is blended onto Skin here.
+  auto* frame = dynamic_cast<TLayeredFrame*>(Sender);
+  TBitmap32* glass = FGlass ? GlassImages()->Bitmap(0) : nullptr;
+  if (glass) {
     glass->CombineMode = cmBlend;
     glass->DrawMode = dmBlend;
-    glass->DrawTo(**Skin);
+    if (!frame) glass->DrawTo(**Skin);
   }
+  if (frame) frame->SetOverlay(glass);
+}
+
+void TClockDial::ScaleArtwork(int dpi, TBitmap32& face, TBitmap32& glass) {
+  dpi = ClampDpi(dpi);
+  if (dpi == FDpi) return;
+  if (!FFormImagesKept) {
+    FFormFace.AssignPixels(face);
+    FFormGlass.AssignPixels(glass);
+    FFormImagesKept = true;
+  }
+  if (dpi == kBaseDpi) {
+    face.AssignPixels(FFormFace);
+    glass.AssignPixels(FFormGlass);
+  } else {
+    DrawClockFace(face, dpi);
+    DrawClockGlass(glass, dpi);
+  }
+  FDpi = dpi;
 }
 
 void TClockDial::DrawDialText(PBitmap32 Skin, PBitmap32 Alpha, int X, int Y, std::string_view Text, TColor Color) {
   for (TBitmap32* layer : {Skin->get(), Alpha->get()}) {
     layer->Font.Name = "Arial";
     layer->Font.Size = 8;
+    layer->Font.Height = Scaled(kTextHeight);
     layer->Font.Style = 0;
   }
   const TSize extent = (*Skin)->TextExtent(Text);
@@ -79,29 +106,35 @@ void TClockDial::DrawDialText(PBitmap32 Skin, PBitmap32 Alpha, int X, int Y, std
 
 void TClockDial::DrawHand(PBitmap32 Skin, PBitmap32 Alpha, int CX, int CY, int Length, int Tail, int Width,
                           double Angle, TColor32 Color, TPolygonCoverage& Bar) {
-  if (Width == 1) {
+  const int length = Scaled(Length), tail = Scaled(Tail);
+  const int width = Scaled(Width == 1 ? 1 : 2 * RoundHalfEven(Width / 2.0));
+  if (width == 1) {
     const double theta = 3 * std::numbers::pi / 2 - Angle * std::numbers::pi / 180;
-    const int x1 = CX - RoundHalfEven(std::cos(theta) * Tail), y1 = CY - RoundHalfEven(std::sin(theta) * Tail);
-    const int x2 = CX + RoundHalfEven(std::cos(theta) * Length), y2 = CY + RoundHalfEven(std::sin(theta) * Length);
+    const int x1 = CX - RoundHalfEven(std::cos(theta) * tail), y1 = CY - RoundHalfEven(std::sin(theta) * tail);
+    const int x2 = CX + RoundHalfEven(std::cos(theta) * length), y2 = CY + RoundHalfEven(std::sin(theta) * length);
     (*Skin)->LineAS(x1, y1, x2, y2, Color, false);
     (*Alpha)->LineAS(x1, y1, x2, y2, kHandOpacity, false);
     return;
   }
-  const int hw = RoundHalfEven(Width / 2.0);
-  FillRotatedBar(Skin, CX + hw, CY + Tail, CX - hw, CY - Length, Angle, Color, Bar);
-  FillRotatedBar(Alpha, CX + hw, CY + Tail, CX - hw, CY - Length, Angle, kHandOpacity, Bar);
+  // Upright before it turns: from the tip above the centre to the tail end below it, centred on
+  // the axis (half a pixel off the grid where the width is odd).
+  const TFixed half = width * kFixedOne / 2;
+  const TFixedPoint tailCorner{CX * kFixedOne + half, (CY + tail) * kFixedOne};
+  const TFixedPoint tipCorner{CX * kFixedOne - half, (CY - length) * kFixedOne};
+  FillRotatedBar(Skin, tailCorner, tipCorner, Angle, Color, Bar);
+  FillRotatedBar(Alpha, tailCorner, tipCorner, Angle, kHandOpacity, Bar);
 }
 
-void TClockDial::FillRotatedBar(PBitmap32 Bitmap, int X1, int Y1, int X2, int Y2, double Angle, TColor32 Color,
-                                TPolygonCoverage& Bar) {
+void TClockDial::FillRotatedBar(PBitmap32 Bitmap, TFixedPoint Corner1, TFixedPoint Corner2, double Angle,
+                                TColor32 Color, TPolygonCoverage& Bar) {
   const TSize size = DialSize();
   const int cx = size.Width / 2, cy = size.Height / 2;
   TPolygon32 polygon;
   polygon.Antialiased = true;
-  polygon.Add(FixedPoint(X1, Y1));
-  polygon.Add(FixedPoint(X2, Y1));
-  polygon.Add(FixedPoint(X2, Y2));
-  polygon.Add(FixedPoint(X1, Y2));
+  polygon.Add(Corner1);
+  polygon.Add({Corner2.X, Corner1.Y});
+  polygon.Add(Corner2);
+  polygon.Add({Corner1.X, Corner2.Y});
   TAffineTransformation rotation;
   rotation.Rotate(float(cx), float(cy), float(Angle));
   polygon.Transform(rotation);

@@ -3,6 +3,14 @@
 // layers. Every element goes onto the colour layer (Skin) in its colour and onto the alpha layer
 // (Alpha) as a grey whose level becomes its opacity; the glass goes onto Skin alone.
 //
+// At a display scale s = dpi / 96 every measure of the drawing follows one rule (ScaledPixels:
+// m x s, rounded to the nearest whole pixel, halves up): the hands' lengths (53, 76) and tail (10),
+// the width of each hand as drawn (8, 4 and 1 pixels), the dial text's offset below the centre (30)
+// and its character height (11 pixels, 8 points at 96 dpi). A bar stays centred on its hand's axis;
+// the second hand is a line while its width is 1 pixel and a bar from 150 % on. At 96 dpi every
+// measure, and so every pixel, is as at 100 %. The face and the glass come at the same scale from
+// the artwork (ScaleArtwork).
+//
 // Portable: the clock window inherits it, and so do the tools that draw a frame without a window.
 #include <functional>
 #include <string_view>
@@ -10,7 +18,9 @@
 #include "forms/Bitmap32List.h"
 #include "forms/Components.h"
 #include "gfx/Bitmap32.h"
+#include "gfx/DisplayScale.h"
 #include "gfx/PolygonCoverage.h"
+#include "layered/LayeredFrame.h"
 
 // The dial text; the first menu item opens this address as an https web page.
 inline constexpr char ProductWebAddress[] = "www.quorvane.com";
@@ -29,7 +39,8 @@ class TClockDial {
  public:
   virtual ~TClockDial() = default;
 
-  // The paint handler of the layered window: draws the current frame's elements.
+  // The paint handler of the layered window: draws the current frame's elements. With a layered
+  // frame as Sender, the glass goes to that frame as its overlay; otherwise onto Skin.
   void LayeredForm1Paint(TObject* Sender, PBitmap32 Skin, PBitmap32 Alpha);
 
   // Where the drawing reads the time; tests and tools pin it.
@@ -39,6 +50,8 @@ class TClockDial {
   bool Glass() const { return FGlass; }
   TColor TextColor() const { return FTextColor; }
   TColor32 HandColor() const { return FHandColor; }
+  // The display scale the drawing is at, as dots per inch (96: 100 %).
+  int Dpi() const { return FDpi; }
 
  protected:
   // The window's outer size; the hands turn about its centre.
@@ -46,13 +59,24 @@ class TClockDial {
   // The list whose image 0 is the glass.
   virtual TBitmap32List* GlassImages() const = 0;
 
+  // Puts the drawing at a display scale (clamped by ClampDpi) and gives face and glass, the frame's
+  // source image and the glass image, their pictures for it: at 96 dpi the form's own images, as
+  // they were at the first call, at any other the artwork drawn afresh at that scale. Their drawing
+  // settings stay. The caller then builds the frame at the face's size.
+  void ScaleArtwork(int dpi, TBitmap32& face, TBitmap32& glass);
+  // A measure of the drawing given in pixels at 100 %, at the drawing's scale.
+  int Scaled(int pixels) const { return ScaledPixels(pixels, FDpi); }
+
+  // The text centred on (X, Y), in 8-point Arial at the drawing's scale.
   void DrawDialText(PBitmap32 Skin, PBitmap32 Alpha, int X, int Y, std::string_view Text, TColor Color);
-  // A hand Width pixels wide: a line for width 1, else a bar whose coverage is kept in Bar.
+  // A hand turning about (CX, CY), its Length, Tail and Width given at 100 % and drawn at the
+  // drawing's scale: a line for width 1 (while a pixel wide), else a bar whose coverage is kept in
+  // Bar. A bar of width w is 2 x Round(w / 2) pixels wide at 100 % (7 gives 8, 5 gives 4).
   void DrawHand(PBitmap32 Skin, PBitmap32 Alpha, int CX, int CY, int Length, int Tail, int Width, double Angle,
                 TColor32 Color, TPolygonCoverage& Bar);
-  // Fills the bar turned about the dial's centre through Bar: swept when the bar has moved since it
-  // was last filled, else filled from the coverage kept.
-  void FillRotatedBar(PBitmap32 Bitmap, int X1, int Y1, int X2, int Y2, double Angle, TColor32 Color,
+  // Fills the bar between the corners (16.16 fixed point), turned about the dial's centre, through
+  // Bar: swept when the bar has moved since it was last filled, else filled from the coverage kept.
+  void FillRotatedBar(PBitmap32 Bitmap, TFixedPoint Corner1, TFixedPoint Corner2, double Angle, TColor32 Color,
                       TPolygonCoverage& Bar);
 
   // The dial state.
@@ -61,8 +85,12 @@ class TClockDial {
   TColor32 FHandColor = 0xFF000000;
 
  private:
+  int FDpi = kBaseDpi;
+  // The form's own face and glass, kept when the drawing first leaves 100 %.
+  TBitmap32 FFormFace, FFormGlass;
+  bool FFormImagesKept = false;
   // The coverage of each hand's bar, kept from frame to frame: each bar is swept once and filled
   // on both layers, and swept again only when its hand has moved (the hour hand once a minute).
-  // The second hand is a line and leaves its coverage unused.
+  // The second hand is a line below 150 % and leaves its coverage unused there.
   TPolygonCoverage FHourBar, FMinuteBar, FSecondBar;
 };

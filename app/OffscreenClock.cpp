@@ -15,7 +15,7 @@ const TFormObject& FindObject(const TFormObject& root, std::string_view name) {
 
 }  // namespace
 
-TOffscreenClock::TOffscreenClock(std::span<const uint8_t> formStream)
+TOffscreenClock::TOffscreenClock(std::span<const uint8_t> formStream, int dpi)
     : FFrame(new TOffscreenLayeredFrame(&FRoot, {196, 196})), FGlassImages(new TBitmap32List(&FRoot)) {
   const TFormObject form = ReadFormStream(formStream);
   // Only the images and their settings: the window's other values belong to the real window.
@@ -32,7 +32,13 @@ TOffscreenClock::TOffscreenClock(std::span<const uint8_t> formStream)
   FFrame->OnPaint = [this](TObject* sender, PBitmap32 skin, PBitmap32 alpha) {
     LayeredForm1Paint(sender, skin, alpha);
   };
+  ScaleArtwork(dpi, FFrame->Bitmap(), Glass());
   FFrame->Activate();
+}
+
+void TOffscreenClock::SetDpi(int dpi) {
+  ScaleArtwork(dpi, FFrame->Bitmap(), Glass());
+  FFrame->Resize({FFrame->Bitmap().Width(), FFrame->Bitmap().Height()});
 }
 
 TSize TOffscreenClock::DialSize() const { return FFrame->Size(); }

@@ -1,7 +1,8 @@
 #pragma once
-// The clock's frame without a window: the real artwork from the clock window's form stream, the
-// real composition and drawing, at the window's size of 196 x 196. For the tools, the tests and
-// the benchmark.
+// The clock's frame without a window: the real artwork from the clock window's form stream (drawn
+// afresh at a display scale other than 100 %), the real composition and drawing, at the window's
+// size: 196 x 196 at 100 %, round(196 x s) a side at scale s. For the tools, the tests, the
+// benchmark and front ends that draw the clock themselves.
 #include <cstdint>
 #include <span>
 
@@ -10,10 +11,14 @@
 
 class TOffscreenClock : public TClockDial {
  public:
-  // Loads the face and the glass from the form stream; the frame is then activated at the face's
-  // size, with the dial state's start values. A damaged stream, or one without the face or the
-  // glass, raises EReadError.
-  explicit TOffscreenClock(std::span<const uint8_t> formStream);
+  // Loads the face and the glass from the form stream and puts the clock at the display scale of
+  // dpi (ClampDpi); the frame is then activated at the face's size, with the dial state's start
+  // values. A damaged stream, or one without the face or the glass, raises EReadError.
+  explicit TOffscreenClock(std::span<const uint8_t> formStream, int dpi = kBaseDpi);
+
+  // The clock at another display scale from the next frame on: the artwork and the drawing at that
+  // scale, the frame rebuilt at its size.
+  void SetDpi(int dpi);
 
   void SetGlass(bool on) { FGlass = on; }
   void SetTextColor(TColor color) { FTextColor = color; }

@@ -2,11 +2,14 @@
 // opacity each element leaves, the glass and the dial text.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 
 #include "app/ClockDial.h"
 #include "app/OffscreenClock.h"
 #include "assets/Form1Stream.h"
+#include "gfx/Filters.h"
 
 namespace {
 
@@ -234,6 +237,145 @@ TEST_F(RealClockTest, DialTextCarriesItsColourAtOpacity160AndMoreUnderAHand) {
       const int t = textAlpha[size_t((y - cell.Top) * cell.Width() + (x - cell.Left))];
       EXPECT_NEAR(AlphaComponent(Frame(x, y)), t + (255 - t) * 175 / 255.0, 2) << x << "," << y;
     }
+}
+
+// The clock at a display scale: its measures at 125, 150, 200 and 300 %, worked out by hand from
+// round(m x s), halves up (hand lengths 53 and 76, tail 10, hour bar 8 pixels wide).
+struct TScaledMeasures {
+  int Dpi, Side, Centre, HourLength, Tail, HourHalfWidth, SecondLength;
+};
+constexpr TScaledMeasures kScaled[] = {
+    {96, 196, 98, 53, 10, 4, 76},     {120, 245, 122, 66, 13, 5, 95},    {144, 294, 147, 80, 15, 6, 114},
+    {192, 392, 196, 106, 20, 8, 152}, {288, 588, 294, 159, 30, 12, 228},
+};
+
+class TScaledClock : public TOffscreenClock {
+ public:
+  explicit TScaledClock(int dpi) : TOffscreenClock(Form1Stream(), dpi) {}
+  uint32_t At(int x, int y) { return Frame().Dib()->Bits()[y * Frame().Dib()->Width() + x]; }
+  uint8_t Opacity(int x, int y) { return uint8_t(At(x, y) >> 24); }
+  int Side() { return Frame().Dib()->Width(); }
+};
+
+TEST(ScaledClock, HandsAtTheirScaledPlaces) {
+  for (const auto& m : kScaled) {
+    SCOPED_TRACE(::testing::Message() << m.Dpi << " dpi");
+    TScaledClock clock(m.Dpi);
+    clock.SetGlass(false);
+    clock.SetTime({3, 0, 15, 0});  // the hour bar and the second hand point right
+    clock.Render();
+    ASSERT_EQ(clock.Side(), m.Side);
+    ASSERT_EQ(clock.Frame().Dib()->Height(), m.Side);
+    const int c = m.Centre, hw = m.HourHalfWidth;
+    struct TProbe {
+      int X, Y;
+      bool Covered;  // fully covered by a hand over the transparent dial, or bare dial
+    } probes[] = {
+        // The hour bar's four corner pixels, and the pixels just outside each corner.
+        {c - m.Tail, c - hw, true},
+        {c + m.HourLength - 1, c - hw, true},
+        {c - m.Tail, c + hw - 1, true},
+        {c + m.HourLength - 1, c + hw - 1, true},
+        {c - m.Tail - 1, c - hw, false},
+        {c + m.HourLength, c - hw, false},
+        {c - m.Tail, c - hw - 1, false},
+        {c + m.HourLength - 1, c + hw, false},
+        // The second hand's last pixel before its tip, and the tip.
+        {c + m.SecondLength - 1, c, true},
+        {c + m.SecondLength, c, false},
+    };
+    for (const auto& p : probes) {
+      if (p.Covered)
+        EXPECT_NEAR(clock.Opacity(p.X, p.Y), 175, 1) << "at " << p.X << "," << p.Y;
+      else
+        EXPECT_EQ(clock.Opacity(p.X, p.Y), 0) << "at " << p.X << "," << p.Y;
+    }
+  }
+}
+
+TEST(ScaledClock, DialTextAndGlassAtTheirScaledPlaces) {
+  // The ink of the dial text at 00:00:00 (every hand points up, clear of it): below the hands'
+  // tails, inside the marks.
+  struct TInk {
+    int Left = INT_MAX, Top = INT_MAX, Right = INT_MIN, Bottom = INT_MIN;
+  };
+  auto ink = [](TScaledClock& clock, const TScaledMeasures& m) {
+    TInk box;
+    const double s = m.Dpi / 96.0;
+    for (int y = m.Centre + int(12 * s); y < m.Side; ++y)
+      for (int x = 0; x < m.Side; ++x)
+        if (std::hypot(x + 0.5 - m.Centre, y + 0.5 - m.Centre) < 64 * s && clock.Opacity(x, y) > 0)
+          box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1), std::max(box.Bottom, y + 1)};
+    return box;
+  };
+  TScaledClock base(96);
+  base.SetGlass(false);
+  base.SetTime({0, 0, 0, 0});
+  base.Render();
+  const TInk at100 = ink(base, kScaled[0]);
+  ASSERT_GT(at100.Right - at100.Left, 60);
+
+  for (const auto& m : kScaled) {
+    SCOPED_TRACE(::testing::Message() << m.Dpi << " dpi");
+    const double s = m.Dpi / 96.0;
+    TScaledClock clock(m.Dpi);
+    clock.SetGlass(false);
+    clock.SetTime({0, 0, 0, 0});
+    clock.Render();
+    const TInk box = ink(clock, m);
+    // Centred on the text's scaled place (30 x s below the centre: its ink's middle lies s times as
+    // far below as at 100 %), and s times as wide and high (give or take the glyphs' hinting).
+    EXPECT_NEAR((box.Left + box.Right) / 2.0, m.Centre, 1 + s);
+    const double middle100 = (at100.Top + at100.Bottom) / 2.0 - 98;
+    EXPECT_NEAR((box.Top + box.Bottom) / 2.0 - m.Centre, middle100 * s, 1 + s);
+    EXPECT_NEAR(box.Right - box.Left, (at100.Right - at100.Left) * s, 0.08 * (at100.Right - at100.Left) * s);
+    EXPECT_NEAR(box.Bottom - box.Top, (at100.Bottom - at100.Top) * s, 1.5 * s);
+
+    // The glass changes colours, never alpha, and only within its scaled area (x 16 to 121 and y
+    // 17 to 170 at 100 %).
+    std::vector<uint32_t> plain(clock.Frame().Dib()->Bits(), clock.Frame().Dib()->Bits() + m.Side * m.Side);
+    clock.SetGlass(true);
+    clock.Render();
+    int changed = 0;
+    const auto scaled = [&](int design) { return m.Centre + (design - 98) * s; };
+    for (int y = 0; y < m.Side; ++y)
+      for (int x = 0; x < m.Side; ++x) {
+        const uint32_t p = plain[size_t(y * m.Side + x)], g = clock.At(x, y);
+        if (p == g) continue;
+        ++changed;
+        ASSERT_EQ(p >> 24, g >> 24) << x << "," << y;
+        ASSERT_TRUE(x >= scaled(16) - 1 && x < scaled(122) + 1 && y >= scaled(17) - 1 && y < scaled(171) + 1)
+            << "glass outside its area at " << x << "," << y;
+      }
+    EXPECT_GT(changed, 3000 * s * s);
+  }
+}
+
+// Every frame of the running clock equals the one made from fresh copies of its layers by the
+// paint handler alone (the glass blended onto the colour copy last), at every scale, across a
+// minute's change, with the glass switched on and off and the clock moved to another scale.
+TEST(ScaledClock, EveryFrameEqualsTheFreshCopyFrame) {
+  TScaledClock clock(96);
+  const TTimeOfDay times[] = {{10, 9, 58, 0}, {10, 9, 59, 0}, {10, 10, 0, 0}, {10, 10, 1, 0}, {3, 45, 30, 0}};
+  for (const auto& m : kScaled) {
+    clock.SetDpi(m.Dpi);
+    for (int i = 0; i < 10; ++i) {
+      const TTimeOfDay time = times[i % 5];
+      clock.SetTime(time);
+      clock.SetGlass(i != 3 && i != 4);
+      clock.Render();
+
+      auto skin = std::make_unique<TBitmap32>();
+      auto alpha = std::make_unique<TBitmap32>();
+      skin->Assign(*clock.Frame().Skin());
+      alpha->Assign(*clock.Frame().AlphaMask());
+      clock.LayeredForm1Paint(nullptr, &skin, &alpha);
+      IntensityToAlpha(*skin, *alpha);
+      ASSERT_EQ(clock.Side(), m.Side);
+      ASSERT_TRUE(std::equal(skin->Bits(), skin->Bits() + m.Side * m.Side, clock.Frame().Dib()->Bits()))
+          << m.Dpi << " dpi, frame " << i << " at " << time.Hour << ":" << time.Minute << ":" << time.Second;
+    }
+  }
 }
 
 }  // namespace

@@ -9,18 +9,20 @@
 namespace {
 
 TEST(FrameAllocation, FramesAfterTheFirstAllocateNothing) {
-  TOffscreenClock clock(Form1Stream());  // activated: the first frame is done
-  clock.SetGlass(true);
-  clock.SetTime({10, 9, 59, 0});
-  clock.Render();  // and the first with the glass
-  clock.SetTextColor(0x101070);
-  const uint64_t before = HeapAllocationCount();
-  // A new minute turns every hand, so each bar is worked out afresh.
-  for (TTimeOfDay time : {TTimeOfDay{10, 10, 0, 0}, TTimeOfDay{10, 10, 1, 0}, TTimeOfDay{10, 11, 30, 0}}) {
-    clock.SetTime(time);
-    clock.Render();
+  for (int dpi : {96, 192}) {                   // at 100 % and at 200 %
+    TOffscreenClock clock(Form1Stream(), dpi);  // activated: the first frame is done
+    clock.SetGlass(true);
+    clock.SetTime({10, 9, 59, 0});
+    clock.Render();  // and the first with the glass
+    clock.SetTextColor(0x101070);
+    const uint64_t before = HeapAllocationCount();
+    // A new minute turns every hand, so each bar is worked out afresh.
+    for (TTimeOfDay time : {TTimeOfDay{10, 10, 0, 0}, TTimeOfDay{10, 10, 1, 0}, TTimeOfDay{10, 11, 30, 0}}) {
+      clock.SetTime(time);
+      clock.Render();
+    }
+    EXPECT_EQ(HeapAllocationCount() - before, 0u) << dpi << " dpi";
   }
-  EXPECT_EQ(HeapAllocationCount() - before, 0u);
 }
 
 }  // namespace

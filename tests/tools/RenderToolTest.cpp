@@ -49,7 +49,7 @@ const std::filesystem::path kForm1Stream = std::filesystem::path(LUMIDAL_BINARY_
 
 TEST(RenderTool, BadArgumentsGiveOneLineAndStatus2) {
   for (const char* args : {"--time 25:00:00", "--time 10:10", "--hand-color pink", "--alpha 300", "--over 12345",
-                           "--text-color red", "--frobnicate", "--out"}) {
+                           "--text-color red", "--frobnicate", "--out", "--scale 0.5", "--scale 6", "--scale 2x"}) {
     const TRun run = Render(args);
     EXPECT_EQ(run.Status, 2) << args;
     EXPECT_EQ(std::count(run.Output.begin(), run.Output.end(), '\n'), 1) << args << ": " << run.Output;
@@ -78,6 +78,30 @@ TEST(RenderTool, WritesTheFrameAsPushedOrAsSeenOverAColour) {
   EXPECT_EQ(seen.At(130, 98)[3], 255);
   std::filesystem::remove(raw);
   std::filesystem::remove(over);
+}
+
+TEST(RenderTool, ScaleRendersTheFrameAtThatSize) {
+  struct TCase {
+    const char* Scale;
+    int Side;
+  } cases[] = {{"1", 196}, {"1.25", 245}, {"2", 392}};
+  const auto plain = Scratch("lumidal-render-plain.png"), scaled = Scratch("lumidal-render-scaled.png");
+  ASSERT_EQ(Render("--time 03:00:00 --out " + plain.string()).Status, 0);
+  for (const auto& c : cases) {
+    const TRun run = Render(std::string("--time 03:00:00 --scale ") + c.Scale + " --out " + scaled.string());
+    ASSERT_EQ(run.Status, 0) << run.Output;
+    const TRgbaImage frame = ReadPng(scaled);
+    EXPECT_EQ(frame.Width, c.Side) << c.Scale;
+    EXPECT_EQ(frame.Height, c.Side) << c.Scale;
+    // The hour hand at 3 o'clock, a third of its length from the centre.
+    const int centre = c.Side / 2;
+    EXPECT_NEAR(frame.At(centre + c.Side / 6, centre)[3], 175, 1) << c.Scale;
+    if (c.Side == 196) {
+      EXPECT_EQ(frame.Rgba, ReadPng(plain).Rgba) << "--scale 1 is the frame at 100 %";
+    }
+  }
+  std::filesystem::remove(plain);
+  std::filesystem::remove(scaled);
 }
 
 TEST(RenderTool, AFormStreamFileRendersAsTheBuiltInStream) {

@@ -1,5 +1,6 @@
 // lumidal-render: renders one frame of the clock with the real artwork, composition and drawing,
-// and writes it as a PNG.
+// and writes it as a PNG. With --scale it renders the frame as the clock shows it at that display
+// scale, the artwork drawn afresh at that size.
 //
 // With --form it takes the face and the glass from a compiled form stream file instead of the
 // stream built into it, so that a stream can be checked from outside. A file it cannot use gives
@@ -10,6 +11,7 @@
 // what the screen shows over that solid colour, opaque.
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -25,9 +27,12 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: lumidal-render [--time HH:MM:SS] [--glass | --no-glass] [--hand-color black|gray|white|lime|blue]\n"
-    "                      [--text-color 0xBBGGRR] [--alpha N] [--over RRGGBB] [--form FILE] [--out FILE.png]\n"
+    "usage: lumidal-render [--time HH:MM:SS] [--scale S] [--glass | --no-glass]\n"
+    "                      [--hand-color black|gray|white|lime|blue] [--text-color 0xBBGGRR] [--alpha N]\n"
+    "                      [--over RRGGBB] [--form FILE] [--out FILE.png]\n"
     "  --time        the time to show (default: now)\n"
+    "  --scale       the display scale, 1 to 5 (default 1: 100 %), taken to the nearest 1/96 (a whole\n"
+    "                number of dots per inch); the frame is round(196 x S) pixels a side\n"
     "  --glass       draw the glass highlight (default); --no-glass leaves it off\n"
     "  --hand-color  colour of the hour and minute hands (default black)\n"
     "  --text-color  colour of the dial text as 0xBBGGRR (default 0x101070, the colour after the intro)\n"
@@ -38,6 +43,7 @@ constexpr char kUsage[] =
 
 struct TOptions {
   std::optional<TTimeOfDay> Time;
+  int Dpi = kBaseDpi;
   bool Glass = true;
   TColor32 HandColor = 0xFF000000;
   TColor TextColor = 0x101070;
@@ -72,6 +78,15 @@ TTimeOfDay ParseTime(std::string_view text) {
   return {int(*hour), int(*minute), int(*second), 0};
 }
 
+// The scale as dots per inch.
+int ParseScale(std::string_view text) {
+  double scale = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), scale);
+  if (error != std::errc() || end != text.data() + text.size() || !(scale >= 1 && scale <= 5))
+    throw TUsageError{"--scale needs a number from 1 to 5"};
+  return int(std::lround(scale * kBaseDpi));
+}
+
 TColor32 ParseHandColor(std::string_view name) {
   struct THandColor {
     std::string_view Name;
@@ -94,6 +109,8 @@ TOptions ParseOptions(int argc, char** argv) {
     };
     if (arg == "--time") {
       options.Time = ParseTime(value());
+    } else if (arg == "--scale") {
+      options.Dpi = ParseScale(value());
     } else if (arg == "--glass") {
       options.Glass = true;
     } else if (arg == "--no-glass") {
@@ -196,10 +213,10 @@ int main(int argc, char** argv) {
   std::unique_ptr<TOffscreenClock> clock;
   try {
     if (options.Form.empty()) {
-      clock = std::make_unique<TOffscreenClock>(Form1Stream());
+      clock = std::make_unique<TOffscreenClock>(Form1Stream(), options.Dpi);
     } else {
       const std::vector<uint8_t> stream = ReadFormFile(options.Form);
-      clock = std::make_unique<TOffscreenClock>(stream);
+      clock = std::make_unique<TOffscreenClock>(stream, options.Dpi);
     }
     if (options.Time) clock->SetTime(*options.Time);
     clock->SetGlass(options.Glass);
