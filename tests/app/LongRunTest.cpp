@@ -40,8 +40,10 @@ TEST(ProcessResources, CountWhatIsMadeAndReleased) {
 class LongRunTest : public ClockWindowTest {};
 
 TEST_F(LongRunTest, HundredThousandFramesEndWhereTheFirstThousandLeftOff) {
+  // The window stays hidden: shown on a virtual display, each frame costs Wine's X11 driver
+  // several milliseconds more, which would stretch the run over many minutes; the clock's own
+  // code takes the same path either way.
   TForm1& clock = Create();
-  clock.Show();
   clock.Sleep = [](DWORD) {};
   clock.Timer2Timer(nullptr);  // the intro, so that the frames are those of a running clock
   int second = 0;
