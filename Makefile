@@ -1,5 +1,6 @@
 # make test: install what is missing, build every target, run every test (native, under the
-#            sanitizers, and the 64-bit Windows tests under wine64 on a virtual display).
+#            sanitizers, the 64-bit Windows tests under wine64 and the 32-bit ones under 32-bit
+#            Wine through qemu-i386, on a virtual display).
 # make run:  build and start the clock.
 SHELL := /bin/bash
 .PHONY: test run deps native native-san win32 win64 clean
@@ -7,6 +8,7 @@ SHELL := /bin/bash
 test: deps native native-san win32 win64
 	ctest --preset resources
 	scripts/with-wine.sh --fresh-prefix ctest --preset win64
+	scripts/with-wine.sh ctest --preset win32
 
 deps:
 	@scripts/install-deps.sh
