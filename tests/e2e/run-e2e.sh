@@ -168,7 +168,7 @@ measure() {
 clockShown() { [ "$ring" -eq "$ringTotal" ] && [ "$corners" -eq "$cornersTotal" ]; }
 clockGone() { [ "$ring" -eq 0 ]; }
 glassShown() { [ "$glass" -ge $((glassTotal * 9 / 10)) ]; }     # all marks but where hands lie
-glassGone() { [ "$glass" -le $((glassTotal / 10)) ]; }          # only where hands lie
+glassGone() { [ "$glass" -le $((glassTotal / 4)) ]; }           # only where hands lie: up to 3 of them
 handsShown() { [ "$hand" -ge 100 ]; }                           # a few hundred when they are
 
 # The clock's position as the screen shows it, for the log: everything that is not desktop lies
