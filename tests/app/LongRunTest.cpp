@@ -3,6 +3,7 @@
 // after the first thousand. A program of its own, as it measures the whole process.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -62,6 +63,9 @@ TEST_F(LongRunTest, HundredThousandFramesEndWhereTheFirstThousandLeftOff) {
   run(99'000);
   const TProcessResources end = CurrentProcessResources();
 
+  std::printf("after 1,000 frames: %ld handles, %ld GDI objects, %zu bytes committed; after 100,000: %ld, %ld, %zu\n",
+              settled.Handles, settled.GdiObjects, settled.CommittedBytes, end.Handles, end.GdiObjects,
+              end.CommittedBytes);
   EXPECT_EQ(end.Handles, settled.Handles);
   EXPECT_EQ(end.GdiObjects, settled.GdiObjects);
   EXPECT_LE(end.CommittedBytes, settled.CommittedBytes + kCommittedTolerance)
