@@ -117,17 +117,34 @@ void TLayeredForm::DisableLayered() {
 
 void TLayeredForm::PushFrame(TSize size) {
   TForm& form = OwnerForm();
-  // The owner's window may have been made anew since the last push (see TForm::Handle).
-  if (FActive && form.Handle() != FBoundWindow) BindNewWindow(form.Handle());
+  TRect dirty = DirtyRect();
+  // The owner's window may have been made anew since the last push (see TForm::Handle): the new
+  // one has none of the frame yet.
+  if (FActive && form.Handle() != FBoundWindow) {
+    BindNewWindow(form.Handle());
+    dirty = {0, 0, size.Width, size.Height};
+  }
   POINT destination{form.Left(), form.Top()};
   SIZE frameSize{size.Width, size.Height};
   POINT source{0, 0};
   TWindowDC screen;  // raises EOSError when there is none
   BLENDFUNCTION blend{AC_SRC_OVER, 0, AlphaBlendValue(), AC_SRC_ALPHA};
   auto& dib = static_cast<TDibFrameTarget&>(*Dib());
-  if (!UpdateLayeredWindow(form.Handle(), screen.Get(), &destination, &frameSize, dib.CanvasHandle(), &source,
-                           kUnusedColourKey, &blend, ULW_ALPHA))
-    RaiseLastOSError();
+  // The system copies only the part of the frame named as changed; the rest of the window keeps
+  // what the last push gave it.
+  RECT changed{dirty.Left, dirty.Top, dirty.Right, dirty.Bottom};
+  UPDATELAYEREDWINDOWINFO info{};
+  info.cbSize = sizeof info;
+  info.hdcDst = screen.Get();
+  info.pptDst = &destination;
+  info.psize = &frameSize;
+  info.hdcSrc = dib.CanvasHandle();
+  info.pptSrc = &source;
+  info.crKey = kUnusedColourKey;
+  info.pblend = &blend;
+  info.dwFlags = ULW_ALPHA;
+  info.prcDirty = &changed;
+  if (!UpdateLayeredWindowIndirect(form.Handle(), &info)) RaiseLastOSError();
 }
 
 void TLayeredForm::HookOwner() {
