@@ -53,6 +53,21 @@ UINT TaskbarCreatedMessage() {
   return message;
 }
 
+// The display scale of the monitor the window is on, as dots per inch: GetDpiForWindow where the
+// system has it (Windows 10 1607 and later, looked up so that the program still starts on Windows
+// 7), else the screen's logical resolution.
+int WindowDpi(HWND window) {
+  using TGetDpiForWindow = UINT(WINAPI*)(HWND);
+  static const auto getDpiForWindow = reinterpret_cast<TGetDpiForWindow>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  if (getDpiForWindow != nullptr)
+    if (const UINT dpi = getDpiForWindow(window)) return int(dpi);
+  const HDC screen = GetDC(nullptr);
+  const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : kBaseDpi;
+  if (screen != nullptr) ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
 // The desktop's icon view: the "SysListView32" in "SHELLDLL_DefView", which sits in "Progman" or,
 // on Windows 8 and later often, in one of the top-level "WorkerW" windows. A step that finds
 // nothing ends the search: handed on as a parent, its null would search all top-level windows.
@@ -156,6 +171,8 @@ void TForm1::FormCreate(TObject*) {
   });
   FTextColor = clRed;
   FHandColor = 0xFF000000;
+  // Drawn at the monitor's scale from the first frame on; at 100 % from the form's own images.
+  ScaleArtwork(WindowDpi(Handle()), LayeredForm1->Bitmap(), *Bitmap32List1->Bitmap(0));
   LayeredForm1->SetActive(true);
 
   if (SettingExists(kSettingsKey, kPosLeft)) {
@@ -324,8 +341,24 @@ void RegisterClockClasses() {
 }
 
 void TForm1::WndProc(TMessage& message) {
+  if (message.Msg == WM_DPICHANGED) {
+    GuardedCall([&] { DpiChanged(HIWORD(message.WParam), *reinterpret_cast<const RECT*>(message.LParam)); });
+    message.Result = 0;
+    return;
+  }
   DesktopMessage(message);
   TForm::WndProc(message);
+}
+
+// Moved to a monitor of another scale (or the scale of its own changed): the artwork is drawn at
+// the new scale and the window takes the place Windows suggests, at the clock's side there. The
+// suggested size is the old one scaled, which can differ from round(196 x s) by the rounding; the
+// frame is never stretched to fit it. The buffers are rebuilt at the new size (WM_SIZE) and the
+// next frame goes whole.
+void TForm1::DpiChanged(int dpi, const RECT& suggested) {
+  ScaleArtwork(dpi, LayeredForm1->Bitmap(), *Bitmap32List1->Bitmap(0));
+  const int side = LayeredForm1->Bitmap().Width();
+  SetBounds(suggested.left, suggested.top, side, side);
 }
 
 void TForm1::DesktopMessage(const TMessage& message) {

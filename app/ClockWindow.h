@@ -85,6 +85,8 @@ class TForm1 : public TForm, public TClockDial {
   // or has lost its window); each is handled idempotently, as it may come on both. The messages
   // go on to their default handling.
   void DesktopMessage(const TMessage& message);
+  // WM_DPICHANGED: the clock at the new scale (dpi), at the suggested place.
+  void DpiChanged(int dpi, const RECT& suggested);
   void SavePosition();
   // A clock whose window meets no monitor goes to the top right corner of the primary one.
   void KeepWithinReach();

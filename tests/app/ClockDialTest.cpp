@@ -324,8 +324,10 @@ TEST(ScaledClock, DialTextAndGlassAtTheirScaledPlaces) {
     clock.Render();
     const TInk box = ink(clock, m);
     // Centred on the text's scaled place (30 x s below the centre: its ink's middle lies s times as
-    // far below as at 100 %), and s times as wide and high (give or take the glyphs' hinting).
-    EXPECT_NEAR((box.Left + box.Right) / 2.0, m.Centre, 1 + s);
+    // far below as at 100 %), and s times as wide and high, give or take the glyphs' hinting and
+    // their side bearings, which the measured extent holds and the ink does not (up to 3 pixels off
+    // the centre with GDI's text).
+    EXPECT_NEAR((box.Left + box.Right) / 2.0, m.Centre, 2 + s);
     const double middle100 = (at100.Top + at100.Bottom) / 2.0 - 98;
     EXPECT_NEAR((box.Top + box.Bottom) / 2.0 - m.Centre, middle100 * s, 1 + s);
     EXPECT_NEAR(box.Right - box.Left, (at100.Right - at100.Left) * s, 0.08 * (at100.Right - at100.Left) * s);

@@ -3,9 +3,12 @@
 // cleared in the registry of the test's Wine prefix before and after each test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/ClockWindow.h"
+#include "app/OffscreenClock.h"
+#include "assets/Form1Stream.h"
 #include "settings/SettingsStore.h"
 #include "tests/support/WinTestSupport.h"
 
@@ -26,6 +29,37 @@ inline ::testing::AssertionResult StoreText(const char* name, const char* text) 
       RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), DWORD(strlen(text) + 1));
   RegCloseKey(key);
   if (result != ERROR_SUCCESS) return ::testing::AssertionFailure() << "cannot store " << name;
+  return ::testing::AssertionSuccess();
+}
+
+// Whether the frame the clock window last pushed is the one the clock drawn without a window gives
+// at that display scale (dpi) and time, with the window's dial state, as lumidal-render --scale
+// renders it: window and frame round(196 x dpi / 96) a side, every pixel the same.
+inline ::testing::AssertionResult PushedFrameIs(TForm1& clock, int dpi, TTimeOfDay time) {
+  TOffscreenClock reference(Form1Stream(), dpi);
+  reference.SetTime(time);
+  reference.SetGlass(clock.Glass());
+  reference.SetTextColor(clock.TextColor());
+  reference.SetHandColor(clock.HandColor());
+  reference.Render();
+  TFrameTarget& expected = *reference.Frame().Dib();
+  TFrameTarget& pushed = *clock.LayeredForm1->Dib();
+  RECT window{};
+  GetWindowRect(clock.Handle(), &window);
+  if (window.right - window.left != expected.Width() || window.bottom - window.top != expected.Height())
+    return ::testing::AssertionFailure() << "the window is " << window.right - window.left << " x "
+                                         << window.bottom - window.top << ", not " << expected.Width() << " a side";
+  if (pushed.Width() != expected.Width() || pushed.Height() != expected.Height())
+    return ::testing::AssertionFailure() << "the frame is " << pushed.Width() << " x " << pushed.Height() << ", not "
+                                         << expected.Width() << " a side";
+  const size_t pixels = size_t(expected.Width()) * size_t(expected.Height());
+  const auto mismatch = std::mismatch(pushed.Bits(), pushed.Bits() + pixels, expected.Bits());
+  if (mismatch.first != pushed.Bits() + pixels) {
+    const size_t at = size_t(mismatch.first - pushed.Bits());
+    return ::testing::AssertionFailure() << "pixel " << at % size_t(expected.Width()) << ","
+                                         << at / size_t(expected.Width()) << " is " << std::hex << *mismatch.first
+                                         << ", not " << *mismatch.second;
+  }
   return ::testing::AssertionSuccess();
 }
 

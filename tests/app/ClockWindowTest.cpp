@@ -7,8 +7,6 @@
 #include <optional>
 #include <vector>
 
-#include "app/OffscreenClock.h"
-#include "assets/Form1Stream.h"
 #include "tests/app/ClockWindowFixture.h"
 
 namespace {
@@ -189,16 +187,35 @@ TEST_F(ClockWindowTest, ATickPushesTheFrameOfTheDrawing) {
   TForm1& clock = Create();
   clock.LocalTime = [] { return TTimeOfDay{10, 10, 10, 0}; };
   clock.Timer1Timer(nullptr);
-  // The same frame as the clock drawn without a window, with the same dial state.
-  TOffscreenClock reference(Form1Stream());
-  reference.SetTime({10, 10, 10, 0});
-  reference.SetGlass(clock.Glass());
-  reference.SetTextColor(clock.TextColor());
-  reference.SetHandColor(clock.HandColor());
-  reference.Render();
-  TFrameTarget& pushed = *clock.LayeredForm1->Dib();
-  ASSERT_EQ(pushed.Width(), 196);
-  EXPECT_TRUE(std::equal(pushed.Bits(), pushed.Bits() + 196 * 196, reference.Frame().Dib()->Bits()));
+  EXPECT_EQ(clock.Dpi(), 96) << "the test prefix runs at 100 %";
+  EXPECT_TRUE(PushedFrameIs(clock, 96, {10, 10, 10, 0}));
+}
+
+// Wine moves no window between monitors of different scales, so the test sends the message
+// Windows sends then, with the rectangle Windows would suggest.
+TEST_F(ClockWindowTest, AnotherMonitorScaleRedrawsTheClockThereAtThatScale) {
+  TForm1& clock = Create();
+  clock.LocalTime = [] { return TTimeOfDay{3, 0, 15, 0}; };
+  struct TCase {
+    int Dpi;
+    RECT Suggested;
+  } cases[] = {
+      {192, {300, 120, 692, 512}},  // 200 %: 392 a side
+      {144, {310, 130, 604, 424}},  // 150 %: 294
+      {96, {320, 140, 516, 336}},   // back at 100 %: the form's own images, today's frame
+  };
+  for (const auto& c : cases) {
+    RECT suggested = c.Suggested;
+    SendMessageW(clock.Handle(), WM_DPICHANGED, MAKEWPARAM(c.Dpi, c.Dpi), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(clock.Dpi(), c.Dpi);
+    EXPECT_EQ(clock.Left(), c.Suggested.left) << c.Dpi;
+    EXPECT_EQ(clock.Top(), c.Suggested.top) << c.Dpi;
+    clock.Timer1Timer(nullptr);
+    EXPECT_TRUE(PushedFrameIs(clock, c.Dpi, {3, 0, 15, 0})) << c.Dpi << " dpi";
+  }
+  clock.Free();
+  EXPECT_TRUE(StoredIs(kPosLeft, 320)) << "the position in screen pixels, as the window has it";
+  EXPECT_TRUE(StoredIs(kPosTop, 140));
 }
 
 TEST_F(ClockWindowTest, DestructionStoresThePositionTheFormHolds) {

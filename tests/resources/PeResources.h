@@ -26,6 +26,7 @@ inline constexpr uint16_t kRtIcon = 3;
 inline constexpr uint16_t kRtRcData = 10;
 inline constexpr uint16_t kRtGroupIcon = 14;
 inline constexpr uint16_t kRtVersion = 16;
+inline constexpr uint16_t kRtManifest = 24;
 
 struct TPeResource {
   TResourceId Type;

@@ -284,6 +284,21 @@ TEST_P(ProgramResources, VersionRecordHoldsVersionsAndStrings) {
   }
 }
 
+TEST_P(ProgramResources, ManifestDeclaresScaleAwarenessWindowsVersionsAndNoElevation) {
+  const std::vector<uint8_t>& bytes = Program().Find(kRtManifest, uint16_t(1));
+  const std::string manifest(bytes.begin(), bytes.end());
+  for (const char* part : {
+           ">PerMonitorV2, PerMonitor</dpiAwareness>",  // Windows 10 1703 on, then 1607
+           ">true/pm</dpiAware>",                       // per monitor on 8.1, system-wide on 7 and 8
+           "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",    // Windows 7
+           "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",    // 8
+           "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",    // 8.1
+           "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",    // 10 and 11
+           "<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>",
+       })
+    EXPECT_NE(manifest.find(part), std::string::npos) << part;
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramResources, testing::ValuesIn(kPrograms),
                          [](const testing::TestParamInfo<TProgram>& info) { return std::string(info.param.Name); });
 
