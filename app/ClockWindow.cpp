@@ -184,6 +184,11 @@ void TForm1::FormCreate(TObject*) {
   } else {
     MoveToTopRight();
   }
+  // The stored place may lie on a monitor of another scale than the one the window was made on.
+  if (const int dpi = WindowDpi(Handle()); ClampDpi(dpi) != Dpi()) {
+    RECT place;
+    if (GetWindowRect(Handle(), &place)) DpiChanged(dpi, place);
+  }
   FGlass = SettingExists(kSettingsKey, kGlass) ? ReadBoolSetting(kSettingsKey, kGlass) : true;
   StayOnTop1->SetChecked(ReadBoolSetting(kSettingsKey, kStayOnTop));
   OnDesktop1->SetChecked(SettingExists(kSettingsKey, kOnDesktop) ? ReadBoolSetting(kSettingsKey, kOnDesktop) : true);
