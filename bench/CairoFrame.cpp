@@ -23,9 +23,9 @@ cairo_surface_t* PremultipliedSurface(const TRgbaImage& image) {
   return surface;
 }
 
-void Bar(cairo_t* cr, double degreesClockwise, double length, double tail, double width) {
+void Bar(cairo_t* cr, double centre, double degreesClockwise, double length, double tail, double width) {
   cairo_save(cr);
-  cairo_translate(cr, 98, 98);
+  cairo_translate(cr, centre, centre);
   cairo_rotate(cr, degreesClockwise * std::numbers::pi / 180);
   cairo_rectangle(cr, -width / 2, -length, width, length + tail);
   cairo_fill(cr);
@@ -34,13 +34,15 @@ void Bar(cairo_t* cr, double degreesClockwise, double length, double tail, doubl
 
 }  // namespace
 
-TCairoFrame::TCairoFrame(const TRgbaImage& face, const TRgbaImage& glass)
+TCairoFrame::TCairoFrame(const TRgbaImage& face, const TRgbaImage& glass, double scale)
     : FFace(PremultipliedSurface(face)),
       FGlass(PremultipliedSurface(glass)),
       FTarget(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, face.Width, face.Height)),
-      FCairo(cairo_create(FTarget)) {
+      FCairo(cairo_create(FTarget)),
+      FScale(scale),
+      FCentre(face.Width / 2) {
   cairo_select_font_face(FCairo, "Arial", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(FCairo, 11);
+  cairo_set_font_size(FCairo, 11 * scale);
 }
 
 TCairoFrame::~TCairoFrame() {
@@ -61,19 +63,20 @@ void TCairoFrame::Draw(int hour, int minute, int second) {
   cairo_text_extents_t extents;
   cairo_text_extents(cr, text, &extents);
   cairo_set_source_rgba(cr, 0x70 / 255.0, 0x10 / 255.0, 0x10 / 255.0, 160 / 255.0);
-  cairo_move_to(cr, 98 - extents.width / 2 - extents.x_bearing, 128 - extents.height / 2 - extents.y_bearing);
+  const double c = FCentre, s = FScale;
+  cairo_move_to(cr, c - extents.width / 2 - extents.x_bearing, c + 30 * s - extents.height / 2 - extents.y_bearing);
   cairo_show_text(cr, text);
 
   cairo_set_source_rgba(cr, 0, 0, 0, 175 / 255.0);
-  Bar(cr, (hour % 12 + minute / 60.0) * 30, 53, 10, 8);
-  Bar(cr, (minute + second / 60.0) * 6, 76, 10, 4);
+  Bar(cr, c, (hour % 12 + minute / 60.0) * 30, 53 * s, 10 * s, 8 * s);
+  Bar(cr, c, (minute + second / 60.0) * 6, 76 * s, 10 * s, 4 * s);
   cairo_set_source_rgba(cr, 0.5, 0, 0, 175 / 255.0);
-  cairo_set_line_width(cr, 1);
+  cairo_set_line_width(cr, s);
   cairo_save(cr);
-  cairo_translate(cr, 98, 98);
+  cairo_translate(cr, c, c);
   cairo_rotate(cr, second * 6 * std::numbers::pi / 180);
-  cairo_move_to(cr, 0, 10);
-  cairo_line_to(cr, 0, -76);
+  cairo_move_to(cr, 0, 10 * s);
+  cairo_line_to(cr, 0, -76 * s);
   cairo_stroke(cr);
   cairo_restore(cr);
 

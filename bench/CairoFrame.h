@@ -1,6 +1,6 @@
 #pragma once
 // The clock's frame drawn with cairo, for comparison: the same face, text, three antialiased
-// hands and glass, into an image of the same size.
+// hands and glass, into an image of the same size, every measure at the display scale `scale`.
 #include <cstdint>
 
 #include "tools/common/Png.h"
@@ -10,7 +10,8 @@ typedef struct _cairo_surface cairo_surface_t;
 
 class TCairoFrame {
  public:
-  TCairoFrame(const TRgbaImage& face, const TRgbaImage& glass);
+  // face and glass at the scale already, as the clock draws them.
+  TCairoFrame(const TRgbaImage& face, const TRgbaImage& glass, double scale);
   ~TCairoFrame();
   TCairoFrame(const TCairoFrame&) = delete;
   TCairoFrame& operator=(const TCairoFrame&) = delete;
@@ -23,4 +24,5 @@ class TCairoFrame {
   cairo_surface_t* FGlass;
   cairo_surface_t* FTarget;
   cairo_t* FCairo;
+  double FScale, FCentre;
 };

@@ -12,25 +12,8 @@
 
 #include "app/ClockArtwork.h"
 #include "gfx/DisplayScale.h"
+#include "tools/common/BitmapRgba.h"
 #include "tools/common/Png.h"
-
-namespace {
-
-TRgbaImage RgbaImage(const TBitmap32& bitmap) {
-  TRgbaImage image{bitmap.Width(), bitmap.Height(), std::vector<uint8_t>(size_t(bitmap.Width()) * bitmap.Height() * 4)};
-  for (int y = 0; y < bitmap.Height(); ++y)
-    for (int x = 0; x < bitmap.Width(); ++x) {
-      const TColor32 p = bitmap.Pixel(x, y);
-      uint8_t* out = image.At(x, y);
-      out[0] = RedComponent(p);
-      out[1] = GreenComponent(p);
-      out[2] = BlueComponent(p);
-      out[3] = AlphaComponent(p);
-    }
-  return image;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
