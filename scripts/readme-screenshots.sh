@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Captures the README's pictures: the clock running under wine64 on a virtual display with a
-# compositing manager (with its menu open in the second), and a frame rendered as Windows
-# composes it.
+# compositing manager (with its menu open in the second), the same at 200 % (the prefix's
+# LogPixels 192), and a frame rendered as Windows composes it.
 #   scripts/readme-screenshots.sh   (after building the native and win64 presets)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,6 +22,19 @@ capture() {
   import -window root -crop "330x300+$((left - 134))+0" +repage "$out/clock-menu-wine.png"
   xdotool key Escape
   kill $clock 2>/dev/null || true
+  wait $clock 2>/dev/null || true
+
+  # At 200 %: Wine gives every process it starts the prefix's LogPixels as its display scale.
+  local desktop='HKCU\Control Panel\Desktop'
+  /usr/lib/wine/wine64 reg add "$desktop" /v LogPixels /t REG_DWORD /d 192 /f >/dev/null
+  /usr/lib/wine/wine64 "$exe" &
+  clock=$!
+  sleep 8
+  left=$((width - 392))
+  import -window root -crop "412x402+$((left - 10))+0" +repage "$out/clock-wine-200.png"
+  kill $clock 2>/dev/null || true
+  wait $clock 2>/dev/null || true
+  /usr/lib/wine/wine64 reg delete "$desktop" /v LogPixels /f >/dev/null
 }
 export -f capture
 rm -rf "$here/build/wine/readme"
