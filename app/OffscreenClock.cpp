@@ -36,9 +36,4 @@ TOffscreenClock::TOffscreenClock(std::span<const uint8_t> formStream, int dpi)
   FFrame->Activate();
 }
 
-void TOffscreenClock::SetDpi(int dpi) {
-  ScaleArtwork(dpi, FFrame->Bitmap(), Glass());
-  FFrame->Resize({FFrame->Bitmap().Width(), FFrame->Bitmap().Height()});
-}
-
 TSize TOffscreenClock::DialSize() const { return FFrame->Size(); }

@@ -16,10 +16,6 @@ class TOffscreenClock : public TClockDial {
   // values. A damaged stream, or one without the face or the glass, raises EReadError.
   explicit TOffscreenClock(std::span<const uint8_t> formStream, int dpi = kBaseDpi);
 
-  // The clock at another display scale from the next frame on: the artwork and the drawing at that
-  // scale, the frame rebuilt at its size.
-  void SetDpi(int dpi);
-
   void SetGlass(bool on) { FGlass = on; }
   void SetTextColor(TColor color) { FTextColor = color; }
   void SetHandColor(TColor32 color) { FHandColor = color; }

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <memory>
 
 #include "app/ClockDial.h"
 #include "app/OffscreenClock.h"
@@ -257,10 +259,19 @@ class TScaledClock : public TOffscreenClock {
   int Side() { return Frame().Dib()->Width(); }
 };
 
+// The clock at each scale, its artwork drawn once for all the tests; each test sets the time and
+// the glass it draws with.
+TScaledClock& ClockAt(int dpi) {
+  static std::map<int, std::unique_ptr<TScaledClock>> clocks;
+  auto& clock = clocks[dpi];
+  if (!clock) clock = std::make_unique<TScaledClock>(dpi);
+  return *clock;
+}
+
 TEST(ScaledClock, HandsAtTheirScaledPlaces) {
   for (const auto& m : kScaled) {
     SCOPED_TRACE(::testing::Message() << m.Dpi << " dpi");
-    TScaledClock clock(m.Dpi);
+    TScaledClock& clock = ClockAt(m.Dpi);
     clock.SetGlass(false);
     clock.SetTime({3, 0, 15, 0});  // the hour bar and the second hand point right
     clock.Render();
@@ -308,7 +319,7 @@ TEST(ScaledClock, DialTextAndGlassAtTheirScaledPlaces) {
           box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1), std::max(box.Bottom, y + 1)};
     return box;
   };
-  TScaledClock base(96);
+  TScaledClock& base = ClockAt(96);
   base.SetGlass(false);
   base.SetTime({0, 0, 0, 0});
   base.Render();
@@ -318,7 +329,7 @@ TEST(ScaledClock, DialTextAndGlassAtTheirScaledPlaces) {
   for (const auto& m : kScaled) {
     SCOPED_TRACE(::testing::Message() << m.Dpi << " dpi");
     const double s = m.Dpi / 96.0;
-    TScaledClock clock(m.Dpi);
+    TScaledClock& clock = ClockAt(m.Dpi);
     clock.SetGlass(false);
     clock.SetTime({0, 0, 0, 0});
     clock.Render();
@@ -355,12 +366,11 @@ TEST(ScaledClock, DialTextAndGlassAtTheirScaledPlaces) {
 
 // Every frame of the running clock equals the one made from fresh copies of its layers by the
 // paint handler alone (the glass blended onto the colour copy last), at every scale, across a
-// minute's change, with the glass switched on and off and the clock moved to another scale.
+// minute's change, with the glass switched on and off.
 TEST(ScaledClock, EveryFrameEqualsTheFreshCopyFrame) {
-  TScaledClock clock(96);
   const TTimeOfDay times[] = {{10, 9, 58, 0}, {10, 9, 59, 0}, {10, 10, 0, 0}, {10, 10, 1, 0}, {3, 45, 30, 0}};
   for (const auto& m : kScaled) {
-    clock.SetDpi(m.Dpi);
+    TScaledClock& clock = ClockAt(m.Dpi);
     for (int i = 0; i < 10; ++i) {
       const TTimeOfDay time = times[i % 5];
       clock.SetTime(time);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
 
 #include "app/ClockWindow.h"
 #include "app/OffscreenClock.h"
@@ -36,7 +38,11 @@ inline ::testing::AssertionResult StoreText(const char* name, const char* text) 
 // at that display scale (dpi) and time, with the window's dial state, as lumidal-render --scale
 // renders it: window and frame round(196 x dpi / 96) a side, every pixel the same.
 inline ::testing::AssertionResult PushedFrameIs(TForm1& clock, int dpi, TTimeOfDay time) {
-  TOffscreenClock reference(Form1Stream(), dpi);
+  // One reference clock for each scale, its artwork drawn once.
+  static std::map<int, std::unique_ptr<TOffscreenClock>> references;
+  auto& made = references[dpi];
+  if (!made) made = std::make_unique<TOffscreenClock>(Form1Stream(), dpi);
+  TOffscreenClock& reference = *made;
   reference.SetTime(time);
   reference.SetGlass(clock.Glass());
   reference.SetTextColor(clock.TextColor());
