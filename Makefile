@@ -3,16 +3,20 @@
 #            Windows tests under wine64 and the 32-bit ones under 32-bit Wine through qemu-i386,
 #            on a virtual display).
 # make run:  build and start the clock.
+# make dist: build both Windows programs, the installer, the portable archives and their sums
+#            into build/dist.
 # make fuzz: fuzz each reader for FUZZ_SECONDS (60 unless told).
 SHELL := /bin/bash
-.PHONY: test run deps format-check native native-san fuzz-build fuzz-check fuzz win32 win64 clean
+.PHONY: test run dist deps format-check native native-san fuzz-build fuzz-check fuzz win32 win64 clean
 
 FUZZ_SECONDS ?= 60
 # How long make test fuzzes each target.
 FUZZ_CHECK_SECONDS := 15
 
-test: deps format-check native native-san fuzz-check win32 win64
+test: deps format-check native native-san fuzz-check win32 win64 dist
 	ctest --preset resources
+	cmake --build --preset native --target previous_installer
+	ctest --preset dist
 	scripts/with-wine.sh --fresh-prefix ctest --preset win64
 	scripts/with-wine.sh ctest --preset win32
 
@@ -52,6 +56,15 @@ win32: deps
 win64: deps
 	cmake --preset win64 >/dev/null
 	cmake --build --preset win64
+
+# The packaging steps live in the native build (packaging/) and take the two Windows programs
+# (and the icon) from their builds, which make them first.
+dist: deps
+	for preset in win32 win64; do \
+	  cmake --preset $$preset >/dev/null && cmake --build --preset $$preset --target lumidal || exit 1; \
+	done
+	cmake --preset native >/dev/null
+	cmake --build --preset native --target dist
 
 run: deps
 	cmake --preset win64 >/dev/null

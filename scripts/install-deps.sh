@@ -14,6 +14,7 @@ packages=(
   fonts-liberation2 libfreetype-dev libfontconfig-dev libpng-dev libcairo2-dev
   googletest libgtest-dev libbenchmark-dev
   qemu-user gcc-multilib wine32:i386
+  nsis procps
 )
 
 missing=()
