@@ -1,6 +1,7 @@
 # make test: install what is missing, build every target, run every test (native, under the
-#            sanitizers, the fuzz targets over their corpora and briefly fuzzing, and the 64-bit
-#            Windows tests under wine64 on a virtual display).
+#            sanitizers, the fuzz targets over their corpora and briefly fuzzing, the 64-bit
+#            Windows tests under wine64 and the 32-bit ones under 32-bit Wine through qemu-i386,
+#            on a virtual display).
 # make run:  build and start the clock.
 # make fuzz: fuzz each reader for FUZZ_SECONDS (60 unless told).
 SHELL := /bin/bash
@@ -13,6 +14,7 @@ FUZZ_CHECK_SECONDS := 15
 test: deps format-check native native-san fuzz-check win32 win64
 	ctest --preset resources
 	scripts/with-wine.sh --fresh-prefix ctest --preset win64
+	scripts/with-wine.sh ctest --preset win32
 
 deps:
 	@scripts/install-deps.sh

@@ -1,8 +1,7 @@
 # lumidal_add_test(<name> SOURCES <files...> LIBS <targets...> [WORKING_DIRECTORY <dir>])
 #
 # One GoogleTest executable and one CTest entry for it (starting a Wine process is costly, so the
-# cases of a program run in one go). The 32-bit Windows build compiles and links the tests but
-# cannot run them on this machine.
+# cases of a program run in one go). The Windows builds run it under Wine (CMakeLists.txt).
 function(lumidal_add_test name)
   cmake_parse_arguments(T "" "WORKING_DIRECTORY" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -12,7 +11,5 @@ function(lumidal_add_test name)
   if(NOT T_WORKING_DIRECTORY)
     set(T_WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   endif()
-  if(NOT (WIN32 AND CMAKE_SYSTEM_PROCESSOR STREQUAL "i686"))
-    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY "${T_WORKING_DIRECTORY}")
-  endif()
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY "${T_WORKING_DIRECTORY}")
 endfunction()

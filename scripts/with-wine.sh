@@ -8,6 +8,11 @@
 # The prefix defaults to build/wine/prefix. --fresh-prefix deletes it first. --desktop gives a
 # virtual display a desktop of that colour and a compositing manager, so that Wine shows layered
 # windows with their translucency (without one it shows their alpha only as a shape).
+#
+# 32-bit programs run through build/wine32-loader, which the win32 build makes (it runs the 32-bit
+# Wine loader under qemu-i386; cmake/Wine32Loader.cmake). When that folder is there, the prefix is
+# initialised through its wine64: a new prefix then gets its 32-bit system (syswow64), and Wine's
+# services of the session can start 32-bit programs too; 64-bit programs run as before.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,6 +34,8 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 # No Mono or Gecko installer dialogs in a new prefix.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 wine_dir=/usr/lib/wine
+wine64="$wine_dir/wine64"
+[ -x "$here/build/wine32-loader/lib/wine/wine64" ] && wine64="$here/build/wine32-loader/lib/wine/wine64"
 
 xvfb_pid=""
 desktop_pids=()
@@ -68,6 +75,6 @@ mkdir -p "$WINEPREFIX"
 # Wine's background services start with the first program of a session and live as long as the
 # wineserver; started here with their output discarded, they cannot hold the command's output
 # open (a test runner would otherwise wait for them). On a new prefix this also initialises it.
-"$wine_dir/wine64" wineboot >/dev/null 2>&1
+"$wine64" wineboot >/dev/null 2>&1
 
 "$@"

@@ -3,6 +3,7 @@
 // after the first thousand. A program of its own, as it measures the whole process.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -40,8 +41,10 @@ TEST(ProcessResources, CountWhatIsMadeAndReleased) {
 class LongRunTest : public ClockWindowTest {};
 
 TEST_F(LongRunTest, HundredThousandFramesEndWhereTheFirstThousandLeftOff) {
+  // The window stays hidden: shown on a virtual display, each frame costs Wine's X11 driver
+  // several milliseconds more, which would stretch the run over many minutes; the clock's own
+  // code takes the same path either way.
   TForm1& clock = Create();
-  clock.Show();
   clock.Sleep = [](DWORD) {};
   clock.Timer2Timer(nullptr);  // the intro, so that the frames are those of a running clock
   int second = 0;
@@ -60,6 +63,9 @@ TEST_F(LongRunTest, HundredThousandFramesEndWhereTheFirstThousandLeftOff) {
   run(99'000);
   const TProcessResources end = CurrentProcessResources();
 
+  std::printf("after 1,000 frames: %ld handles, %ld GDI objects, %zu bytes committed; after 100,000: %ld, %ld, %zu\n",
+              settled.Handles, settled.GdiObjects, settled.CommittedBytes, end.Handles, end.GdiObjects,
+              end.CommittedBytes);
   EXPECT_EQ(end.Handles, settled.Handles);
   EXPECT_EQ(end.GdiObjects, settled.GdiObjects);
   EXPECT_LE(end.CommittedBytes, settled.CommittedBytes + kCommittedTolerance)

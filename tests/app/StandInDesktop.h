@@ -1,11 +1,11 @@
 #pragma once
-// Wine has no desktop of icons: a stand-in for Explorer's windows, made and owned by a thread of
-// its own (as Explorer's are by another process), so that it can go away under the clock.
+// Wine has no desktop of icons: a stand-in for Explorer's windows, made by a process of its own
+// (stand_in_desktop.exe, beside the test program), so that it can go away under the clock.
 #include <windows.h>
 
-#include <atomic>
-#include <thread>
+#include <string>
 
+#include "base/Handles.h"
 #include "tests/support/WinTestSupport.h"
 
 class TStandInDesktop {
@@ -16,9 +16,8 @@ class TStandInDesktop {
     kStrayListView,  // an empty "Progman", and a top-level "SysListView32" of some other program
   };
 
-  explicit TStandInDesktop(TShape shape) : FThread([this, shape] { Run(shape); }) {
-    while (!FReady) Sleep(1);
-  }
+  // Returns once the stand-in's windows are there.
+  explicit TStandInDesktop(TShape shape);
   ~TStandInDesktop() { Close(); }
   TStandInDesktop(const TStandInDesktop&) = delete;
   TStandInDesktop& operator=(const TStandInDesktop&) = delete;
@@ -28,47 +27,15 @@ class TStandInDesktop {
 
   // Explorer ends: its windows are destroyed, with whatever other programs' windows they hold.
   // This thread goes on handling its messages meanwhile, as the destruction sends it some.
-  void Close() {
-    if (!FThread.joinable()) return;
-    PostThreadMessageW(FThreadId, WM_QUIT, 0, 0);
-    PumpUntil([this] { return FDone.load(); }, 10000);
-    FThread.join();
-  }
+  void Close();
 
  private:
-  static HWND Make(const wchar_t* className, HWND parent) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = className;
-    RegisterClassW(&wc);
-    return CreateWindowExW(0, className, L"", parent ? WS_CHILD : WS_POPUP, 0, 0, 1280, 1024, parent, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
-  }
+  // The stand-in's top-level window of the class, or nullptr.
+  HWND FindTop(const wchar_t* className) const;
 
-  void Run(TShape shape) {
-    FThreadId = GetCurrentThreadId();
-    HWND progman = Make(L"Progman", nullptr);
-    HWND top = progman;
-    if (shape == kProgman) {
-      FIconView = Make(L"SysListView32", Make(L"SHELLDLL_DefView", progman));
-    } else if (shape == kWorkerW) {
-      top = Make(L"WorkerW", nullptr);
-      FIconView = Make(L"SysListView32", Make(L"SHELLDLL_DefView", top));
-    } else {
-      top = FIconView = Make(L"SysListView32", nullptr);
-    }
-    FReady = true;
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
-    if (top != progman) DestroyWindow(top);
-    DestroyWindow(progman);
-    FDone = true;
-  }
-
+  TShape FShape;
+  TKernelHandle FProcess;
+  DWORD FProcessId = 0;
+  HWND FProgman = nullptr;
   HWND FIconView = nullptr;
-  DWORD FThreadId = 0;
-  std::atomic<bool> FReady{false};
-  std::atomic<bool> FDone{false};
-  std::thread FThread;
 };

@@ -3,11 +3,14 @@
 # with a fresh Wine prefix, driven with the mouse and the keyboard through xdotool, watched through
 # screenshots and checked against the registry.
 #
-#   LUMIDAL_E2E_PROBE=url_probe.exe tests/e2e/run-e2e.sh LUMIDAL_EXE WORK_DIR
+#   LUMIDAL_E2E_PROBE=url_probe.exe tests/e2e/run-e2e.sh LUMIDAL_EXE WORK_DIR [WINE_LOADER]
 #
 # WORK_DIR receives the Wine prefix, the program's output and the screenshots; they stay after the
 # run, and their paths are printed when a check fails. The clock runs from a copy in WORK_DIR/app,
 # which is also its current folder, with the probe (tests/e2e/UrlProbe.cpp) planted beside it.
+# WINE_LOADER starts the program (default /usr/lib/wine/wine64; the 32-bit build's is
+# build/wine32-loader/lib/wine/wine); the prefix and the registry are handled through the wine64
+# beside it, which gives the prefix its 32-bit half.
 #
 # What a display without window manager or compositor shows of the clock (Wine 8 on Xvfb): its
 # window as a shape, pixels of alpha 0 transparent, all others opaque with the frame's colour
@@ -16,12 +19,13 @@
 # marks beneath it); clock-pixels.awk compares a screenshot with the artwork on these points.
 set -euo pipefail
 
-[ $# -eq 2 ] || { echo "usage: $0 LUMIDAL_EXE WORK_DIR" >&2; exit 2; }
+[ $# -eq 2 ] || [ $# -eq 3 ] || { echo "usage: $0 LUMIDAL_EXE WORK_DIR [WINE_LOADER]" >&2; exit 2; }
 exe=$(realpath "$1")
 work=$(realpath -m "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 assets="$here/../../assets"
-wine=/usr/lib/wine/wine64
+loader=${3:-/usr/lib/wine/wine64}
+wine=$(dirname "$loader")/wine64
 wineserver=/usr/lib/wine/wineserver
 settingsKey='HKCU\Software\Quorvane\Lumidal\Settings'
 desktopColour='#3A6EA5'
@@ -117,7 +121,7 @@ winePath() { echo "Z:${1//\//\\}"; }
 # The program
 
 startClock() {
-  (cd "$(dirname "$exe")" && exec "$wine" "$exe") >>"$work/clock.log" 2>&1 &
+  (cd "$(dirname "$exe")" && exec "$loader" "$exe") >>"$work/clock.log" 2>&1 &
   clockPid=$!
 }
 
@@ -164,7 +168,7 @@ measure() {
 clockShown() { [ "$ring" -eq "$ringTotal" ] && [ "$corners" -eq "$cornersTotal" ]; }
 clockGone() { [ "$ring" -eq 0 ]; }
 glassShown() { [ "$glass" -ge $((glassTotal * 9 / 10)) ]; }     # all marks but where hands lie
-glassGone() { [ "$glass" -le $((glassTotal / 10)) ]; }          # only where hands lie
+glassGone() { [ "$glass" -le $((glassTotal / 4)) ]; }           # only where hands lie: up to 3 of them
 handsShown() { [ "$hand" -ge 100 ]; }                           # a few hundred when they are
 
 # The clock's position as the screen shows it, for the log: everything that is not desktop lies
