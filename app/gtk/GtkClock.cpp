@@ -171,6 +171,8 @@ const std::any* TGtkClock::FindMethod(std::string_view name) const {
 }
 
 void TGtkClock::ShowError(const std::string& message) {
+  // Also on standard error, where a session's log keeps it.
+  std::fprintf(stderr, "lumidal: %s\n", message.c_str());
   GtkWidget* box =
       gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", message.c_str());
   gtk_window_set_title(GTK_WINDOW(box), kTitle);

@@ -52,8 +52,8 @@ class TGtkClock : public TComponent {
   // SIGINT).
   void Close();
 
-  // Shows the error in a message box captioned "Quorvane Desktop Clock" and returns when it is
-  // closed; ticks go on meanwhile.
+  // Shows the error in a message box captioned "Quorvane Desktop Clock", and on standard error, and
+  // returns when the box is closed; ticks go on meanwhile.
   static void ShowError(const std::string& message);
 
   // Menu items, found by name once the menu is read.
