@@ -52,6 +52,21 @@ waitClockEnd() {
   [ $code -eq 0 ] || fail "the program ended with exit code $code"
 }
 
+# expectOneClock X Y: starts the program again while the clock at (X, Y) runs; the new start ends
+# at once with status 0 and leaves the running clock, the only one, ticking. startClock is the
+# script's own.
+expectOneClock() {
+  local firstPid=$clockPid clocks
+  startClock
+  waitClockEnd 10 "a second start"
+  clockPid=$firstPid
+  clockRunning || fail "the running clock ended on a second start"
+  clocks=$(xdotool search --onlyvisible --name '^Lumidal$' 2>/dev/null | wc -l)
+  [ "$clocks" -eq 1 ] || { shoot two-clocks; fail "$clocks clock windows after a second start"; }
+  waitTick "$1" "$2" "after a second start"
+  step "  the second start ended at once with status 0; one clock, still ticking"
+}
+
 # ---------------------------------------------------------------------------------------------
 # The display
 
@@ -70,6 +85,15 @@ startDisplay() {
 
 # ---------------------------------------------------------------------------------------------
 # The screen
+
+# expectBareDesktop: the display shows nothing but the desktop colour.
+expectBareDesktop() {
+  local screen
+  shoot desktop
+  screen=$(convert "$lastShot" -depth 8 \
+             -format '%k %[fx:round(255*p{0,0}.r)] %[fx:round(255*p{0,0}.g)] %[fx:round(255*p{0,0}.b)]' info:)
+  [ "$screen" = "1 $desktop" ] || fail "the empty display is not all desktop colour (colours, first pixel: $screen)"
+}
 
 # The artwork as text, one line per pixel: "x y r g b a glassAlpha".
 makeReference() {

@@ -137,9 +137,7 @@ startDisplay
 startWine
 makeReference
 step "display $DISPLAY (${screenWidth}x$screenHeight), prefix $WINEPREFIX"
-shoot desktop
-screen=$(convert "$lastShot" -depth 8 -format '%k %[fx:round(255*p{0,0}.r)] %[fx:round(255*p{0,0}.g)] %[fx:round(255*p{0,0}.b)]' info:)
-[ "$screen" = "1 $desktop" ] || fail "the empty display is not all desktop colour (colours, first pixel: $screen)"
+expectBareDesktop
 
 step "First start, nothing stored"
 startClock
@@ -208,15 +206,7 @@ step "  clock at ($x1, $y1), alpha $alpha, white hands, no glass: $lastCounts"
 expectSettings PosLeft="$x1" PosTop="$y1" Glass=0 StayOnTop=1 OnDesktop=0 HandColor=2 Transparency=3
 
 step "The program started again while the clock runs"
-firstPid=$clockPid
-startClock
-waitClockEnd 10 "a second start"
-clockPid=$firstPid
-clockRunning || fail "the running clock ended on a second start"
-clocks=$(xdotool search --onlyvisible --name '^Lumidal$' 2>/dev/null | wc -l)
-[ "$clocks" -eq 1 ] || { shoot two-clocks; fail "$clocks clock windows after a second start"; }
-waitTick "$x1" "$y1" "after a second start"
-step "  the second start ended at once with status 0; one clock, still ticking"
+expectOneClock "$x1" "$y1"
 
 step "The web page, with a program named like it planted beside the clock"
 choose "$menuX" "$menuY" "Quorvane Desktop Clock"

@@ -187,9 +187,7 @@ xsetroot -solid "$desktopColour"
 startManagers
 makeReference
 step "display $DISPLAY (${screenWidth}x$screenHeight) with openbox and xcompmgr"
-shoot desktop
-screen=$(convert "$lastShot" -depth 8 -format '%k %[fx:round(255*p{0,0}.r)] %[fx:round(255*p{0,0}.g)] %[fx:round(255*p{0,0}.b)]' info:)
-[ "$screen" = "1 $desktop" ] || fail "the empty display is not all desktop colour (colours, first pixel: $screen)"
+expectBareDesktop
 
 step "First start, nothing stored"
 startClock
@@ -294,15 +292,7 @@ step "  clock at ($x1, $y1), alpha $alpha, white hands, no glass: $lastCounts"
 expectState ABOVE -- BELOW STICKY
 
 step "The program started again while the clock runs"
-firstPid=$clockPid
-startClock
-waitClockEnd 10 "a second start"
-clockPid=$firstPid
-clockRunning || fail "the running clock ended on a second start"
-clocks=$(xdotool search --onlyvisible --name '^Lumidal$' 2>/dev/null | wc -l)
-[ "$clocks" -eq 1 ] || { shoot two-clocks; fail "$clocks clock windows after a second start"; }
-waitTick "$x1" "$y1" "after a second start"
-step "  the second start ended at once with status 0; one clock, still ticking"
+expectOneClock "$x1" "$y1"
 
 step "Moved by the window manager, then the session ends (SIGTERM)"
 x2=100 y2=150
