@@ -1,6 +1,5 @@
 #include "app/gtk/GtkClock.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <utility>
@@ -286,12 +285,10 @@ void TGtkClock::ArmOnce(unsigned milliseconds) {
 void TGtkClock::PushFrame() {
   TFrameTarget& dib = *LayeredForm1.Dib();
   const int width = dib.Width(), height = dib.Height();
-  TRect changed{width, height, 0, 0};  // the pixels that differ from the last frame's, grown below
   if (FImage == nullptr || cairo_image_surface_get_width(FImage) != width ||
       cairo_image_surface_get_height(FImage) != height) {
     if (FImage) cairo_surface_destroy(FImage);
     FImage = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    changed = {0, 0, width, height};
   }
   // The frame is premultiplied as the layered window takes it: a compositor's "over" adds the
   // colour of a pixel of alpha 0 to what lies beneath, as Windows does, and so the glass shows.
@@ -307,12 +304,8 @@ void TGtkClock::PushFrame() {
     for (int x = 0; x <= width; ++x) {
       bool opaque = false;
       if (x < width) {
-        const uint32_t pixel = k == 255 ? in[x] : ScalePixel(in[x], k);
-        if (pixel != out[x]) {
-          out[x] = pixel;
-          changed = {std::min(changed.Left, x), std::min(changed.Top, y), std::max(changed.Right, x + 1), y + 1};
-        }
-        opaque = (pixel >> 24) != 0;
+        out[x] = k == 255 ? in[x] : ScalePixel(in[x], k);
+        opaque = (out[x] >> 24) != 0;
       }
       if (opaque && runStart < 0) runStart = x;
       if (!opaque && runStart >= 0) {
@@ -330,10 +323,7 @@ void TGtkClock::PushFrame() {
     FOpaque = opaque;
     UpdateShape();
   }
-  // Only what changed is drawn again: from one second to the next, the hands' area.
-  if (changed.Left < changed.Right)
-    gtk_widget_queue_draw_area(FWindow, changed.Left, changed.Top, changed.Right - changed.Left,
-                               changed.Bottom - changed.Top);
+  gtk_widget_queue_draw(FWindow);
 }
 
 // Input only where the frame is not transparent, as a layered window is hit-tested. Without a

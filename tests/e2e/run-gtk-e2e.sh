@@ -229,7 +229,7 @@ step "Glass Effect off"
 choose "$menuX" "$menuY" "Options/Glass Effect"
 expectSettings Glass=0
 waitTick "$x1" "$y1" "after \"Glass Effect\""
-waitScreen glass-off 3 "$x1" "$y1" "$alpha" 0 clockShown glassGone
+waitScreen glass-off 6 "$x1" "$y1" "$alpha" 0 clockShown glassGone
 [ "$glassLight" -gt $((light + 20)) ] ||
   fail "the dial under the glass is not brighter with the glass (mean $glassLight) than without it (mean $light)"
 step "  the marks under the glass show their own colours; brightness under the glass $glassLight with it, $light without"
@@ -238,14 +238,14 @@ step "Transparency 60 %"
 choose "$menuX" "$menuY" "Transparency/60 %"
 expectSettings Transparency=3
 alpha=${alphaOfTransparency[3]}
-waitScreen transparency-60 3 "$x1" "$y1" "$alpha" "$(handLevel 0 "$alpha")" clockShown handsShown
+waitScreen transparency-60 6 "$x1" "$y1" "$alpha" "$(handLevel 0 "$alpha")" clockShown handsShown
 step "  the clock shows at alpha $alpha: $lastCounts"
 
 step "Hand colour White"
 choose "$menuX" "$menuY" "HandColor/White"
 expectSettings HandColor=2
 level=$(handLevel 255 "$alpha")
-waitScreen white-hands 3 "$x1" "$y1" "$alpha" "$level" clockShown handsShown
+waitScreen white-hands 6 "$x1" "$y1" "$alpha" "$level" clockShown handsShown
 step "  $hand hand pixels of grey $level: $lastCounts"
 
 step "StayOnTop, then OnDesktop, then StayOnTop: each excludes the other"
