@@ -164,18 +164,28 @@ handLevel() {
 }
 
 # waitFadeIn X Y ALPHA: the clock appears at (X, Y) and fades in: at least one screenshot shows it
-# at a lower alpha before it shows at ALPHA.
+# at an alpha well below ALPHA before it shows at ALPHA. The fade takes under 2 s, so the window
+# area is captured as fast as it goes, from its first pixel that is not desktop for 30 captures,
+# and measured afterwards up to the first capture near ALPHA.
 waitFadeIn() {
-  local deadline=$((SECONDS + 20)) x=$1 y=$2 alpha=$3 seen=()
-  while :; do
-    shoot fading
-    measure "$lastShot" "$x" "$y" "$alpha" 0
-    if clockShown; then break; fi
-    [ "$seenAlpha" -le 5 ] || seen+=("$seenAlpha")
-    [ $SECONDS -lt $deadline ] || fail "the clock did not show at ($x, $y) at alpha $alpha: $lastCounts"
+  local x=$1 y=$2 alpha=$3 deadline=$((SECONDS + 20)) n=0 shown=0 crop seen=()
+  while [ $shown -lt 30 ]; do
+    n=$((n + 1))
+    crop=$(printf '%s/shots/fade-%03d.png' "$work" "$n")
+    import -window root -crop "${clockSize}x${clockSize}+$x+$y" +repage "$crop"
+    if [ $shown -gt 0 ] || [ "$(convert "$crop" -format '%k' info:)" != 1 ]; then
+      shown=$((shown + 1))
+    else
+      rm -f "$crop"
+      [ $SECONDS -lt $deadline ] || fail "nothing shows at ($x, $y) 20 s after the start"
+    fi
   done
-  [ ${#seen[@]} -gt 0 ] && [ "${seen[0]}" -lt $((alpha - 20)) ] ||
-    fail "no screenshot caught the fade-in (alphas seen before $alpha: ${seen[*]:-none})"
+  for crop in "$work"/shots/fade-*.png; do
+    measure "$crop" 0 0 "$alpha" 0
+    if [ "$seenAlpha" -ge $((alpha - 20)) ]; then break; fi
+    [ "$seenAlpha" -le 5 ] || seen+=("$seenAlpha")
+  done
+  [ ${#seen[@]} -gt 0 ] || fail "no capture caught the fade-in (alphas seen: none below $((alpha - 20)))"
   step "  faded in, alphas seen on the way: ${seen[*]}"
 }
 
