@@ -139,11 +139,16 @@ class TOffscreenLayeredFrame : public TLayeredFrame {
   void Resize(TSize size);
   TSize Size() const { return FSize; }
   int PushCount() const { return FPushCount; }
+  // Runs on every push, with the frame in Dib(): a window of another platform takes it from there.
+  std::function<void()> OnPush;
 
  protected:
   TSize OwnerSize() const override { return FSize; }
   std::unique_ptr<TFrameTarget> CreateFrameTarget() override { return std::make_unique<TMemoryFrameTarget>(); }
-  void PushFrame(TSize) override { ++FPushCount; }
+  void PushFrame(TSize) override {
+    ++FPushCount;
+    if (OnPush) OnPush();
+  }
 
  private:
   TSize FSize;

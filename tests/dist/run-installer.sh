@@ -48,6 +48,8 @@ export XDG_DATA_HOME="$work/xdg/data" XDG_CONFIG_HOME="$work/xdg/config"
 started=$SECONDS
 
 source "$here/../e2e/e2e-lib.sh"
+# shellcheck source=../e2e/wine-lib.sh
+source "$here/../e2e/wine-lib.sh"
 trap cleanup EXIT
 
 # unixPath WINDOWS_PATH: where the file lies in the prefix; windowsVariable NAME: its value.

@@ -1,16 +1,12 @@
-# What the end-to-end scripts share, sourced by them: reporting with screenshots, a virtual display
-# of their own, the Wine prefix and its wineserver, the clock's process, its settings in the
-# registry, and the mouse and the keyboard on its window and menu.
+# What the end-to-end scripts share (sourced by run-e2e.sh and run-gtk-e2e.sh): reporting, a
+# virtual display of the test's own, screenshots compared with the artwork (clock-pixels.awk), the
+# mouse and the menu, the wait for stored settings.
 #
-# The sourcing script sets, before it calls any of these:
-#   work           the folder of the run (shots/ and clock.log go there)
-#   started        $SECONDS at the start, for the times of the log
-#   exe, loader    the clock's executable and the Wine loader that starts it
-#   wine           the wine64 that initialises the prefix and runs reg
-#   desktopColour  the colour of the virtual display's root window
-# and exports WINEPREFIX. cleanup, its EXIT trap, stops the clock, the wineserver and the display.
-wineserver=/usr/lib/wine/wineserver
-settingsKey='HKCU\Software\Quorvane\Lumidal\Settings'
+# The script that sources it sets: work (its work folder, with shots/ made), here (this folder),
+# assets, desktopColour and desktop (the desktop's colour as "#RRGGBB" and as "R G B"), clockSize,
+# clockPid, started (its start, in $SECONDS), over (1 when a compositing manager lays the clock
+# over the desktop; see clock-pixels.awk), and defines settingsAre NAME=VALUE... (true when the
+# stored settings are as given; the first mismatch goes into `mismatch`).
 
 # ---------------------------------------------------------------------------------------------
 # Reporting
@@ -35,50 +31,7 @@ fail() {
 }
 
 # ---------------------------------------------------------------------------------------------
-# The display, the Wine prefix, and what is stopped at the end
-
-xvfbPid=""
-clockPid=""
-cleanup() {
-  if [ -n "$clockPid" ]; then kill "$clockPid" 2>/dev/null || true; fi
-  "$wineserver" -k >/dev/null 2>&1 || true
-  if [ -n "$xvfbPid" ]; then kill "$xvfbPid" 2>/dev/null || true; wait "$xvfbPid" 2>/dev/null || true; fi
-}
-
-# A display of our own, so that no other test's window is in the screenshots. Xvfb picks a free
-# display number itself and writes it to the file. Without -noreset the server would reset, and
-# forget the desktop colour, whenever its last client leaves.
-startDisplay() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  xvfbPid=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || fail "Xvfb did not start (see $work/xvfb.log)"
-  export DISPLAY=":$(cat "$work/display")"
-  read -r screenWidth screenHeight < <(xdotool getdisplaygeometry)
-  xsetroot -solid "$desktopColour"
-}
-
-# One wineserver for the whole run; the new prefix is initialised once, up front. The clock's
-# windows are left unmanaged, as on a display without window manager they had better be: a managed
-# window makes Wine wait for a window manager's answer that never comes (2 s on each hide; the
-# "StayOnTop" command took 3 s), which only slows the run down.
-startWine() {
-  mkdir -p "$WINEPREFIX"
-  "$wineserver" -p
-  "$wine" wineboot >/dev/null 2>&1
-  "$wine" reg add 'HKCU\Software\Wine\AppDefaults\lumidal.exe\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-}
-
-# winePath FILE: the file's path as Windows programs under Wine see it.
-winePath() { echo "Z:${1//\//\\}"; }
-
-# ---------------------------------------------------------------------------------------------
-# The program
-
-startClock() {
-  (cd "$(dirname "$exe")" && exec "$loader" "$exe") >>"$work/clock.log" 2>&1 &
-  clockPid=$!
-}
+# The program, started by the script as clockPid
 
 clockRunning() {
   local state
@@ -99,8 +52,74 @@ waitClockEnd() {
   [ $code -eq 0 ] || fail "the program ended with exit code $code"
 }
 
+# expectOneClock X Y: starts the program again while the clock at (X, Y) runs; the new start ends
+# at once with status 0 and leaves the running clock, the only one, ticking. startClock is the
+# script's own.
+expectOneClock() {
+  local firstPid=$clockPid clocks
+  startClock
+  waitClockEnd 10 "a second start"
+  clockPid=$firstPid
+  clockRunning || fail "the running clock ended on a second start"
+  clocks=$(xdotool search --onlyvisible --name '^Lumidal$' 2>/dev/null | wc -l)
+  [ "$clocks" -eq 1 ] || { shoot two-clocks; fail "$clocks clock windows after a second start"; }
+  waitTick "$1" "$2" "after a second start"
+  step "  the second start ended at once with status 0; one clock, still ticking"
+}
+
+# ---------------------------------------------------------------------------------------------
+# The display
+
+# A display of our own, so that no other test's window is in the screenshots. Xvfb picks a free
+# display number itself and writes it to the file. Without -noreset the server would reset, and
+# forget the desktop colour, whenever its last client leaves.
+startDisplay() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfbPid=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || fail "Xvfb did not start (see $work/xvfb.log)"
+  export DISPLAY=":$(cat "$work/display")"
+  read -r screenWidth screenHeight < <(xdotool getdisplaygeometry)
+  xsetroot -solid "$desktopColour"
+}
+
 # ---------------------------------------------------------------------------------------------
 # The screen
+
+# expectBareDesktop: the display shows nothing but the desktop colour.
+expectBareDesktop() {
+  local screen
+  shoot desktop
+  screen=$(convert "$lastShot" -depth 8 \
+             -format '%k %[fx:round(255*p{0,0}.r)] %[fx:round(255*p{0,0}.g)] %[fx:round(255*p{0,0}.b)]' info:)
+  [ "$screen" = "1 $desktop" ] || fail "the empty display is not all desktop colour (colours, first pixel: $screen)"
+}
+
+# The artwork as text, one line per pixel: "x y r g b a glassAlpha".
+makeReference() {
+  local pixels='NR > 1 { print $1, $2, $3, $4, $5, $6 }'
+  convert "$assets/face.png" -depth 8 txt:- | awk -F'[ ,:()]+' "$pixels" >"$work/face.txt"
+  convert "$assets/glass.png" -depth 8 txt:- | awk -F'[ ,:()]+' "$pixels" >"$work/glass.txt"
+  paste -d' ' "$work/face.txt" "$work/glass.txt" | awk '{ print $1, $2, $3, $4, $5, $6, $12 }' >"$work/reference.txt"
+}
+
+# measure SHOT X Y ALPHA HANDLEVEL: the counts of clock-pixels.awk for the window area at (X, Y),
+# in ring, ringTotal, corners, cornersTotal, glass, glassTotal, hand, light, seenAlpha, and all of
+# them in lastCounts.
+measure() {
+  convert "$1" -crop "${clockSize}x${clockSize}+$2+$3" +repage -depth 8 txt:- >"$work/window.txt"
+  lastCounts=$(awk -v k="$4" -v hand="$5" -v desktop="$desktop" -v over="${over:-0}" -f "$here/clock-pixels.awk" \
+                   "$work/reference.txt" "$work/window.txt")
+  IFS=' =/' read -r _ ring ringTotal _ corners cornersTotal _ glass glassTotal _ hand _ light _ seenAlpha <<<"$lastCounts"
+}
+
+# Conditions on the last measure.
+clockShown() { [ "$ring" -eq "$ringTotal" ] && [ "$corners" -eq "$cornersTotal" ]; }
+# A translucent bezel pixel close to the desktop colour looks the same over the bare desktop.
+clockGone() { [ "$ring" -le $((ringTotal / 50)) ]; }
+glassShown() { [ "$glass" -ge $((glassTotal * 9 / 10)) ]; }     # all marks but where hands lie
+glassGone() { [ "$glass" -le $((glassTotal / 4)) ]; }           # only where hands lie: up to 3 of them
+handsShown() { [ "$hand" -ge 100 ]; }                           # a few hundred when they are
 
 # The clock's position as the screen shows it, for the log: everything that is not desktop lies
 # in a 176 x 176 box 10 pixels inside the window.
@@ -114,48 +133,42 @@ seenPosition() {
   fi
 }
 
-# ---------------------------------------------------------------------------------------------
-# The registry
-
-# readValues KEY: the key's values into `setting` (name -> "TYPE VALUE"), DWORDs as signed
-# decimal numbers.
-declare -A setting
-readValues() {
-  setting=()
-  local name type value
-  while read -r name type value; do
-    case "$type" in
-      REG_DWORD)
-        value=$((value))
-        [ "$value" -lt 2147483648 ] || value=$((value - 4294967296))
-        setting[$name]="REG_DWORD $value" ;;
-      REG_*) setting[$name]="$type $value" ;;
-    esac
-  done < <("$wine" reg query "$1" 2>/dev/null | tr -d '\r')
-}
-
-# valuesAre KEY NAME=VALUE...: true when each DWORD value of the key is as given; NAME=absent for
-# a missing value, NAME=REG_SZ:TEXT for a string. The first mismatch goes into `mismatch`.
-valuesAre() {
-  local key=$1 pair name want got
-  shift
-  readValues "$key"
-  for pair in "$@"; do
-    name=${pair%%=*}
-    want=${pair#*=}
-    got=${setting[$name]:-absent}
-    case "$want" in
-      absent) ;;
-      REG_SZ:*) want="REG_SZ ${want#REG_SZ:}" ;;
-      *) want="REG_DWORD $want" ;;
-    esac
-    [ "$got" = "$want" ] || { mismatch="$key: $name is '$got', expected '$want'"; return 1; }
+# waitScreen NAME SECONDS X Y ALPHA HANDLEVEL CONDITION...: takes screenshots of the clock's area
+# at (X, Y) until the conditions hold; the fade-in and each new frame come in their own time.
+waitScreen() {
+  local name=$1 deadline=$((SECONDS + $2)) x=$3 y=$4 alpha=$5 level=$6 condition ok
+  shift 6
+  while :; do
+    shoot "$name"
+    measure "$lastShot" "$x" "$y" "$alpha" "$level"
+    ok=1
+    for condition in "$@"; do "$condition" || { ok=0; break; }; done
+    [ $ok = 0 ] || return 0
+    [ $SECONDS -lt $deadline ] || fail "$name: not $condition at ($x, $y), alpha $alpha, hand grey $level:" \
+                                       "$lastCounts; the clock is seen at $(seenPosition "$lastShot")"
+    rm -f "$lastShot"
+    shotCount=$((shotCount - 1))
+    sleep 0.3
   done
 }
 
-settingsAre() { valuesAre "$settingsKey" "$@"; }
+# waitTick X Y WHEN: the clock goes on ticking: within 3 s a new frame (the second hand has
+# moved) changes the window area at (X, Y).
+waitTick() {
+  local before now deadline=$((SECONDS + 3))
+  before=$(import -window root -crop "${clockSize}x${clockSize}+$1+$2" rgb:- | md5sum)
+  while :; do
+    sleep 0.2
+    now=$(import -window root -crop "${clockSize}x${clockSize}+$1+$2" rgb:- | md5sum)
+    [ "$now" = "$before" ] || return 0
+    [ $SECONDS -lt $deadline ] || { shoot stopped; fail "$3: the clock stopped ticking (no new frame in 3 s)"; }
+  done
+}
 
-keyExists() { "$wine" reg query "$1" >/dev/null 2>&1; }
+# Full-coverage pixels of white hands show white times the whole-window alpha (the frame hands
+# the hands' colour over as it is, their alpha only decides where they show); black hands show
+# black at any level.
+whiteHandLevel() { echo $(((255 * $1 + 127) / 255)); }
 
 # expectSettings NAME=VALUE...: as settingsAre, within 5 s: a menu command writes its setting
 # after its menu has closed.
@@ -165,7 +178,7 @@ expectSettings() {
     [ $SECONDS -lt $deadline ] || fail "$mismatch"
     sleep 0.2
   done
-  step "  registry: $*"
+  step "  stored: $*"
 }
 
 # ---------------------------------------------------------------------------------------------

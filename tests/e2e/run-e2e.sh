@@ -51,80 +51,19 @@ exe="$work/app/lumidal.exe"
 # The prefix is the test's own, and with it the wineserver: a wineserver serves one prefix.
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
 started=$SECONDS
-
+# shellcheck source=e2e-lib.sh
 source "$here/e2e-lib.sh"
+
+# shellcheck source=wine-lib.sh
+source "$here/wine-lib.sh"
 trap cleanup EXIT
 
-# The browser for https addresses: the probe, registered in the prefix.
+# The prefix, with the probe registered as the browser for https addresses.
 startBrowserWine() {
   startWine
   "$wine" reg add 'HKCR\https\shell\open\command' /ve /d "\"$(winePath "$work/browser/browser.exe")\" \"%1\"" /f \
     >/dev/null 2>&1
 }
-
-# ---------------------------------------------------------------------------------------------
-# The screen
-
-# The artwork as text, one line per pixel: "x y r g b a glassAlpha".
-makeReference() {
-  local pixels='NR > 1 { print $1, $2, $3, $4, $5, $6 }'
-  convert "$assets/face.png" -depth 8 txt:- | awk -F'[ ,:()]+' "$pixels" >"$work/face.txt"
-  convert "$assets/glass.png" -depth 8 txt:- | awk -F'[ ,:()]+' "$pixels" >"$work/glass.txt"
-  paste -d' ' "$work/face.txt" "$work/glass.txt" | awk '{ print $1, $2, $3, $4, $5, $6, $12 }' >"$work/reference.txt"
-}
-
-# measure SHOT X Y ALPHA HANDLEVEL: the counts of clock-pixels.awk for the window area at (X, Y),
-# in ring, ringTotal, corners, cornersTotal, glass, glassTotal, hand, and all of them in lastCounts.
-measure() {
-  convert "$1" -crop "${clockSize}x${clockSize}+$2+$3" +repage -depth 8 txt:- >"$work/window.txt"
-  lastCounts=$(awk -v k="$4" -v hand="$5" -v desktop="$desktop" -f "$here/clock-pixels.awk" \
-                   "$work/reference.txt" "$work/window.txt")
-  IFS=' =/' read -r _ ring ringTotal _ corners cornersTotal _ glass glassTotal _ hand <<<"$lastCounts"
-}
-
-# Conditions on the last measure.
-clockShown() { [ "$ring" -eq "$ringTotal" ] && [ "$corners" -eq "$cornersTotal" ]; }
-clockGone() { [ "$ring" -eq 0 ]; }
-glassShown() { [ "$glass" -ge $((glassTotal * 9 / 10)) ]; }     # all marks but where hands lie
-glassGone() { [ "$glass" -le $((glassTotal / 4)) ]; }           # only where hands lie: up to 3 of them
-handsShown() { [ "$hand" -ge 100 ]; }                           # a few hundred when they are
-
-# waitScreen NAME SECONDS X Y ALPHA HANDLEVEL CONDITION...: takes screenshots of the clock's area
-# at (X, Y) until the conditions hold; the fade-in and each new frame come in their own time.
-waitScreen() {
-  local name=$1 deadline=$((SECONDS + $2)) x=$3 y=$4 alpha=$5 level=$6 condition ok
-  shift 6
-  while :; do
-    shoot "$name"
-    measure "$lastShot" "$x" "$y" "$alpha" "$level"
-    ok=1
-    for condition in "$@"; do "$condition" || { ok=0; break; }; done
-    [ $ok = 0 ] || return 0
-    [ $SECONDS -lt $deadline ] || fail "$name: not $condition at ($x, $y), alpha $alpha, hand grey $level:" \
-                                       "$lastCounts; the clock is seen at $(seenPosition "$lastShot")"
-    rm -f "$lastShot"
-    shotCount=$((shotCount - 1))
-    sleep 0.3
-  done
-}
-
-# waitTick X Y WHEN: the clock goes on ticking: within 3 s a new frame (the second hand has
-# moved) changes the window area at (X, Y).
-waitTick() {
-  local before now deadline=$((SECONDS + 3))
-  before=$(import -window root -crop "${clockSize}x${clockSize}+$1+$2" rgb:- | md5sum)
-  while :; do
-    sleep 0.2
-    now=$(import -window root -crop "${clockSize}x${clockSize}+$1+$2" rgb:- | md5sum)
-    [ "$now" = "$before" ] || return 0
-    [ $SECONDS -lt $deadline ] || { shoot stopped; fail "$3: the clock stopped ticking (no new frame in 3 s)"; }
-  done
-}
-
-# Full-coverage pixels of white hands show white times the whole-window alpha (the frame hands
-# the hands' colour over as it is, their alpha only decides where they show); black hands show
-# black at any level.
-whiteHandLevel() { echo $(((255 * $1 + 127) / 255)); }
 
 # ---------------------------------------------------------------------------------------------
 # The run
@@ -133,9 +72,7 @@ startDisplay
 startBrowserWine
 makeReference
 step "display $DISPLAY (${screenWidth}x$screenHeight), prefix $WINEPREFIX"
-shoot desktop
-screen=$(convert "$lastShot" -depth 8 -format '%k %[fx:round(255*p{0,0}.r)] %[fx:round(255*p{0,0}.g)] %[fx:round(255*p{0,0}.b)]' info:)
-[ "$screen" = "1 $desktop" ] || fail "the empty display is not all desktop colour (colours, first pixel: $screen)"
+expectBareDesktop
 
 step "First start, nothing stored"
 startClock
@@ -204,15 +141,7 @@ step "  clock at ($x1, $y1), alpha $alpha, white hands, no glass: $lastCounts"
 expectSettings PosLeft="$x1" PosTop="$y1" Glass=0 StayOnTop=1 OnDesktop=0 HandColor=2 Transparency=3
 
 step "The program started again while the clock runs"
-firstPid=$clockPid
-startClock
-waitClockEnd 10 "a second start"
-clockPid=$firstPid
-clockRunning || fail "the running clock ended on a second start"
-clocks=$(xdotool search --onlyvisible --name '^Lumidal$' 2>/dev/null | wc -l)
-[ "$clocks" -eq 1 ] || { shoot two-clocks; fail "$clocks clock windows after a second start"; }
-waitTick "$x1" "$y1" "after a second start"
-step "  the second start ended at once with status 0; one clock, still ticking"
+expectOneClock "$x1" "$y1"
 
 step "The web page, with a program named like it planted beside the clock"
 choose "$menuX" "$menuY" "Quorvane Desktop Clock"
