@@ -15,7 +15,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   libgtk-3-dev openbox x11-apps
   qemu-user gcc-multilib wine32:i386
-  nsis procps
+  nsis procps lintian desktop-file-utils appstream
 )
 
 missing=()

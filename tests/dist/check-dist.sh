@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The files of build/dist as `make dist` leaves them: SHA256SUMS names the installer and both
-# archives and their sums hold; each archive unpacks to one folder with the program of its build
+# The files of build/dist as `make dist` leaves them: SHA256SUMS names the installer, both
+# archives and the Debian package (tests/dist/check-deb.sh looks into it) and their sums hold; each archive unpacks to one folder with the program of its build
 # and the read-me of its version, in Windows line ends.
 #
 #   tests/dist/check-dist.sh DIST_DIR VERSION WIN32_PROGRAM WIN64_PROGRAM
@@ -12,8 +12,9 @@ declare -A program=([32]=$3 [64]=$4)
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cd "$dist"
-listed=$(awk '{ print $2 }' SHA256SUMS | sort | tr '\n' ' ')
-expected="lumidal-$version-setup.exe lumidal-$version-win32.zip lumidal-$version-win64.zip "
+listed=$(awk '{ print $2 }' SHA256SUMS | LC_ALL=C sort | tr '\n' ' ')
+expected="lumidal-$version-setup.exe lumidal-$version-win32.zip lumidal-$version-win64.zip"
+expected+=" lumidal_${version}_$(dpkg --print-architecture).deb "
 [ "$listed" = "$expected" ] || fail "SHA256SUMS lists '$listed', expected '$expected'"
 sha256sum --quiet -c SHA256SUMS || fail "a sum in SHA256SUMS does not match its file"
 echo "SHA256SUMS: $listed- all match"
