@@ -6,25 +6,26 @@
 #
 # PREVIOUS_INSTALLER is an installer of an earlier version whose programs are WIN64_PROGRAM (and
 # its 32-bit twin) with bytes appended (packaging/CMakeLists.txt). WINE32_LOADER is the 32-bit
-# Wine loader of build/wine32-loader: the installers are 32-bit programs, which run through it
-# under qemu-i386; the wine64 beside it makes the prefix, runs reg and starts the 64-bit clock.
+# Wine loader of build/wine32-loader: the installers are 32-bit programs, and the wine64 beside it
+# starts them through it under qemu-i386; that wine64 also makes the prefix (with its 32-bit
+# half), runs reg and starts the 64-bit clock.
 #
 # The run: the earlier version installed silently; the installed clock started from its shortcut,
-# Autostart turned on from its menu, the clock dragged; this version installed silently over it
-# while the clock runs (the clock is closed, the settings stay); the clock started again where it
-# was; then the quiet uninstall command of the uninstall entry while the clock runs, and nothing of
-# the clock left in the prefix's files or registry. WORK_DIR keeps the prefix, the screenshots and
-# the clock's output.
+# dragged, Autostart turned on from its menu; this version installed silently over it while the
+# clock runs (the clock is closed, the settings stay); this version once more through the
+# installer's pages, whose last one starts the clock where it was; then the quiet uninstall
+# command of the uninstall entry while the clock runs, and nothing of the clock left in the
+# prefix's files or registry. WORK_DIR keeps the prefix, the screenshots and the clock's output.
 set -euo pipefail
 
 [ $# -eq 5 ] || { echo "usage: $0 INSTALLER PREVIOUS_INSTALLER WIN64_PROGRAM WINE32_LOADER WORK_DIR" >&2; exit 2; }
 installer=$(realpath "$1")
 previous=$(realpath "$2")
 program64=$(realpath "$3")
-installerLoader=$(realpath "$4")
+wine32=$(realpath "$4")
 work=$(realpath -m "$5")
 here=$(cd "$(dirname "$0")" && pwd)
-wine=$(dirname "$installerLoader")/wine64
+wine=$(dirname "$wine32")/wine64
 loader=$wine
 desktopColour='#3A6EA5'
 clockSize=196
@@ -33,7 +34,7 @@ uninstallKey='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\QuorvaneD
 runKey='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 appDefaultsKey='HKCU\Software\Wine\AppDefaults\lumidal.exe'
 
-for file in "$installer" "$previous" "$program64" "$installerLoader" "$wine"; do
+for file in "$installer" "$previous" "$program64" "$wine32" "$wine"; do
   [ -f "$file" ] || { echo "installer test: $file is missing" >&2; exit 1; }
 done
 version=$(basename "$installer" | sed -n 's/^lumidal-\(.*\)-setup\.exe$/\1/p')
@@ -56,11 +57,14 @@ trap cleanup EXIT
 unixPath() { "$wine" winepath -u "$1" 2>/dev/null | tr -d '\r'; }
 windowsVariable() { "$wine" cmd /c echo "%$1%" 2>/dev/null | tr -d '\r'; }
 
-# runInstaller FILE ARGS...: a 32-bit installer or uninstaller, through qemu; it must succeed.
+# runInstaller FILE ARGS...: a 32-bit installer or uninstaller (through qemu); it must succeed.
+# Its exit code is taken from Windows, through `start /wait`: a process that ends under emulation
+# on a busy machine can take longer than wineserver waits for its threads, and then its Linux
+# process is killed (status 137) after it has ended on the Windows side.
 runInstaller() {
   local file=$1 began=$SECONDS code=0
   shift
-  "$installerLoader" "$file" "$@" >>"$work/installer.log" 2>&1 || code=$?
+  "$wine" start /wait /unix "$file" "$@" >>"$work/installer.log" 2>&1 || code=$?
   [ $code -eq 0 ] || fail "$(basename "$file") $* ended with exit code $code (output: $work/installer.log)"
   step "  $(basename "$file") $* took $((SECONDS - began)) s"
 }
@@ -98,6 +102,39 @@ waitClockAt() {
 noClockStarted() {
   sleep 1
   [ -z "$(prefixClocks)" ] || fail "a silent install started the clock (processes $(prefixClocks | tr '\n' ' '))"
+}
+
+# installerPage: which kind of page the installer's window shows, into `page`: "side" for the
+# welcome and the finish page, which have a dark picture on their left, "plain" for the others,
+# which are light grey there, "none" without the window; its geometry into installerX, ...
+installerPage() {
+  local id pixel
+  # Its caption names the page after a colon: "... Setup: Installation Folder".
+  id=$({ xdotool search --onlyvisible --name "^$product Setup" 2>/dev/null || true; } | head -n 1)
+  [ -n "$id" ] || { page=none; return; }
+  eval "$(xdotool getwindowgeometry --shell "$id" | sed 's/^/installer/')"
+  pixel=$(import -window root -crop "1x1+$((installerX + 20))+$((installerY + 100))" -depth 8 rgb:- | od -An -tu1 |
+          awk '{ print $1 }')
+  if [ "$pixel" -lt 100 ]; then page=side; else page=plain; fi
+}
+
+# nextPage side|plain: once the installer shows a page of that kind, presses Return (the default
+# button: Next, Install, Finish) until the page is of another kind or the window is gone. Keys go
+# to the window under the pointer; a key pressed while the page is still being made can be lost.
+nextPage() {
+  local deadline=$((SECONDS + 90)) page pressed=0
+  while :; do
+    installerPage
+    if [ "$page" = "$1" ] && [ $SECONDS -ge $pressed ]; then
+      sleep 1
+      xdotool mousemove $((installerX + installerWIDTH / 2)) $((installerY + installerHEIGHT / 2)) key Return
+      pressed=$((SECONDS + 8))
+    elif [ "$page" != "$1" ] && [ $pressed -gt 0 ]; then
+      return 0
+    fi
+    [ $SECONDS -lt $deadline ] || { shoot installer; fail "the installer's $1 page did not come or go (now: $page)"; }
+    sleep 0.5
+  done
 }
 
 # installedFilesAre PROGRAM: the program folder holds the program (the same bytes as PROGRAM) and
@@ -199,7 +236,27 @@ valuesAre "$runKey" "QuorvaneClock=REG_SZ:$autostart" || fail "the upgrade lost 
 noClockStarted
 step "  the settings and Autostart are kept"
 
-step "The upgraded clock starts where it was"
+step "This version again, through the installer's pages"
+began=$SECONDS
+"$wine" start /wait /unix "$installer" >>"$work/installer.log" 2>&1 &
+installerPid=$!
+nextPage side   # Welcome: Next
+nextPage plain  # the folder, the one installed in: Install (the next page, the progress, is plain too)
+nextPage side   # Finish, with "Start the clock" checked
+wait "$installerPid" || fail "the installer ended with exit code $?"
+waitClockAt "$x1" "$y1"
+pagesClock=$(prefixClocks)
+[[ $pagesClock =~ ^[0-9]+$ ]] || fail "not one clock process in the prefix: $pagesClock"
+step "  took $((SECONDS - began)) s; its last page started the clock, at ($x1, $y1) where it was"
+installedFilesAre "$program64"
+choose $((x1 + 181)) $((y1 + 98)) "Close"
+deadline=$((SECONDS + 10))
+while kill -0 "$pagesClock" 2>/dev/null; do
+  [ $SECONDS -lt $deadline ] || fail "the clock still runs 10 s after \"Close\""
+  sleep 0.1
+done
+
+step "The clock started once more"
 # Started by the test itself this time, so that its exit code can be seen.
 startClock
 waitClockAt "$x1" "$y1"

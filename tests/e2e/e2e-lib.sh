@@ -125,7 +125,7 @@ handsShown() { [ "$hand" -ge 100 ]; }                           # a few hundred 
 # in a 176 x 176 box 10 pixels inside the window.
 seenPosition() {
   local box
-  box=$(convert "$1" -bordercolor "$desktopColour" -border 1 -format '%@' info:)
+  box=$(convert "$1" -bordercolor "$desktopColour" -border 1 -format '%@' info: 2>/dev/null)
   if [[ $box =~ ^176x176\+([0-9]+)\+([0-9]+)$ ]]; then
     echo "($((BASH_REMATCH[1] - 1 - 10)), $((BASH_REMATCH[2] - 1 - 10)))"
   else
