@@ -85,6 +85,22 @@ prefixClocks() {
   return 0
 }
 
+# prefixClock: the one clock process of this prefix, into `clock`.
+prefixClock() {
+  clock=$(prefixClocks)
+  [[ $clock =~ ^[0-9]+$ ]] || fail "not one clock process in the prefix: ${clock:-none}"
+}
+
+# waitGone SECONDS WHAT: the clock process `clock`, which is no child of this script, ends within
+# the time after WHAT.
+waitGone() {
+  local deadline=$((SECONDS + $1))
+  while kill -0 "$clock" 2>/dev/null; do
+    [ $SECONDS -lt $deadline ] || fail "the clock still runs $1 s after $2"
+    sleep 0.1
+  done
+}
+
 # waitClockAt X Y: the clock shows at the point, faded in and ready for the mouse, within 20 s.
 waitClockAt() {
   local deadline=$((SECONDS + 20))
@@ -207,9 +223,8 @@ step "The installed clock, started from its shortcut"
 startClockFromShortcut
 x0=$((screenWidth - clockSize)) y0=0
 waitClockAt "$x0" "$y0"
-shortcutClock=$(prefixClocks)
-[[ $shortcutClock =~ ^[0-9]+$ ]] || fail "not one clock process in the prefix: $shortcutClock"
-step "  the clock shows at ($x0, $y0) (process $shortcutClock)"
+prefixClock
+step "  the clock shows at ($x0, $y0) (process $clock)"
 dx=-300 dy=200
 drag $((x0 + 181)) $((y0 + 98)) "$dx" "$dy"
 x1=$((x0 + dx)) y1=$((y0 + dy))
@@ -223,11 +238,7 @@ step "  Autostart: $autostart, the installed program's path as the clock knows i
 step "This version, installed silently over it while the clock runs"
 runInstaller "$installer" /S
 # The installer waits for the clock's Windows process; its Linux process ends a moment later.
-deadline=$((SECONDS + 3))
-while kill -0 "$shortcutClock" 2>/dev/null; do
-  [ $SECONDS -lt $deadline ] || fail "the clock still runs 3 s after the installer has ended"
-  sleep 0.1
-done
+waitGone 3 "the installer has ended"
 step "  the installer closed the clock and waited for its end"
 installedFilesAre "$program64"
 expectUninstallEntry "$version"
@@ -245,16 +256,11 @@ nextPage plain  # the folder, the one installed in: Install (the next page, the 
 nextPage side   # Finish, with "Start the clock" checked
 wait "$installerPid" || fail "the installer ended with exit code $?"
 waitClockAt "$x1" "$y1"
-pagesClock=$(prefixClocks)
-[[ $pagesClock =~ ^[0-9]+$ ]] || fail "not one clock process in the prefix: $pagesClock"
+prefixClock
 step "  took $((SECONDS - began)) s; its last page started the clock, at ($x1, $y1) where it was"
 installedFilesAre "$program64"
 choose $((x1 + 181)) $((y1 + 98)) "Close"
-deadline=$((SECONDS + 10))
-while kill -0 "$pagesClock" 2>/dev/null; do
-  [ $SECONDS -lt $deadline ] || fail "the clock still runs 10 s after \"Close\""
-  sleep 0.1
-done
+waitGone 10 '"Close"'
 
 step "The clock started once more"
 # Started by the test itself this time, so that its exit code can be seen.
