@@ -2,17 +2,22 @@
 #            sanitizers, the fuzz targets over their corpora and briefly fuzzing, the 64-bit
 #            Windows tests under wine64 and the 32-bit ones under 32-bit Wine through qemu-i386,
 #            on a virtual display).
-# make run:  build and start the clock.
+# make run:  build and start the native clock (GTK 3).
+# make run-windows: build and start the Windows program under wine64.
+# make dist: build both Windows programs, the installer, the portable archives, the Debian package
+#            and their sums into build/dist.
 # make fuzz: fuzz each reader for FUZZ_SECONDS (60 unless told).
 SHELL := /bin/bash
-.PHONY: test run deps format-check native native-san fuzz-build fuzz-check fuzz win32 win64 clean
+.PHONY: test run run-windows dist deps format-check native native-san fuzz-build fuzz-check fuzz win32 win64 clean
 
 FUZZ_SECONDS ?= 60
 # How long make test fuzzes each target.
 FUZZ_CHECK_SECONDS := 15
 
-test: deps format-check native native-san fuzz-check win32 win64
+test: deps format-check native native-san fuzz-check win32 win64 dist
 	ctest --preset resources
+	cmake --build --preset native --target previous_installer
+	ctest --preset dist
 	scripts/with-wine.sh --fresh-prefix ctest --preset win64
 	scripts/with-wine.sh ctest --preset win32
 
@@ -53,10 +58,24 @@ win64: deps
 	cmake --preset win64 >/dev/null
 	cmake --build --preset win64
 
+# The packaging steps live in the native build (packaging/) and take the two Windows programs
+# (and the icon) from their builds, which make them first.
+dist: deps
+	for preset in win32 win64; do \
+	  cmake --preset $$preset >/dev/null && cmake --build --preset $$preset --target lumidal || exit 1; \
+	done
+	cmake --preset native >/dev/null
+	cmake --build --preset native --target dist
+
 run: deps
+	cmake --preset native >/dev/null
+	cmake --build --preset native --target lumidal
+	scripts/run-clock.sh
+
+run-windows: deps
 	cmake --preset win64 >/dev/null
 	cmake --build --preset win64 --target lumidal
-	scripts/run-clock.sh
+	scripts/run-windows-clock.sh
 
 clean:
 	rm -rf build

@@ -2,8 +2,10 @@
 
 #include <shellapi.h>
 
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/Startup.h"
 #include "settings/SettingsStore.h"
@@ -11,37 +13,6 @@
 TForm1* Form1 = nullptr;
 
 namespace {
-
-// A row of a radio group: the item, what it stands for, and its stored code.
-struct TOptionRow {
-  TMenuItem* TForm1::*Item;
-  uint32_t Value;
-  int32_t Code;
-};
-
-// Hand colours; row 0, black, applies when none of the others is checked.
-constexpr TOptionRow kHandColors[] = {
-    {&TForm1::Black1, 0xFF000000, 0}, {&TForm1::Gray1, 0xFF7F7F7F, 1}, {&TForm1::White1, 0xFFFFFFFF, 2},
-    {&TForm1::Green1, 0xFF00FF00, 3}, {&TForm1::Blue1, 0xFF0000FF, 4},
-};
-
-// Whole-window alpha by transparency level; the last row, "80%", applies when none of the others
-// is checked. The caption names how much of the desktop shows through.
-constexpr TOptionRow kTransparencies[] = {
-    {&TForm1::N01, 255, 0},  {&TForm1::N201, 203, 1}, {&TForm1::N401, 153, 2},
-    {&TForm1::N601, 102, 3}, {&TForm1::N801, 51, 4},
-};
-
-constexpr TColor kIntroTextColors[] = {0x6060C0, 0x8080FF, 0x6060C0, 0x3030A0};
-constexpr TColor kFinalTextColor = 0x101070;
-constexpr DWORD kFadeStepSleep = 80;
-constexpr DWORD kColorStepSleep = 100;
-
-// How long after a second begins its tick is due. A timer fires no earlier than asked and up to
-// one period of the system's clock (about 16 ms) later, so each frame comes within about 31 ms.
-constexpr int kTickMargin = 15;
-// How long a clock sunk into the desktop stays above the windows when asked into view.
-constexpr unsigned kViewMilliseconds = 10000;
 
 // The web page, opened as a web address: a bare "www...." would first be looked for as a file,
 // in the current folder and on the PATH, and a program of that name would run instead.
@@ -86,24 +57,23 @@ HWND ParentWindow(HWND window) {
   return parent == GetDesktopWindow() ? nullptr : parent;
 }
 
-// The row whose code is stored under valueName: codes 1 to 4 select their row, any other code the
-// row `otherwise`, an absent value the row `absent`.
-const TOptionRow& StoredRow(const TOptionRow (&rows)[5], const char* valueName, int absent, int otherwise) {
-  if (!SettingExists(kSettingsKey, valueName)) return rows[absent];
-  const int32_t code = ReadIntSetting(kSettingsKey, valueName);
-  return code >= 1 && code <= 4 ? rows[code] : rows[otherwise];
+// The row whose code is stored under valueName (see StoredRow).
+const TOptionRow& StoredSetting(std::span<const TOptionRow, 5> rows, const char* valueName, int absent, int otherwise) {
+  std::optional<int32_t> code;
+  if (SettingExists(kSettingsKey, valueName)) code = ReadIntSetting(kSettingsKey, valueName);
+  return StoredRow(rows, code, absent, otherwise);
 }
 
-// The first of the scanned rows whose item is checked, else `otherwise`.
-const TOptionRow& FirstChecked(const TForm1& form, std::span<const TOptionRow> scanned, const TOptionRow& otherwise) {
-  for (const TOptionRow& row : scanned)
-    if ((form.*row.Item)->Checked()) return row;
-  return otherwise;
+BOOL CALLBACK AddMonitorRect(HMONITOR, HDC, LPRECT r, LPARAM list) {
+  reinterpret_cast<std::vector<TRect>*>(list)->push_back({r->left, r->top, r->right, r->bottom});
+  return TRUE;
 }
 
-// The transparency level the menu shows: "0 %" to "60 %" in that order, else "80%".
-const TOptionRow& CheckedTransparency(const TForm1& form) {
-  return FirstChecked(form, std::span(kTransparencies).first(4), kTransparencies[4]);
+// The monitors' rectangles on the virtual screen.
+std::vector<TRect> MonitorRects() {
+  std::vector<TRect> rects;
+  EnumDisplayMonitors(nullptr, nullptr, AddMonitorRect, reinterpret_cast<LPARAM>(&rects));
+  return rects;
 }
 
 }  // namespace
@@ -169,7 +139,7 @@ void TForm1::FormCreate(TObject*) {
     DesktopMessage(message);
     return false;
   });
-  FTextColor = clRed;
+  FTextColor = kStartTextColor;
   FHandColor = 0xFF000000;
   // Drawn at the monitor's scale from the first frame on; at 100 % from the form's own images.
   ScaleArtwork(WindowDpi(Handle()), LayeredForm1->Bitmap(), *Bitmap32List1->Bitmap(0));
@@ -192,8 +162,8 @@ void TForm1::FormCreate(TObject*) {
   FGlass = SettingExists(kSettingsKey, kGlass) ? ReadBoolSetting(kSettingsKey, kGlass) : true;
   StayOnTop1->SetChecked(ReadBoolSetting(kSettingsKey, kStayOnTop));
   OnDesktop1->SetChecked(SettingExists(kSettingsKey, kOnDesktop) ? ReadBoolSetting(kSettingsKey, kOnDesktop) : true);
-  (this->*StoredRow(kHandColors, kHandColor, 0, 0).Item)->SetChecked(true);
-  (this->*StoredRow(kTransparencies, kTransparency, 1, 0).Item)->SetChecked(true);
+  RowItem(*this, StoredSetting(kHandColors, kHandColor, 0, 0)).SetChecked(true);
+  RowItem(*this, StoredSetting(kTransparencies, kTransparency, 1, 0)).SetChecked(true);
 
   Black1Click(this);
   N801Click(this);
@@ -225,8 +195,6 @@ void TForm1::Timer1Timer(TObject*) {
   }
 }
 
-unsigned NextTickInterval(int millisecond) { return unsigned(1000 - millisecond + kTickMargin); }
-
 // A fixed period of 1000 ms would show each second up to a second late, and as its phase drifts
 // against the seconds it would show one second twice and skip the next.
 void TForm1::ArmNextTick() { Timer1->SetInterval(NextTickInterval(LocalTime().Millisecond)); }
@@ -242,8 +210,8 @@ void TForm1::PlayIntro() {
   // the checked transparency level instead.
   if (FTargetAlpha == 0) FTargetAlpha = int32_t(CheckedTransparency(*this).Value);
   // A level chosen meanwhile becomes the target (N801Click): the fade ends where the menu says.
-  for (int i = 1; i <= FTargetAlpha / 10; ++i) {
-    LayeredForm1->SetAlphaBlendValue(uint8_t(10 * i));
+  for (int i = 1; i <= FTargetAlpha / kFadeStep; ++i) {
+    LayeredForm1->SetAlphaBlendValue(uint8_t(kFadeStep * i));
     LayeredForm1->UpdateLayered();
     Application->ProcessMessages();
     Sleep(kFadeStepSleep);
@@ -260,7 +228,7 @@ void TForm1::PlayIntro() {
 }
 
 void TForm1::Black1Click(TObject*) {
-  const TOptionRow& row = FirstChecked(*this, std::span(kHandColors).subspan(1), kHandColors[0]);
+  const TOptionRow& row = CheckedHandColor(*this);
   FHandColor = row.Value;
   WriteIntSetting(kSettingsKey, kHandColor, row.Code);
 }
@@ -386,11 +354,12 @@ void TForm1::DesktopMessage(const TMessage& message) {
 
 void TForm1::KeepWithinReach() {
   RECT r;
-  if (GetWindowRect(Handle(), &r) && MonitorFromRect(&r, MONITOR_DEFAULTTONULL) == nullptr) MoveToTopRight();
+  if (GetWindowRect(Handle(), &r) && OutOfReach({r.left, r.top, r.right, r.bottom}, MonitorRects())) MoveToTopRight();
 }
 
 void TForm1::MoveToTopRight() {
-  POINT place{Screen->Width() - Width(), 0};
+  const TPoint topRight = TopRightPlace({0, 0, Screen->Width(), Screen->Height()}, {Width(), Height()});
+  POINT place{topRight.X, topRight.Y};
   // A window sunk into the desktop has its bounds in its parent's coordinates.
   if (HWND parent = ParentWindow(Handle())) MapWindowPoints(nullptr, parent, &place, 1);
   SetBounds(place.x, place.y, Width(), Height());

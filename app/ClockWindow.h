@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/ClockDial.h"
+#include "app/ClockRules.h"
 #include "forms/Bitmap32List.h"
 #include "forms/Forms.h"
 #include "forms/Menus.h"
@@ -112,10 +113,6 @@ class TForm1 : public TForm, public TClockDial {
   // The text of the last tick's error, shown once; empty after a tick that succeeded.
   std::string FTickError;
 };
-
-// The interval from a tick at `millisecond` into its second to the next tick: the start of the
-// next second and a margin, so that each second's frame comes just after the second begins.
-unsigned NextTickInterval(int millisecond);
 
 extern TForm1* Form1;
 

@@ -337,6 +337,8 @@ void TApplication::SetTitle(std::string value) {
 
 HWND TApplication::Handle() {
   if (FHandle) return FHandle;
+  // The installer and the uninstaller find a running clock by this class and close it with WM_CLOSE
+  // (packaging/windows/lumidal.nsi).
   static TWindowClass applicationClass(L"LumidalApplication", &TApplication::AppWindowProc, 0, nullptr, true);
   // A window without size: it is never seen, but while shown it has the taskbar button.
   FHandle = applicationClass.Create(0, FTitle, WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,

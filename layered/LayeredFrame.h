@@ -171,6 +171,8 @@ class TOffscreenLayeredFrame : public TLayeredFrame {
   int PushCount() const { return FPushCount; }
   // The part of the frame the last push named as changed.
   TRect PushedRect() const { return FPushedRect; }
+  // Runs on every push, with the frame in Dib(): a window of another platform takes it from there.
+  std::function<void()> OnPush;
 
  protected:
   TSize OwnerSize() const override { return FSize; }
@@ -178,6 +180,7 @@ class TOffscreenLayeredFrame : public TLayeredFrame {
   void PushFrame(TSize) override {
     ++FPushCount;
     FPushedRect = DirtyRect();
+    if (OnPush) OnPush();
   }
 
  private:

@@ -9,15 +9,10 @@
 #include <cstdint>
 #include <string>
 
-// Where the clock keeps its options, and the names of the values there.
+#include "settings/SettingNames.h"
+
+// Where the clock keeps its options (the names of the values there are in SettingNames.h).
 inline constexpr char kSettingsKey[] = "\\Software\\Quorvane\\Lumidal\\Settings";
-inline constexpr char kPosLeft[] = "PosLeft";
-inline constexpr char kPosTop[] = "PosTop";
-inline constexpr char kGlass[] = "Glass";
-inline constexpr char kStayOnTop[] = "StayOnTop";
-inline constexpr char kOnDesktop[] = "OnDesktop";
-inline constexpr char kHandColor[] = "HandColor";
-inline constexpr char kTransparency[] = "Transparency";
 
 // Start at log-on: the quoted path of the clock's executable under the user's Run key.
 inline constexpr char kRunKey[] = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";

@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "forms/FormStream.h"
@@ -256,11 +257,28 @@ TEST_P(ProgramResources, IconImagesShowTheClockAtEveryDepth) {
   }
 }
 
+// The parts of a version written "a.b.c.d".
+std::vector<uint16_t> VersionParts(std::string_view text) {
+  std::vector<uint16_t> parts;
+  for (size_t start = 0;;) {
+    const size_t dot = std::min(text.find('.', start), text.size());
+    parts.push_back(uint16_t(std::stoi(std::string(text.substr(start, dot - start)))));
+    if (dot == text.size()) return parts;
+    start = dot + 1;
+  }
+}
+
+std::u16string Widened(std::string_view text) { return {text.begin(), text.end()}; }
+
+// The versions are the project's (CMakeLists.txt): the files carry its four parts, the product its
+// major and minor version.
 TEST_P(ProgramResources, VersionRecordHoldsVersionsAndStrings) {
+  const std::vector<uint16_t> project = VersionParts(LUMIDAL_VERSION);
+  ASSERT_EQ(project.size(), 4u);
   const TVersionBlock root = ReadVersionRecord(Program().Find(kRtVersion, uint16_t(1)));
   const TFixedVersions fixed = ReadFixedVersions(root);
-  EXPECT_EQ(fixed.File, (std::vector<uint16_t>{1, 0, 1, 0}));
-  EXPECT_EQ(fixed.Product, (std::vector<uint16_t>{1, 0, 0, 0}));
+  EXPECT_EQ(fixed.File, project);
+  EXPECT_EQ(fixed.Product, (std::vector<uint16_t>{project[0], project[1], 0, 0}));
 
   // US English in code page 1252, named alike by the string table and the translation list.
   const TVersionBlock& strings = root.Child(u"StringFileInfo").Child(u"040904E4");
@@ -270,8 +288,8 @@ TEST_P(ProgramResources, VersionRecordHoldsVersionsAndStrings) {
   const std::pair<std::u16string, std::u16string> expected[] = {
       {u"FileDescription", u"Quorvane Desktop Clock"},
       {u"Comments", u"FREEWARE"},
-      {u"FileVersion", u"1.0.1.0"},
-      {u"ProductVersion", u"1.0.0.0"},
+      {u"FileVersion", Widened(LUMIDAL_VERSION)},
+      {u"ProductVersion", Widened(LUMIDAL_PRODUCT_VERSION)},
       {u"ProductName", u"Quorvane Desktop Clock"},
       {u"CompanyName", u"Quorvane"},
       {u"InternalName", u"lumidal.exe"},

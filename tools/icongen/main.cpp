@@ -1,9 +1,12 @@
 // icongen: draws the application icon from the clock's face and glass and writes it as a Windows
-// icon file with 16, 32 and 48 pixel pictures, each at 8, 24 and 32 bits per pixel (IcoFile.h).
+// icon file with 16, 32 and 48 pixel pictures, each at 8, 24 and 32 bits per pixel (IcoFile.h), or
+// as one PNG picture of a given size (for the icon themes of Linux desktops).
 //
 //   icongen FACE.png GLASS.png OUT.ico
+//   icongen --png SIZE FACE.png GLASS.png OUT.png
 //
-// The build runs it to make the icon that the program's resource script carries.
+// The build runs it to make the icon that the program's resource script carries, and the Debian
+// package's icons.
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -14,12 +17,28 @@
 #include "tools/icongen/IcoFile.h"
 #include "tools/icongen/IconArt.h"
 
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: icongen FACE.png GLASS.png OUT.ico\n       icongen --png SIZE FACE.png GLASS.png OUT.png\n");
+  return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: icongen FACE.png GLASS.png OUT.ico\n");
-    return 2;
-  }
+  const bool png = argc > 1 && std::string(argv[1]) == "--png";
+  if (argc != (png ? 6 : 4)) return Usage();
   try {
+    if (png) {
+      size_t end = 0;
+      const std::string sizeText = argv[2];
+      const int size = std::stoi(sizeText, &end);
+      if (end != sizeText.size()) return Usage();
+      WritePng(argv[5], DrawClockIcon(ReadPng(argv[3]), ReadPng(argv[4]), size));
+      return 0;
+    }
     const TRgbaImage face = ReadPng(argv[1]);
     const TRgbaImage glass = ReadPng(argv[2]);
     std::vector<TRgbaImage> pictures;

@@ -1,0 +1,64 @@
+#pragma once
+// What the clock's options stand for and the rules its window follows, the same on every
+// platform: the hand colours and transparency levels with their stored codes and menu items, the
+// intro's steps, when the next tick is due, and where a clock out of reach goes.
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "forms/Components.h"
+#include "forms/MenuItem.h"
+#include "gfx/Color32.h"
+#include "gfx/Geometry.h"
+
+// A row of a radio group: its menu item (by component name), what it stands for, its stored code.
+struct TOptionRow {
+  const char* Item;
+  uint32_t Value;
+  int32_t Code;
+};
+
+// Hand colours; row 0, black, applies when none of the others is checked.
+inline constexpr TOptionRow kHandColors[] = {
+    {"Black1", 0xFF000000, 0}, {"Gray1", 0xFF7F7F7F, 1}, {"White1", 0xFFFFFFFF, 2},
+    {"Green1", 0xFF00FF00, 3}, {"Blue1", 0xFF0000FF, 4},
+};
+
+// Whole-window alpha by transparency level; the last row, "80%", applies when none of the others
+// is checked. The caption names how much of the desktop shows through.
+inline constexpr TOptionRow kTransparencies[] = {
+    {"N01", 255, 0}, {"N201", 203, 1}, {"N401", 153, 2}, {"N601", 102, 3}, {"N801", 51, 4},
+};
+
+// The row that a stored code selects: codes 1 to 4 their row, any other code the row `otherwise`,
+// no stored value the row `absent`.
+const TOptionRow& StoredRow(std::span<const TOptionRow, 5> rows, std::optional<int32_t> code, int absent,
+                            int otherwise);
+// The row's menu item among root's components; a form without it raises EReadError.
+TMenuItem& RowItem(const TComponent& root, const TOptionRow& row);
+// The hand colour the menu shows: the first checked of "Gray" to "Blue", else black.
+const TOptionRow& CheckedHandColor(const TComponent& root);
+// The transparency level the menu shows: "0 %" to "60 %" in that order, else "80%".
+const TOptionRow& CheckedTransparency(const TComponent& root);
+
+// The intro: the clock fades in, kFadeStep of alpha every kFadeStepSleep ms up to the last step
+// below its target, takes the target, then shows the dial text in each of kIntroTextColors for
+// kColorStepSleep ms and ends with kFinalTextColor.
+inline constexpr TColor kStartTextColor = clRed;
+inline constexpr TColor kIntroTextColors[] = {0x6060C0, 0x8080FF, 0x6060C0, 0x3030A0};
+inline constexpr TColor kFinalTextColor = 0x101070;
+inline constexpr int kFadeStep = 10;
+inline constexpr unsigned kFadeStepSleep = 80;
+inline constexpr unsigned kColorStepSleep = 100;
+
+// The interval from a tick at `millisecond` into its second to the next tick: the start of the
+// next second and a margin, so that each second's frame comes just after the second begins.
+unsigned NextTickInterval(int millisecond);
+
+// A window that meets none of the monitors is out of reach: it, and its menu, could not be seen.
+bool OutOfReach(const TRect& window, std::span<const TRect> monitors);
+// Where the clock goes on a first start, and when out of reach: the primary monitor's top right.
+TPoint TopRightPlace(const TRect& primaryMonitor, TSize window);
+
+// How long a clock sunk into the desktop stays above the windows when another start asks for it.
+inline constexpr unsigned kViewMilliseconds = 10000;

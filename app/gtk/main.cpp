@@ -1,0 +1,82 @@
+// lumidal on Linux: the clock as a GTK 3 program on X11 (XWayland under Wayland, where no program
+// may place its own window).
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "app/gtk/GtkClock.h"
+#include "app/gtk/SessionClaim.h"
+#include "assets/Form1Stream.h"
+
+namespace {
+
+// The program's own absolute path, for the autostart entry.
+std::string ProgramPath(const char* argv0) {
+  char path[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n > 0) return std::string(path, size_t(n));
+  char* real = realpath(argv0, nullptr);
+  std::string result = real ? real : argv0;
+  free(real);
+  return result;
+}
+
+// The primary monitor's scale, read before the window scale is fixed at 1 below.
+TDisplayScale ReadDisplayScale(GdkDisplay* display) {
+  TDisplayScale scale;
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
+  if (monitor != nullptr) scale.WindowScale = gdk_monitor_get_scale_factor(monitor);
+  const double dpi = gdk_screen_get_resolution(gdk_display_get_default_screen(display));
+  if (dpi > 0) scale.Dpi = dpi;
+  return scale;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  gdk_set_allowed_backends("x11");
+  g_set_prgname("lumidal");
+  g_set_application_name("Quorvane Desktop Clock");
+  if (!gtk_init_check(&argc, &argv)) {
+    std::fprintf(stderr, "lumidal: cannot open the X display (DISPLAY=%s)\n", g_getenv("DISPLAY") ?: "");
+    return 1;
+  }
+  GdkDisplay* display = gdk_display_get_default();
+  const TDisplayScale scale = ReadDisplayScale(display);
+  // The clock is drawn at scale 1 for now: the window is kept at scale 1 too, so that GTK does not
+  // stretch its frame.
+  KeepWindowScaleAtOne(display);
+
+  try {
+    TGtkClock clock(Form1Stream(), TSettingsFile(TSettingsFile::DefaultPath()),
+                    TAutostartFile(TAutostartFile::DefaultPath()), ProgramPath(argv[0]), scale);
+    TSessionClaim claim(clock.Window());
+    if (!claim.First()) {
+      claim.ShowRunningClock();
+      return 0;
+    }
+    claim.OnShowRequest = [&clock] { clock.BringIntoView(); };
+    // The session's end: the position is stored as on "Close".
+    for (int signal : {SIGTERM, SIGHUP, SIGINT})
+      g_unix_signal_add(
+          signal,
+          [](gpointer data) -> gboolean {
+            static_cast<TGtkClock*>(data)->Close();
+            return G_SOURCE_CONTINUE;
+          },
+          &clock);
+    clock.Start();
+    gtk_main();
+  } catch (const std::exception& error) {
+    // Without its window there is no clock: say why and end.
+    TGtkClock::ShowError(error.what());
+    return 1;
+  }
+  return 0;
+}

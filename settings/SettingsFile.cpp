@@ -1,0 +1,147 @@
+#include "settings/SettingsFile.h"
+
+#include <charconv>
+#include <string_view>
+#include <vector>
+
+#include "settings/AtomicFile.h"
+
+namespace {
+
+constexpr std::string_view kGroup = "Settings";
+constexpr const char* kInvalidDataType = "Ungültiger Datentyp für '%s'";
+constexpr const char* kSetDataFailed = "Fehler beim Setzen der Daten für '%s'";
+
+std::string Message(const char* pattern, const std::string& name) {
+  std::string message = pattern;
+  message.replace(message.find("%s"), 2, name);
+  return message;
+}
+
+std::string_view Trim(std::string_view s) {
+  const size_t first = s.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+// One line of the file, without its newline, and where it starts.
+struct TLine {
+  std::string_view Text;
+  size_t Start;
+  size_t End;  // just past the newline, or the end of the text
+};
+
+std::vector<TLine> Lines(std::string_view text) {
+  std::vector<TLine> lines;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    const size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    if (end == std::string_view::npos) end = text.size();
+    lines.push_back({text.substr(start, end - start), start, next});
+    start = next;
+  }
+  return lines;
+}
+
+// The group a header line opens ("[Name]"); nullopt for any other line.
+std::optional<std::string_view> GroupOf(std::string_view line) {
+  line = Trim(line);
+  if (line.size() < 2 || line.front() != '[' || line.back() != ']') return std::nullopt;
+  return line.substr(1, line.size() - 2);
+}
+
+// The key and value of a "Key=Value" line; nullopt for comments, blank lines and headers.
+std::optional<std::pair<std::string_view, std::string_view>> EntryOf(std::string_view line) {
+  const std::string_view trimmed = Trim(line);
+  if (trimmed.empty() || trimmed[0] == '#' || trimmed[0] == ';' || trimmed[0] == '[') return std::nullopt;
+  const size_t equals = trimmed.find('=');
+  if (equals == std::string_view::npos) return std::nullopt;
+  return std::pair{Trim(trimmed.substr(0, equals)), Trim(trimmed.substr(equals + 1))};
+}
+
+}  // namespace
+
+std::string TSettingsFile::DefaultPath() { return ConfigHome() + "/lumidal/settings.ini"; }
+
+std::optional<std::string> TSettingsFile::ReadProblem() const {
+  try {
+    ReadTextFile(FPath);
+    return std::nullopt;
+  } catch (const EFileError& error) {
+    return error.Message();
+  }
+}
+
+std::string TSettingsFile::Text() const {
+  try {
+    return ReadTextFile(FPath).value_or(std::string());
+  } catch (const EFileError&) {
+    return {};
+  }
+}
+
+std::optional<std::string> TSettingsFile::Value(const std::string& name) const {
+  const std::string text = Text();
+  bool inGroup = false;
+  for (const TLine& line : Lines(text)) {
+    if (auto group = GroupOf(line.Text)) {
+      inGroup = *group == kGroup;
+    } else if (auto entry = EntryOf(line.Text); inGroup && entry && entry->first == name) {
+      return std::string(entry->second);
+    }
+  }
+  return std::nullopt;
+}
+
+bool TSettingsFile::Exists(const std::string& name) const { return Value(name).has_value(); }
+
+int32_t TSettingsFile::ReadInt(const std::string& name) const {
+  const std::optional<std::string> text = Value(name);
+  if (!text) return 0;
+  int32_t value = 0;
+  const char* const end = text->data() + text->size();
+  auto [stop, error] = std::from_chars(text->data(), end, value);
+  if (text->empty() || error != std::errc() || stop != end) throw ESettingsError(Message(kInvalidDataType, name));
+  return value;
+}
+
+bool TSettingsFile::ReadBool(const std::string& name) const { return ReadInt(name) != 0; }
+
+bool TSettingsFile::WriteBool(const std::string& name, bool value) { return WriteInt(name, value ? 1 : 0); }
+
+bool TSettingsFile::WriteInt(const std::string& name, int32_t value) {
+  std::optional<std::string> text;
+  try {
+    text = ReadTextFile(FPath);
+    if (!text) MakeFolders(FPath.substr(0, FPath.find_last_of('/')));
+  } catch (const EFileError&) {
+    return false;  // a file that cannot be read is not replaced, and a folder that cannot be made holds none
+  }
+  try {
+    WriteFileAtomically(FPath, WithSetting(text.value_or(std::string()), name, std::to_string(value)), BeforeRename);
+  } catch (const EFileError& error) {
+    throw ESettingsError(Message(kSetDataFailed, name) + " (" + error.Message() + ")");
+  }
+  return true;
+}
+
+std::string WithSetting(const std::string& text, const std::string& name, const std::string& value) {
+  const std::string line = name + "=" + value + "\n";
+  bool inGroup = false;
+  std::optional<size_t> groupEnd;  // where a line added to the group goes
+  for (const TLine& l : Lines(text)) {
+    if (auto group = GroupOf(l.Text)) {
+      inGroup = *group == kGroup;
+      if (inGroup) groupEnd = l.End;
+    } else if (auto entry = EntryOf(l.Text); inGroup && entry && entry->first == name) {
+      const bool newline = l.End > l.Start + l.Text.size();
+      return text.substr(0, l.Start) + (newline ? line : line.substr(0, line.size() - 1)) + text.substr(l.End);
+    } else if (inGroup && !Trim(l.Text).empty()) {
+      groupEnd = l.End;
+    }
+  }
+  const auto endLine = [](const std::string& s) { return s.empty() || s.back() == '\n' ? s : s + "\n"; };
+  if (groupEnd) return endLine(text.substr(0, *groupEnd)) + line + text.substr(*groupEnd);
+  const std::string before = endLine(text);
+  return before + (before.empty() ? "" : "\n") + "[" + std::string(kGroup) + "]\n" + line;
+}

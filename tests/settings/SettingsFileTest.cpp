@@ -1,0 +1,207 @@
+// The settings file of the native program: values round-trip with the file's other lines kept,
+// wrong-typed values raise the registry's message, a missing file reads as empty and is made by
+// the first write, an unreadable one is reported and left alone, and a write that dies before its
+// rename or runs out of room leaves the old file whole.
+#include "settings/SettingsFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "settings/AtomicFile.h"
+#include "settings/SettingNames.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder per test under the build tree.
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FFolder = fs::path(LUMIDAL_BINARY_DIR) / "settings-file-test" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(FFolder);
+    fs::create_directories(FFolder);
+  }
+  std::string PathOf(const std::string& name) const { return (FFolder / name).string(); }
+  fs::path FFolder;
+};
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// The files in the folder besides `except`: temporary files a write left.
+std::vector<std::string> Leftovers(const fs::path& folder, const std::string& except) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename() != except) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+}  // namespace
+
+TEST_F(SettingsFileTest, ValuesRoundTripAndTheFilesOtherLinesStay) {
+  const std::string path = PathOf("settings.ini");
+  Put(path, "# kept\n[Other]\nHandColor=9\n\n[Settings]\nGlass=0\n\n[Last]\nx=y");
+  TSettingsFile file(path);
+  EXPECT_TRUE(file.WriteInt(kPosLeft, -120));
+  EXPECT_TRUE(file.WriteInt(kPosTop, 2147483647));
+  EXPECT_TRUE(file.WriteBool(kGlass, true));
+  EXPECT_TRUE(file.WriteInt(kHandColor, 3));
+  EXPECT_EQ(file.ReadInt(kPosLeft), -120);
+  EXPECT_EQ(file.ReadInt(kPosTop), 2147483647);
+  EXPECT_TRUE(file.ReadBool(kGlass));
+  EXPECT_EQ(file.ReadInt(kHandColor), 3);
+  EXPECT_FALSE(file.Exists(kTransparency));
+  EXPECT_EQ(Contents(path),
+            "# kept\n[Other]\nHandColor=9\n\n[Settings]\nGlass=1\nPosLeft=-120\nPosTop=2147483647\nHandColor=3\n\n"
+            "[Last]\nx=y");
+  EXPECT_TRUE(Leftovers(FFolder, "settings.ini").empty());
+}
+
+TEST_F(SettingsFileTest, ValuesAreReadAsTheFileSaysThem) {
+  const std::string path = PathOf("settings.ini");
+  Put(path, "[Settings]\n  Glass = 2 \r\nStayOnTop=0\nPosLeft=-5\nPosLeft=7\n[Other]\nOnDesktop=1\n");
+  const TSettingsFile file(path);
+  EXPECT_TRUE(file.ReadBool(kGlass)) << "any number but 0 is true";
+  EXPECT_TRUE(file.Exists(kStayOnTop));
+  EXPECT_FALSE(file.ReadBool(kStayOnTop));
+  EXPECT_EQ(file.ReadInt(kPosLeft), -5) << "the first line of a name counts";
+  EXPECT_FALSE(file.Exists(kOnDesktop)) << "values of other groups are not the clock's";
+  EXPECT_FALSE(file.ReadBool(kOnDesktop));
+  EXPECT_EQ(file.ReadInt(kTransparency), 0);
+}
+
+TEST_F(SettingsFileTest, AValueThatIsNotAWholeNumberInRangeRaisesTheRegistrysMessage) {
+  const std::string path = PathOf("settings.ini");
+  for (const char* text : {"true", "1.5", "", "0x10", "2147483648", "-2147483649", "12abc", "+1"}) {
+    Put(path, std::string("[Settings]\nGlass=") + text + "\n");
+    const TSettingsFile file(path);
+    EXPECT_TRUE(file.Exists(kGlass)) << text;
+    try {
+      file.ReadBool(kGlass);
+      ADD_FAILURE() << "Glass=" << text << " was read";
+    } catch (const ESettingsError& error) {
+      EXPECT_EQ(error.Message(), "Ungültiger Datentyp für 'Glass'") << text;
+    }
+  }
+  Put(path, "[Settings]\nPosLeft=-2147483648\n");
+  EXPECT_EQ(TSettingsFile(path).ReadInt(kPosLeft), -2147483647 - 1);
+}
+
+TEST_F(SettingsFileTest, AMissingFileReadsAsEmptyAndTheFirstWriteMakesItsFolders) {
+  const std::string path = PathOf("config/lumidal/settings.ini");
+  TSettingsFile file(path);
+  EXPECT_EQ(file.ReadProblem(), std::nullopt);
+  EXPECT_FALSE(file.Exists(kPosLeft));
+  EXPECT_EQ(file.ReadInt(kPosLeft), 0);
+  EXPECT_FALSE(fs::exists(FFolder / "config")) << "reads make nothing";
+  EXPECT_TRUE(file.WriteInt(kHandColor, 0));
+  EXPECT_EQ(Contents(path), "[Settings]\nHandColor=0\n");
+  EXPECT_EQ(fs::status(FFolder / "config/lumidal").permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+TEST_F(SettingsFileTest, AFileThatCannotBeReadIsReportedAndLeftAsItIs) {
+  // A folder where the file should be: the one kind of unreadable file that a test running as
+  // root, to whom permissions do not apply, can make.
+  const std::string path = PathOf("settings.ini");
+  fs::create_directories(path);
+  Put(path + "/inside", "x");
+  TSettingsFile file(path);
+  const auto problem = file.ReadProblem();
+  ASSERT_TRUE(problem.has_value());
+  EXPECT_NE(problem->find(path), std::string::npos) << *problem;
+  EXPECT_NE(problem->find("cannot be read"), std::string::npos) << *problem;
+  EXPECT_FALSE(file.Exists(kGlass));
+  EXPECT_FALSE(file.WriteInt(kHandColor, 1)) << "nothing is written over a file that cannot be read";
+  EXPECT_TRUE(fs::is_directory(path));
+  EXPECT_EQ(Contents(path + "/inside"), "x");
+
+  // A file too large for a settings file is not one.
+  fs::remove_all(path);
+  const std::string large = "[Settings]\nGlass=1\n" + std::string(kMaxTextFileBytes, '#');
+  Put(path, large);
+  EXPECT_TRUE(file.ReadProblem().has_value());
+  EXPECT_FALSE(file.WriteInt(kGlass, 0));
+  EXPECT_EQ(Contents(path), large);
+}
+
+TEST_F(SettingsFileTest, AWriteThatDiesBeforeItsRenameLeavesTheOldFileWhole) {
+  const std::string path = PathOf("settings.ini");
+  const std::string old = "[Settings]\nHandColor=2\nPosLeft=10\n";
+  Put(path, old);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TSettingsFile file(path);
+    // The process ends where a crash or a power cut could end it: the new file complete beside the
+    // old one, not yet renamed.
+    file.BeforeRename = [](const std::string&) { _exit(0); };
+    file.WriteInt(kHandColor, 4);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write did not reach its rename";
+
+  EXPECT_EQ(Contents(path), old);
+  const auto left = Leftovers(FFolder, "settings.ini");
+  ASSERT_EQ(left.size(), 1u) << "the dead write's temporary file";
+  EXPECT_EQ(Contents((FFolder / left[0]).string()), "[Settings]\nHandColor=4\nPosLeft=10\n");
+  TSettingsFile file(path);
+  EXPECT_EQ(file.ReadInt(kHandColor), 2);
+  EXPECT_TRUE(file.WriteInt(kHandColor, 1)) << "the next write is not hindered by the leftover";
+  EXPECT_EQ(Contents(path), "[Settings]\nHandColor=1\nPosLeft=10\n");
+}
+
+TEST_F(SettingsFileTest, AWriteThatRunsOutOfRoomRaisesAndLeavesTheOldFileWhole) {
+  const std::string path = PathOf("settings.ini");
+  const std::string old = "[Settings]\nHandColor=2\n";
+  Put(path, old);
+  // A limit on the size of the files this process writes: the write fails as on a full disk.
+  const auto writeOnAFullDisk = [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{24, 24};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    TSettingsFile file(path);
+    try {
+      file.WriteInt(kPosLeft, 123456);
+      std::_Exit(2);
+    } catch (const ESettingsError& error) {
+      std::_Exit(error.Message().starts_with("Fehler beim Setzen der Daten für 'PosLeft' (") ? 0 : 3);
+    }
+  };
+  EXPECT_EXIT(writeOnAFullDisk(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(Contents(path), old);
+  EXPECT_TRUE(Leftovers(FFolder, "settings.ini").empty()) << "the failed write removed its temporary file";
+}
+
+TEST(SettingsFilePath, FollowsXdgConfigHome) {
+  const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
+  const char* savedHome = std::getenv("HOME");
+  const std::string config = savedConfig ? savedConfig : "", home = savedHome ? savedHome : "";
+  setenv("XDG_CONFIG_HOME", "/tmp/some config", 1);
+  EXPECT_EQ(TSettingsFile::DefaultPath(), "/tmp/some config/lumidal/settings.ini");
+  setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
+  setenv("HOME", "/home/u", 1);
+  EXPECT_EQ(TSettingsFile::DefaultPath(), "/home/u/.config/lumidal/settings.ini");
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(TSettingsFile::DefaultPath(), "/home/u/.config/lumidal/settings.ini");
+  if (savedConfig) setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  if (savedHome) setenv("HOME", home.c_str(), 1);
+}
