@@ -59,7 +59,7 @@ void TGtkClock::Guard(TAct act) {
 TGtkClock::TGtkClock(std::span<const uint8_t> formStream, TSettingsFile settings, TAutostartFile autostart,
                      std::string programPath, TDisplayScale scale)
     : TComponent(nullptr),
-      FClock(formStream),
+      FClock(formStream, scale.ClockDpi()),
       LayeredForm1(FClock.Frame()),
       FSettings(std::move(settings)),
       FAutostart(std::move(autostart)),

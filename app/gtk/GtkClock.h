@@ -10,6 +10,7 @@
 #include <gtk/gtk.h>
 
 #include <any>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,16 +20,19 @@
 #include "app/OffscreenClock.h"
 #include "forms/Components.h"
 #include "forms/MenuItem.h"
+#include "gfx/DisplayScale.h"
 #include "settings/AutostartFile.h"
 #include "settings/SettingsFile.h"
 
 // The monitor's scale, s = dpi / 96, from GDK's window scale and the display's resolution
-// (Xft.dpi). Read in one place, for the drawing to take once it can draw at a scale other than 1;
-// until then the clock is drawn at scale 1 and the window is kept at scale 1 (see main.cpp).
+// (Xft.dpi), read in one place. The clock draws itself at that scale in device pixels (the window
+// is kept at GDK's scale 1, see main.cpp), as the Windows program does at its monitor's dpi.
 struct TDisplayScale {
   int WindowScale = 1;  // GDK's integer scale (GDK_SCALE, the desktop's setting)
   double Dpi = 96;      // the resolution fonts are set for, at that scale
   double Scale() const { return WindowScale * Dpi / 96; }
+  // The dpi the clock is drawn at: s x 96, whole, within the range the drawing takes.
+  int ClockDpi() const { return ClampDpi(int(std::lround(Scale() * kBaseDpi))); }
 };
 
 class TGtkClock : public TComponent {

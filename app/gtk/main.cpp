@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
   }
   GdkDisplay* display = gdk_display_get_default();
   const TDisplayScale scale = ReadDisplayScale(display);
-  // The clock is drawn at scale 1 for now: the window is kept at scale 1 too, so that GTK does not
-  // stretch its frame.
+  // The clock draws itself at the monitor's scale in device pixels: the window is kept at GDK's
+  // scale 1, so that GTK does not stretch its frame.
   KeepWindowScaleAtOne(display);
 
   try {
