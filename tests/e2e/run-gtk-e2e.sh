@@ -28,7 +28,7 @@ clockSize=196
 # Whole-window alpha by stored transparency code ("0 %", "20 %", "40 %", "60 %", "80%").
 alphaOfTransparency=(255 203 153 102 51)
 
-for tool in Xvfb xsetroot xdotool xprop import convert awk openbox xcompmgr; do
+for tool in Xvfb xsetroot xrdb xdotool xprop import convert awk openbox xcompmgr; do
   command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
 [ -x "$program" ] || { echo "e2e: $program is missing" >&2; exit 1; }
@@ -362,5 +362,19 @@ step "  $(cat "$work/clock.log")"
 kill -INT "$clockPid"
 waitClockEnd 10 "SIGINT"
 expectSettings PosLeft="$x0" PosTop="$y0"
+
+step "At 200 %: the display's Xft.dpi 192"
+echo 'Xft.dpi: 192' | xrdb -merge
+: >"$work/clock.log"
+startClock
+deadline=$((SECONDS + 20))
+until geometry=$(visibleClockWindow) && [ "${geometry#* * }" = "392 392" ]; do
+  [ $SECONDS -lt $deadline ] || { shoot scale-200; fail "at 192 dpi the clock's window is '${geometry:-not shown}', expected 392 x 392"; }
+  sleep 0.2
+done
+shoot scale-200
+step "  the clock's window (x y width height): $geometry, drawn at twice the size"
+kill -TERM "$clockPid"
+waitClockEnd 10 "SIGTERM"
 
 step "PASS in $((SECONDS - started)) s; screenshots in $work/shots"
