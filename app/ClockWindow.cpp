@@ -280,25 +280,18 @@ void TForm1::SetOnDesktop(bool Enable) {
 }
 
 void TForm1::StayOnTop1Click(TObject*) {
-  ChoosePlacement(StayOnTop1, &TForm1::SetStayOnTop, OnDesktop1, &TForm1::SetOnDesktop);
+  ChoosePlacement(
+      *StayOnTop1, [this](bool on) { SetStayOnTop(on); }, *OnDesktop1, [this](bool on) { SetOnDesktop(on); });
+  StorePlacement();
 }
 
 void TForm1::OnDesktop1Click(TObject*) {
-  ChoosePlacement(OnDesktop1, &TForm1::SetOnDesktop, StayOnTop1, &TForm1::SetStayOnTop);
+  ChoosePlacement(
+      *OnDesktop1, [this](bool on) { SetOnDesktop(on); }, *StayOnTop1, [this](bool on) { SetStayOnTop(on); });
+  StorePlacement();
 }
 
-void TForm1::ChoosePlacement(TMenuItem* chosen, void (TForm1::*setChosen)(bool), TMenuItem* other,
-                             void (TForm1::*setOther)(bool)) {
-  if (chosen->Checked()) {
-    // The two modes exclude each other: the other one is undone first.
-    if (other->Checked()) {
-      (this->*setOther)(false);
-      other->SetChecked(false);
-    }
-    (this->*setChosen)(true);
-  } else {
-    (this->*setChosen)(false);
-  }
+void TForm1::StorePlacement() {
   WriteBoolSetting(kSettingsKey, kStayOnTop, StayOnTop1->Checked());
   WriteBoolSetting(kSettingsKey, kOnDesktop, OnDesktop1->Checked());
 }

@@ -99,10 +99,8 @@ class TForm1 : public TForm, public TClockDial {
   void ViewTimerTimer(TObject* Sender);
   // Arms Timer1 for the start of the next second.
   void ArmNextTick();
-  // What the "StayOnTop" and "OnDesktop" items do once the menu has turned the chosen one's check
-  // mark: apply or undo its mode, and store both.
-  void ChoosePlacement(TMenuItem* chosen, void (TForm1::*setChosen)(bool), TMenuItem* other,
-                       void (TForm1::*setOther)(bool));
+  // Stores both placement options ("StayOnTop" and "OnDesktop") as their items show them.
+  void StorePlacement();
 
   TSize DialSize() const override { return {Width(), Height()}; }
   TBitmap32List* GlassImages() const override { return Bitmap32List1; }

@@ -415,25 +415,18 @@ void TGtkClock::SetOnDesktop(bool Enable) {
 }
 
 void TGtkClock::StayOnTop1Click(TObject*) {
-  ChoosePlacement(StayOnTop1, &TGtkClock::SetStayOnTop, OnDesktop1, &TGtkClock::SetOnDesktop);
+  ChoosePlacement(
+      *StayOnTop1, [this](bool on) { SetStayOnTop(on); }, *OnDesktop1, [this](bool on) { SetOnDesktop(on); });
+  StorePlacement();
 }
 
 void TGtkClock::OnDesktop1Click(TObject*) {
-  ChoosePlacement(OnDesktop1, &TGtkClock::SetOnDesktop, StayOnTop1, &TGtkClock::SetStayOnTop);
+  ChoosePlacement(
+      *OnDesktop1, [this](bool on) { SetOnDesktop(on); }, *StayOnTop1, [this](bool on) { SetStayOnTop(on); });
+  StorePlacement();
 }
 
-void TGtkClock::ChoosePlacement(TMenuItem* chosen, void (TGtkClock::*setChosen)(bool), TMenuItem* other,
-                                void (TGtkClock::*setOther)(bool)) {
-  if (chosen->Checked()) {
-    // The two modes exclude each other: the other one is undone first.
-    if (other->Checked()) {
-      (this->*setOther)(false);
-      other->SetChecked(false);
-    }
-    (this->*setChosen)(true);
-  } else {
-    (this->*setChosen)(false);
-  }
+void TGtkClock::StorePlacement() {
   FSettings.WriteBool(kStayOnTop, StayOnTop1->Checked());
   FSettings.WriteBool(kOnDesktop, OnDesktop1->Checked());
 }

@@ -85,8 +85,8 @@ class TGtkClock : public TComponent {
   void SetStayOnTop(bool Enable);
   void SetOnDesktop(bool Enable);
   void SetAutostart(bool Enable);
-  void ChoosePlacement(TMenuItem* chosen, void (TGtkClock::*setChosen)(bool), TMenuItem* other,
-                       void (TGtkClock::*setOther)(bool));
+  // Stores both placement options ("StayOnTop" and "OnDesktop") as their items show them.
+  void StorePlacement();
   void ApplyPlacement();
   void SavePosition();
   void KeepWithinReach();
