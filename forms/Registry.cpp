@@ -1,18 +1,9 @@
 #include "forms/Registry.h"
 
+#include "base/SettingMessages.h"
 #include "base/WideText.h"
 
 namespace {
-
-constexpr const char* kInvalidDataType = "Ungültiger Datentyp für '%s'";
-constexpr const char* kGetDataFailed = "Fehler beim Holen der Daten für '%s'";
-constexpr const char* kSetDataFailed = "Fehler beim Setzen der Daten für '%s'";
-
-std::string NamedMessage(const char* pattern, const std::string& name) {
-  std::string message = pattern;
-  message.replace(message.find("%s"), 2, name);
-  return message;
-}
 
 // Key paths and value names for the ANSI registry calls: UTF-8 in the system's ANSI code page.
 std::string ToAnsi(const std::string& text) {
@@ -71,8 +62,8 @@ int32_t TRegistry::ReadInteger(const std::string& name) const {
   DWORD size = sizeof data;
   DWORD type = REG_NONE;
   if (RegQueryValueExA(FCurrentKey, ToAnsi(name).c_str(), nullptr, &type, data, &size) != ERROR_SUCCESS)
-    throw ERegistryException(NamedMessage(kGetDataFailed, name));
-  if (type != REG_DWORD) throw ERegistryException(NamedMessage(kInvalidDataType, name));
+    throw ERegistryException(GetDataFailedMessage(name));
+  if (type != REG_DWORD) throw ERegistryException(InvalidDataTypeMessage(name));
   return int32_t(uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24);
 }
 
@@ -82,7 +73,7 @@ void TRegistry::WriteInteger(const std::string& name, int32_t value) {
   const uint32_t bits = uint32_t(value);
   const BYTE data[4] = {BYTE(bits), BYTE(bits >> 8), BYTE(bits >> 16), BYTE(bits >> 24)};
   if (RegSetValueExA(FCurrentKey, ToAnsi(name).c_str(), 0, REG_DWORD, data, sizeof data) != ERROR_SUCCESS)
-    throw ERegistryException(NamedMessage(kSetDataFailed, name));
+    throw ERegistryException(SetDataFailedMessage(name));
 }
 
 void TRegistry::WriteString(const std::string& name, const std::string& value) {
@@ -93,7 +84,7 @@ void TRegistry::WriteString(const std::string& name, const std::string& value) {
   if (!Utf8ToWide(name, wideName, TUtf8Errors::Refuse) || !Utf8ToWide(value, wideValue, TUtf8Errors::Refuse) ||
       RegSetValueExW(FCurrentKey, wideName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(wideValue.c_str()),
                      DWORD((wideValue.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS)
-    throw ERegistryException(NamedMessage(kSetDataFailed, name));
+    throw ERegistryException(SetDataFailedMessage(name));
 }
 
 bool TRegistry::DeleteValue(const std::string& name) {

@@ -4,6 +4,8 @@
 // path. Its existence alone checks "Autostart", as the Run value's does on Windows.
 #include <string>
 
+#include "settings/SettingsPort.h"
+
 // The path as one argument of an Exec line: quoted, with `"`, "`", `$` and `\` escaped by a
 // backslash and `%` doubled, and then written as a desktop entry's string value (a backslash
 // doubled again; newline, tab and carriage return as \n, \t, \r). Other characters, non-ASCII
@@ -29,4 +31,18 @@ class TAutostartFile {
 
  private:
   std::string FPath;
+};
+
+// The autostart port on Linux: the entry in the file, starting the program at programPath.
+class TXdgAutostart : public TAutostartPort {
+ public:
+  TXdgAutostart(TAutostartFile file, std::string programPath)
+      : FFile(std::move(file)), FProgramPath(std::move(programPath)) {}
+  bool Exists() const override { return FFile.Exists(); }
+  void Add() override { FFile.Write(FProgramPath); }
+  void Remove() override { FFile.Remove(); }
+
+ private:
+  TAutostartFile FFile;
+  std::string FProgramPath;
 };

@@ -4,19 +4,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/SettingMessages.h"
 #include "settings/AtomicFile.h"
 
 namespace {
 
 constexpr std::string_view kGroup = "Settings";
-constexpr const char* kInvalidDataType = "Ungültiger Datentyp für '%s'";
-constexpr const char* kSetDataFailed = "Fehler beim Setzen der Daten für '%s'";
-
-std::string Message(const char* pattern, const std::string& name) {
-  std::string message = pattern;
-  message.replace(message.find("%s"), 2, name);
-  return message;
-}
 
 std::string_view Trim(std::string_view s) {
   const size_t first = s.find_first_not_of(" \t\r");
@@ -101,7 +94,7 @@ int32_t TSettingsFile::ReadInt(const std::string& name) const {
   int32_t value = 0;
   const char* const end = text->data() + text->size();
   auto [stop, error] = std::from_chars(text->data(), end, value);
-  if (text->empty() || error != std::errc() || stop != end) throw ESettingsError(Message(kInvalidDataType, name));
+  if (text->empty() || error != std::errc() || stop != end) throw ESettingsError(InvalidDataTypeMessage(name));
   return value;
 }
 
@@ -120,7 +113,7 @@ bool TSettingsFile::WriteInt(const std::string& name, int32_t value) {
   try {
     WriteFileAtomically(FPath, WithSetting(text.value_or(std::string()), name, std::to_string(value)), BeforeRename);
   } catch (const EFileError& error) {
-    throw ESettingsError(Message(kSetDataFailed, name) + " (" + error.Message() + ")");
+    throw ESettingsError(SetDataFailedMessage(name) + " (" + error.Message() + ")");
   }
   return true;
 }

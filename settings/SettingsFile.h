@@ -16,6 +16,7 @@
 #include <string>
 
 #include "base/Exception.h"
+#include "settings/SettingsPort.h"
 
 // A stored value that cannot be read as a number, or a value that cannot be stored; the messages
 // are those of the registry on Windows.
@@ -24,7 +25,7 @@ class ESettingsError : public Exception {
   using Exception::Exception;
 };
 
-class TSettingsFile {
+class TSettingsFile : public TSettingsPort {
  public:
   explicit TSettingsFile(std::string path) : FPath(std::move(path)) {}
   // $XDG_CONFIG_HOME/lumidal/settings.ini (~/.config when XDG_CONFIG_HOME is unset).
@@ -33,22 +34,22 @@ class TSettingsFile {
 
   // Why the file cannot be read, when it exists and cannot be; nullopt when it can, or is absent.
   // The reads below treat such a file as empty, and the writes leave it as it is.
-  std::optional<std::string> ReadProblem() const;
+  std::optional<std::string> ReadProblem() const override;
 
   // True when [Settings] holds the value, whatever it says.
-  bool Exists(const std::string& name) const;
+  bool Exists(const std::string& name) const override;
   // False (0) when the value is absent. A value that is not a whole number in the range of a
   // 32-bit integer raises ESettingsError "Ungültiger Datentyp für 'NAME'". Booleans are any
   // number but 0.
-  bool ReadBool(const std::string& name) const;
-  int32_t ReadInt(const std::string& name) const;
+  bool ReadBool(const std::string& name) const override;
+  int32_t ReadInt(const std::string& name) const override;
 
   // Sets the value (Booleans as 0 or 1), adding [Settings] and the line when missing, making the
   // folder when missing. False, with nothing written, when the file exists but cannot be read or
   // the folder cannot be made; ESettingsError "Fehler beim Setzen der Daten für 'NAME'" (and the
   // reason) when the new file cannot be written, the old one then being untouched.
-  bool WriteBool(const std::string& name, bool value);
-  bool WriteInt(const std::string& name, int32_t value);
+  bool WriteBool(const std::string& name, bool value) override;
+  bool WriteInt(const std::string& name, int32_t value) override;
 
   // Runs between the completion of a new file and its rename (see WriteFileAtomically). Tests end
   // the process there to stand for a crash at that moment, which nothing else can bring about on

@@ -82,7 +82,9 @@ TEST(AutostartFile, TheExecLineNamesTheProgramByItsPathWhateverItHolds) {
     text << std::ifstream(file.Path()).rdbuf();
     EXPECT_NE(text.str().find("\nExec=" + exec + "\n"), std::string::npos) << text.str();
     EXPECT_TRUE(text.str().starts_with("[Desktop Entry]\nType=Application\n")) << text.str();
-    if (c.GLibFinds) EXPECT_EQ(ExecutableGLibReads(file.Path()), program);
+    if (c.GLibFinds) {
+      EXPECT_EQ(ExecutableGLibReads(file.Path()), program);
+    }
   }
 }
 
