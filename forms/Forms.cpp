@@ -51,12 +51,6 @@ TScreen gScreen;
 TApplication* Application = &gApplication;
 TScreen* Screen = &gScreen;
 
-void ShowGuardedException(const std::exception& error) noexcept {
-  if (Application != nullptr) Application->HandleException(error);
-}
-
-void ShowUnknownException() noexcept { ShowGuardedException(Exception("An unknown error occurred")); }
-
 // --- TForm -------------------------------------------------------------------------------------
 
 TForm::TForm(TComponent* AOwner) : TComponent(AOwner) {}
@@ -98,10 +92,10 @@ void TForm::SetVisible(bool value) {
 
 void TForm::Show() {
   if (FVisible) return;
-  Handle();
+  HandleNeeded();
   if (FOnShow) GuardedCall([&] { FOnShow(this); });
   FVisible = true;
-  ShowWindow(Handle(), SW_SHOW);
+  if (FHandle) ShowWindow(FHandle, SW_SHOW);
 }
 
 void TForm::Hide() {
@@ -117,13 +111,8 @@ void TForm::Close() {
     Hide();
 }
 
-HWND TForm::Handle() {
-  if (!FHandle) {
-    if (FWindowLost)
-      RestoreWindow();
-    else
-      CreateHandle();
-  }
+HWND TForm::HandleNeeded() {
+  if (!FHandle && !FWindowLost) CreateHandle();
   return FHandle;
 }
 
@@ -312,6 +301,8 @@ void TForm::BindField(std::string_view name, TComponent* component) {
 // --- TApplication ------------------------------------------------------------------------------
 
 TApplication::TApplication() : TComponent(nullptr) {
+  // Errors caught around handlers go to this application's error box while it exists.
+  FPreviousErrorSink = SetGuardedErrorSink([this](const std::exception& error) { HandleException(error); });
   std::string exe = ExeName();
   size_t slash = exe.find_last_of("\\/");
   std::string file = slash == std::string::npos ? exe : exe.substr(slash + 1);
@@ -320,6 +311,7 @@ TApplication::TApplication() : TComponent(nullptr) {
 }
 
 TApplication::~TApplication() {
+  SetGuardedErrorSink(std::move(FPreviousErrorSink));
   FMainForm = nullptr;
   DestroyComponents();
   if (FHandle) {
@@ -368,7 +360,8 @@ bool TApplication::AppMessage(TMessage& message) {
       return true;
     case kRestoreFormsMessage:
       for (int i = 0; i < ComponentCount(); ++i)
-        if (auto form = dynamic_cast<TForm*>(Components(i)); form != nullptr && form->FWindowLost) form->Handle();
+        if (auto form = dynamic_cast<TForm*>(Components(i)); form != nullptr && form->FWindowLost)
+          form->RestoreWindow();
       return true;
   }
   return false;
@@ -406,6 +399,7 @@ void TApplication::ReadForm(TForm& form, std::string_view className) {
 }
 
 void TApplication::FormCreated(TForm& form) {
+  form.HandleNeeded();
   form.DoCreate();
   if (FMainForm == nullptr) FMainForm = &form;
 }

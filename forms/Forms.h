@@ -62,12 +62,14 @@ class TForm : public TComponent {
   // Closing the main form ends the application; any other form is hidden.
   void Close();
 
-  // The window, made when first asked for. A window destroyed without the form asking (with a
-  // parent of another program's that went away) is made again at the same place on the screen,
-  // shown again if the form is visible, and handed to WindowRestored: at once through the
-  // application's message loop, or by the first Handle call that comes before.
-  HWND Handle();
+  // The window; nullptr before it is made, and while it is lost. A window destroyed without the
+  // form asking (with a parent of another program's that went away) is made again at the same
+  // place on the screen, shown again if the form is visible, and handed to WindowRestored, once
+  // the application's message loop gets to the message that the loss posts.
+  HWND Handle() const { return FHandle; }
   bool HandleAllocated() const { return FHandle != nullptr; }
+  // Makes the window when the form has none yet (a lost one waits for its message), and returns it.
+  HWND HandleNeeded();
 
   const TNotifyEvent& OnCreate() const { return FOnCreate; }
   void SetOnCreate(TNotifyEvent handler) { FOnCreate = std::move(handler); }
@@ -164,8 +166,8 @@ class TApplication : public TComponent {
 
   // Creates a form of class T, owned by the application, from the RCDATA resource named after
   // T::ClassName() in upper case ("TFORM1"). `reference` names the form before its construction
-  // runs. When the stream has been read, OnCreate runs; the first form created becomes the main
-  // form. A missing or malformed resource raises EReadError and leaves `reference` null.
+  // runs. When the stream has been read, the form's window is made and OnCreate runs; the first
+  // form created becomes the main form. A missing or malformed resource raises EReadError and leaves `reference` null.
   template <class T>
   void CreateForm(T*& reference);
 
@@ -217,6 +219,7 @@ class TApplication : public TComponent {
   std::string FShownError;
   std::deque<std::string> FPendingErrors;
   std::vector<std::pair<const void*, TWindowHook>> FHooks;
+  TErrorSink FPreviousErrorSink;
 };
 
 template <class T>

@@ -1,6 +1,7 @@
 #include "forms/WndProc.h"
 
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -36,7 +37,28 @@ constexpr std::array<WNDPROC, sizeof...(Slots)> MakeSlotProcs(std::index_sequenc
 constexpr std::array<WNDPROC, kObjectInstanceCount> kSlotProcs =
     MakeSlotProcs(std::make_index_sequence<kObjectInstanceCount>());
 
+TErrorSink& GuardedErrorSink() {
+  static TErrorSink sink;
+  return sink;
+}
+
 }  // namespace
+
+TErrorSink SetGuardedErrorSink(TErrorSink sink) { return std::exchange(GuardedErrorSink(), std::move(sink)); }
+
+void ShowGuardedException(const std::exception& error) noexcept {
+  try {
+    if (const TErrorSink& sink = GuardedErrorSink()) {
+      sink(error);
+      return;
+    }
+    std::fprintf(stderr, "%s\n", error.what());
+  } catch (...) {
+    // The sink failed on its own: nothing more can be shown of this error.
+  }
+}
+
+void ShowUnknownException() noexcept { ShowGuardedException(Exception("An unknown error occurred")); }
 
 WNDPROC MakeObjectInstance(TWndMethod method) {
   for (size_t slot = 0; slot < gSlotMethods.size(); ++slot) {

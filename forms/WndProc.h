@@ -16,7 +16,12 @@ struct TMessage {
 
 using TWndMethod = std::function<void(TMessage&)>;
 
-// Hands an error to the application's error box (Application->HandleException).
+// Where the catch boundary hands an error: the application object gives its error box
+// (TApplication::HandleException) while it exists; without one, an error is written to standard
+// error. A test gives its own.
+using TErrorSink = std::function<void(const std::exception& error)>;
+// Sets the sink and returns the one it replaces.
+TErrorSink SetGuardedErrorSink(TErrorSink sink);
 void ShowGuardedException(const std::exception& error) noexcept;
 void ShowUnknownException() noexcept;
 

@@ -82,7 +82,7 @@ void TLayeredForm::EnableLayered() {
     form.SetWidth(Bitmap().Width());
     form.SetHeight(Bitmap().Height());
   }
-  MakeLayered(form.Handle());
+  MakeLayered(form.HandleNeeded());
   BuildBuffers();
 }
 
@@ -117,9 +117,12 @@ void TLayeredForm::DisableLayered() {
 
 void TLayeredForm::PushFrame(TSize size) {
   TForm& form = OwnerForm();
+  // A window lost under the form is made anew by the message loop, which then has a frame pushed
+  // to it (TForm::WindowRestored): until then there is nothing to push to.
+  if (form.Handle() == nullptr) return;
   TRect dirty = DirtyRect();
-  // The owner's window may have been made anew since the last push (see TForm::Handle): the new
-  // one has none of the frame yet.
+  // The owner's window may have been made anew since the last push: the new one has none of the
+  // frame yet.
   if (FActive && form.Handle() != FBoundWindow) {
     BindNewWindow(form.Handle());
     dirty = {0, 0, size.Width, size.Height};
@@ -149,7 +152,7 @@ void TLayeredForm::PushFrame(TSize size) {
 
 void TLayeredForm::HookOwner() {
   TForm* form = dynamic_cast<TForm*>(Owner());
-  if (form == nullptr || FOldWndProc != nullptr) return;
+  if (form == nullptr || form->Handle() == nullptr || FOldWndProc != nullptr) return;
   FOldWndProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(form->Handle(), GWLP_WNDPROC));
   SetWindowLongPtrW(form->Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FHookWndProc));
 }
@@ -157,7 +160,8 @@ void TLayeredForm::HookOwner() {
 void TLayeredForm::UnhookOwner() {
   TForm* form = dynamic_cast<TForm*>(Owner());
   if (form == nullptr) return;
-  if (FOldWndProc != nullptr) SetWindowLongPtrW(form->Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FOldWndProc));
+  if (FOldWndProc != nullptr && form->Handle() != nullptr)
+    SetWindowLongPtrW(form->Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FOldWndProc));
   FOldWndProc = nullptr;
 }
 

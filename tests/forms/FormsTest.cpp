@@ -296,7 +296,7 @@ TEST_F(FormWindowTest, ValuesSetBeforeTheWindowExistsAreItsStartValues) {
   form.SetBorderStyle(bsNone);
   form.SetCaption("Lumidal");
   EXPECT_FALSE(form.HandleAllocated());
-  HWND window = form.Handle();
+  HWND window = form.HandleNeeded();
   EXPECT_TRUE(form.HandleAllocated());
   EXPECT_EQ(Str(WindowRect(window)), Str((RECT{33, 44, 229, 239})));
   EXPECT_EQ(WindowText(window), L"Lumidal");

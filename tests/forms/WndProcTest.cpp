@@ -1,6 +1,8 @@
-// The pool of window procedures bound to objects.
+// The pool of window procedures bound to objects, and the catch boundary's sink.
 #include <set>
+#include <string>
 
+#include "forms/Timers.h"
 #include "tests/forms/FormsTestSupport.h"
 
 namespace {
@@ -50,6 +52,33 @@ TEST(ObjectInstance, ServesAsTheProcedureOfARealWindow) {
   EXPECT_EQ(seen, std::vector<UINT>{WM_APP});
   SetWindowLongPtrW(window.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
   FreeObjectInstance(proc);
+}
+
+// --- The catch boundary ------------------------------------------------------------------------
+
+// An error caught around a handler goes to the sink the boundary was given, with no application
+// involved: a timer whose handler fails, its tick fetched by the test's own loop.
+TEST(GuardedCall, AnErrorGoesToTheSinkItWasGiven) {
+  std::vector<std::string> caught;
+  TErrorSink previous = SetGuardedErrorSink([&](const std::exception& error) { caught.push_back(error.what()); });
+  {
+    TTimer timer(nullptr);
+    timer.SetInterval(10);
+    timer.SetOnTimer([&](TObject*) {
+      timer.SetEnabled(false);
+      throw Exception("the tick failed");
+    });
+    for (const DWORD start = GetTickCount(); caught.empty() && GetTickCount() - start < 3000;) {
+      MSG msg;
+      if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&msg);
+      else
+        Sleep(5);
+    }
+  }
+  GuardedCall([] { throw 42; });
+  SetGuardedErrorSink(std::move(previous));
+  EXPECT_EQ(caught, (std::vector<std::string>{"the tick failed", "An unknown error occurred"}));
 }
 
 }  // namespace

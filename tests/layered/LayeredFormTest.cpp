@@ -34,6 +34,7 @@ class LayeredFormTest : public TAppTest {
     Application->SetTitle("Layered test");
     form = new TProbeForm(Application);
     form->SetBounds(100, 50, 320, 240);
+    form->HandleNeeded();
     layered = new TLayeredForm(form);
     TBitmap32 face;
     face.SetSize(40, 30);
@@ -203,6 +204,29 @@ TEST_F(LayeredFormTest, ResizingRebuildsTheBuffersAndComposesAFrame) {
   EXPECT_EQ(layered->AlphaMask()->Width(), 60);
   EXPECT_EQ(layered->Dib()->Width(), 60);
   EXPECT_EQ(paints, before + 1);
+}
+
+// The window goes with a parent of another program's: until the message loop has made it anew,
+// a frame has nowhere to go and waits, and asking for the window does not make it; the first
+// frame after that binds the new window, whole.
+TEST_F(LayeredFormTest, AFramePushedWhileTheWindowIsLostWaitsForTheNewOne) {
+  layered->SetActive(true);
+  form->Show();
+  HWND parent = CreateWindowExW(0, L"STATIC", L"parent", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr,
+                                nullptr, nullptr);
+  ASSERT_NE(parent, nullptr);
+  SetParent(Window(), parent);
+  DestroyWindow(parent);
+  EXPECT_EQ(Window(), nullptr);
+  const int before = paints;
+  layered->UpdateLayered();
+  EXPECT_EQ(paints, before + 1) << "the frame is composed";
+  EXPECT_EQ(Window(), nullptr) << "and waits: the window is not made on the way";
+  ASSERT_TRUE(PumpUntil([&] { return Window() != nullptr; })) << "the message loop makes it anew";
+  EXPECT_TRUE(IsWindowVisible(Window()));
+  layered->UpdateLayered();
+  EXPECT_EQ(ExStyle(), WS_EX_LAYERED);
+  EXPECT_TRUE(layered->Hooked());
 }
 
 TEST_F(LayeredFormTest, HideFromTaskbarSwitchesTheApplicationWindowsToolWindowStyle) {
