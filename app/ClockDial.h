@@ -50,8 +50,14 @@ class TClockDial {
   bool Glass() const { return FGlass; }
   TColor TextColor() const { return FTextColor; }
   TColor32 HandColor() const { return FHandColor; }
+  void SetGlass(bool on) { FGlass = on; }
+  void SetTextColor(TColor color) { FTextColor = color; }
+  void SetHandColor(TColor32 color) { FHandColor = color; }
   // The display scale the drawing is at, as dots per inch (96: 100 %).
   int Dpi() const { return FDpi; }
+  // Puts the drawing at a display scale (ScaleArtwork) with face, the frame's source image, and
+  // the glass of GlassImages().
+  void SetScale(int dpi, TBitmap32& face) { ScaleArtwork(dpi, face, *GlassImages()->Bitmap(0)); }
 
  protected:
   // The window's outer size; the hands turn about its centre.

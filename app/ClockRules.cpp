@@ -37,19 +37,6 @@ const TOptionRow& CheckedTransparency(const TComponent& root) {
   return FirstChecked(root, std::span(kTransparencies).first(4), kTransparencies[4]);
 }
 
-void ChoosePlacement(TMenuItem& chosen, const std::function<void(bool)>& setChosen, TMenuItem& other,
-                     const std::function<void(bool)>& setOther) {
-  if (!chosen.Checked()) {
-    setChosen(false);
-    return;
-  }
-  if (other.Checked()) {
-    setOther(false);
-    other.SetChecked(false);
-  }
-  setChosen(true);
-}
-
 unsigned NextTickInterval(int millisecond) { return unsigned(1000 - millisecond + kTickMargin); }
 
 bool OutOfReach(const TRect& window, std::span<const TRect> monitors) {

@@ -3,7 +3,6 @@
 // platform: the hand colours and transparency levels with their stored codes and menu items, the
 // intro's steps, when the next tick is due, and where a clock out of reach goes.
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 
@@ -37,11 +36,6 @@ const TOptionRow& StoredRow(std::span<const TOptionRow, 5> rows, std::optional<i
                             int otherwise);
 // The row's menu item among root's components; a form without it raises EReadError.
 TMenuItem& RowItem(const TComponent& root, const TOptionRow& row);
-// StayOnTop and OnDesktop exclude each other. After the menu has toggled `chosen`: when it is now
-// checked, a checked `other` is undone first (setOther(false), unchecked) and the chosen mode set;
-// when it is now unchecked, the chosen mode is undone.
-void ChoosePlacement(TMenuItem& chosen, const std::function<void(bool)>& setChosen, TMenuItem& other,
-                     const std::function<void(bool)>& setOther);
 // The hand colour the menu shows: the first checked of "Gray" to "Blue", else black.
 const TOptionRow& CheckedHandColor(const TComponent& root);
 // The transparency level the menu shows: "0 %" to "60 %" in that order, else "80%".

@@ -1,19 +1,22 @@
 #pragma once
-// The clock window: its components, start-up and lifecycle, the menu commands and the placement
-// modes. Its drawing is TClockDial's.
+// The clock window on Windows: the form with its components, read from the form stream, and the
+// shell around the clock's behaviour (app/ClockController.h). Each handler that the stream binds
+// is one call into the controller; the window answers the controller through its port (bounds,
+// monitors, placement, timers, the error box), and handles what only Windows has: its messages,
+// the desktop's icon view, WM_DPICHANGED and the application window. Its drawing is TClockDial's.
 #include <windows.h>
 
-#include <cstdint>
 #include <functional>
-#include <string>
+#include <memory>
 
+#include "app/ClockController.h"
 #include "app/ClockDial.h"
-#include "app/ClockRules.h"
 #include "forms/Bitmap32List.h"
 #include "forms/Forms.h"
 #include "forms/Menus.h"
 #include "forms/Timers.h"
 #include "layered/LayeredForm.h"
+#include "settings/RegistrySettings.h"
 
 class TForm1 : public TForm, public TClockDial {
  public:
@@ -69,7 +72,7 @@ class TForm1 : public TForm, public TClockDial {
   std::function<void(DWORD milliseconds)> Sleep = [](DWORD milliseconds) { SleepEx(milliseconds, FALSE); };
 
   // How long a clock sunk into the desktop stays lifted above the windows when another start of
-  // the program asks for it (see BringIntoView). Made in code; tests shorten its interval.
+  // the program asks for it. Made in code; tests shorten its interval.
   TTimer* ViewTimer = nullptr;
 
  protected:
@@ -77,39 +80,24 @@ class TForm1 : public TForm, public TClockDial {
   void WindowRestored() override;
 
  private:
-  void PlayIntro();
-  void SetStayOnTop(bool Enable);
-  void SetOnDesktop(bool Enable);
-  void SetAutostart(bool Enable);
+  class TWindowPort;
+
   // The messages of the desktop around the clock, on the clock's window and on the application's
   // (which, top-level and always there, gets them also while the clock is sunk into the desktop
   // or has lost its window); each is handled idempotently, as it may come on both. The messages
   // go on to their default handling.
   void DesktopMessage(const TMessage& message);
-  // WM_DPICHANGED: the clock at the new scale (dpi), at the suggested place.
-  void DpiChanged(int dpi, const RECT& suggested);
-  void SavePosition();
-  // A clock whose window meets no monitor goes to the top right corner of the primary one.
-  void KeepWithinReach();
-  void MoveToTopRight();
-  // The chosen placement applied again to a window or a desktop that is new: nothing is stored,
-  // as the choice has not changed.
-  void ApplyPlacement();
-  void BringIntoView();
-  void ViewTimerTimer(TObject* Sender);
-  // Arms Timer1 for the start of the next second.
-  void ArmNextTick();
-  // Stores both placement options ("StayOnTop" and "OnDesktop") as their items show them.
-  void StorePlacement();
 
   TSize DialSize() const override { return {Width(), Height()}; }
   TBitmap32List* GlassImages() const override { return Bitmap32List1; }
 
-  // The whole-window alpha at which the fade-in ends: the checked transparency level. (The dial
-  // state FGlass, FTextColor and FHandColor is TClockDial's.)
-  int32_t FTargetAlpha = 0;
-  // The text of the last tick's error, shown once; empty after a tick that succeeded.
-  std::string FTickError;
+  // The controller, made when first needed: it acts on LayeredForm1, which the stream creates.
+  TClockController& Controller();
+
+  std::unique_ptr<TWindowPort> FWindowPort;
+  TRegistrySettings FSettings;
+  TRunValueAutostart FAutostart;
+  std::unique_ptr<TClockController> FController;
 };
 
 extern TForm1* Form1;

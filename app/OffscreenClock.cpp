@@ -32,7 +32,7 @@ TOffscreenClock::TOffscreenClock(std::span<const uint8_t> formStream, int dpi)
   FFrame->OnPaint = [this](TObject* sender, PBitmap32 skin, PBitmap32 alpha) {
     LayeredForm1Paint(sender, skin, alpha);
   };
-  ScaleArtwork(dpi, FFrame->Bitmap(), Glass());
+  ScaleArtwork(dpi, FFrame->Bitmap(), GlassImage());
   FFrame->Activate();
 }
 

@@ -16,9 +16,6 @@ class TOffscreenClock : public TClockDial {
   // values. A damaged stream, or one without the face or the glass, raises EReadError.
   explicit TOffscreenClock(std::span<const uint8_t> formStream, int dpi = kBaseDpi);
 
-  void SetGlass(bool on) { FGlass = on; }
-  void SetTextColor(TColor color) { FTextColor = color; }
-  void SetHandColor(TColor32 color) { FHandColor = color; }
   // Pins the time that frames show (until then, the system's local time).
   void SetTime(TTimeOfDay time) {
     FTime = time;
@@ -28,7 +25,7 @@ class TOffscreenClock : public TClockDial {
   // Composes a frame for the current time and dial state; the result is in Frame().Dib().
   void Render() { FFrame->UpdateLayered(); }
   TOffscreenLayeredFrame& Frame() { return *FFrame; }
-  TBitmap32& Glass() { return *FGlassImages->Bitmap(0); }
+  TBitmap32& GlassImage() { return *FGlassImages->Bitmap(0); }
 
  protected:
   TSize DialSize() const override;

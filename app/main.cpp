@@ -14,7 +14,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     return 0;
   }
   Application->Initialize();
-  Application->SetTitle("Quorvane Desktop Clock");
+  Application->SetTitle(kProductTitle);
   RegisterClockClasses();
   try {
     Application->CreateForm(Form1);

@@ -1,48 +1,19 @@
 #include "app/gtk/GtkClock.h"
 
 #include <cstdio>
-#include <iterator>
 #include <utility>
-#include <vector>
 
 #include "forms/FormStream.h"
-#include "settings/SettingNames.h"
 
 namespace {
 
-constexpr char kTitle[] = "Quorvane Desktop Clock";
-// The web page, opened as a web address, never as a file of that name.
-const std::string kProductWebPage = std::string("https://") + ProductWebAddress;
 // How often a drag that the window manager runs is looked at, to store the place where it ends.
 constexpr unsigned kDragWatchInterval = 50;
 
-std::vector<TRect> MonitorRects(GdkDisplay* display) {
-  std::vector<TRect> rects;
-  for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
-    GdkRectangle g;
-    gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &g);
-    rects.push_back({g.x, g.y, g.x + g.width, g.y + g.height});
-  }
-  return rects;
-}
-
-TRect PrimaryMonitor(GdkDisplay* display) {
-  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-  if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
-  if (monitor == nullptr) return {0, 0, 0, 0};
+TRect MonitorRect(GdkMonitor* monitor) {
   GdkRectangle g;
   gdk_monitor_get_geometry(monitor, &g);
   return {g.x, g.y, g.x + g.width, g.y + g.height};
-}
-
-// The channel scaled by the whole-window alpha k, as the layered window's constant alpha scales
-// every channel of every pixel: round(c * k / 255). (c * k / 255 is never halfway between two
-// whole numbers, 255 being odd.)
-inline uint32_t ScaleChannel(uint32_t c, uint32_t k) { return (c * k + 127) / 255; }
-
-inline uint32_t ScalePixel(uint32_t p, uint32_t k) {
-  return ScaleChannel(p >> 24, k) << 24 | ScaleChannel(p >> 16 & 0xFF, k) << 16 | ScaleChannel(p >> 8 & 0xFF, k) << 8 |
-         ScaleChannel(p & 0xFF, k);
 }
 
 }  // namespace
@@ -52,50 +23,25 @@ void TGtkClock::Guard(TAct act) {
   try {
     act();
   } catch (const std::exception& error) {
-    ShowError(error.what());
+    ShowErrorBox(error.what());
   }
 }
 
 TGtkClock::TGtkClock(std::span<const uint8_t> formStream, TSettingsFile settings, TAutostartFile autostart,
                      std::string programPath, TDisplayScale scale)
-    : TComponent(nullptr),
-      FClock(formStream, scale.ClockDpi()),
-      LayeredForm1(FClock.Frame()),
+    : FClock(formStream, scale.ClockDpi()),
+      FFrame(FClock.Frame()),
       FSettings(std::move(settings)),
-      FAutostart(std::move(autostart)),
-      FProgramPath(std::move(programPath)),
-      FDisplayScale(scale) {
-  const auto publish = [this](const char* name, void (TGtkClock::*method)(TObject*)) {
-    FMethods[name] = std::any(TNotifyEvent([this, method](TObject* sender) { (this->*method)(sender); }));
-  };
-  publish("Black1Click", &TGtkClock::Black1Click);
-  publish("N801Click", &TGtkClock::N801Click);
-  publish("est1Click", &TGtkClock::est1Click);
-  publish("GlassEffect1Click", &TGtkClock::GlassEffect1Click);
-  publish("Autostart1Click", &TGtkClock::Autostart1Click);
-  publish("Lumidal1Click", &TGtkClock::Lumidal1Click);
-  publish("StayOnTop1Click", &TGtkClock::StayOnTop1Click);
-  publish("OnDesktop1Click", &TGtkClock::OnDesktop1Click);
-
-  // The menu: PopupMenu1's items of the form stream, read into this component.
+      FAutostart(std::move(autostart), std::move(programPath)),
+      FDisplayScale(scale),
+      FController(FClock, FFrame, FMenuItems, *this, FSettings, FAutostart) {
   const TFormObject form = ReadFormStream(formStream);
-  const TFormObject* popup = FindFormObject(form, "PopupMenu1");
-  if (popup == nullptr) throw EReadError("The form stream has no PopupMenu1");
-  TReader::RegisterClass<TMenuItem>("TMenuItem");
-  TReader reader(*this);
-  reader.ReadRoot({"TGtkClock", "Form1", {}, popup->Children});
-  for (const TFormObject& item : popup->Children) FMenuItems.Add(dynamic_cast<TMenuItem*>(FindComponent(item.Name)));
-  const auto item = [this](const char* name) { return &RowItem(*this, {name, 0, 0}); };
-  Autostart1 = item("Autostart1");
-  GlassEffect1 = item("GlassEffect1");
-  StayOnTop1 = item("StayOnTop1");
-  OnDesktop1 = item("OnDesktop1");
-  const TFormObject* timer2 = FindFormObject(form, "Timer2");
-  const TFormProperty* interval = timer2 ? FindFormProperty(timer2->Properties, "Interval") : nullptr;
-  FIntroDelay = interval ? unsigned(IntValue(*interval)) : 1000;
+  FMenuItems.Read(form, [this](std::string_view name) { return FController.Method(name); });
+  FTimer1 = FormTimer(form, "Timer1");
+  FTimer2 = FormTimer(form, "Timer2");
 
   // The window: no frame, no taskbar or pager entry, never focused; on the RGBA visual, so that
-  // every pixel's alpha shows (under a compositing manager).
+  // every pixel's alpha shows (under a compositing manager). It starts at the form's place.
   FWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(FWindow);
   gtk_window_set_title(window, "Lumidal");
@@ -105,12 +51,13 @@ TGtkClock::TGtkClock(std::span<const uint8_t> formStream, TSettingsFile settings
   gtk_window_set_skip_pager_hint(window, TRUE);
   gtk_window_set_accept_focus(window, FALSE);
   gtk_window_set_focus_on_map(window, FALSE);
-  const TSize size = LayeredForm1.Size();
+  const TSize size = FFrame.Size();
   gtk_widget_set_size_request(FWindow, size.Width, size.Height);
   gtk_widget_set_app_paintable(FWindow, TRUE);
   GdkScreen* screen = gtk_widget_get_screen(FWindow);
   if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(FWindow, rgba);
   gtk_widget_add_events(FWindow, GDK_BUTTON_PRESS_MASK);
+  MoveTo(FormPlace(form));
 
   g_signal_connect(FWindow, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer self) -> gboolean {
                      auto clock = static_cast<TGtkClock*>(self);
@@ -137,7 +84,7 @@ TGtkClock::TGtkClock(std::span<const uint8_t> formStream, TSettingsFile settings
                    }),
                    this);
   g_signal_connect(FWindow, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
-                     static_cast<TGtkClock*>(self)->Close();
+                     static_cast<TGtkClock*>(self)->Quit();
                      return TRUE;
                    }),
                    this);
@@ -145,184 +92,152 @@ TGtkClock::TGtkClock(std::span<const uint8_t> formStream, TSettingsFile settings
                    G_CALLBACK(+[](GdkScreen*, gpointer self) { static_cast<TGtkClock*>(self)->UpdateShape(); }), this);
   // A monitor gone, or a lower resolution: a clock left on no monitor comes back within reach.
   g_signal_connect(screen, "monitors-changed", G_CALLBACK(+[](GdkScreen*, gpointer self) {
-                     Guard([&] { static_cast<TGtkClock*>(self)->KeepWithinReach(); });
+                     auto clock = static_cast<TGtkClock*>(self);
+                     Guard([&] { clock->FController.DisplayChanged(); });
                    }),
                    this);
   gtk_widget_realize(FWindow);
 
-  LayeredForm1.SetAlphaBlendValue(0);
-  LayeredForm1.OnPush = [this] { PushFrame(); };
+  FFrame.SetAlphaBlendValue(0);
+  FFrame.OnPush = [this] { PushFrame(); };
 }
 
 TGtkClock::~TGtkClock() {
-  LayeredForm1.OnPush = nullptr;
-  for (guint source : {FTickSource, FIntroSource, FDragSource, FViewSource})
+  FFrame.OnPush = nullptr;
+  for (guint source : FTimerSources)
     if (source != 0) g_source_remove(source);
+  if (FDragSource != 0) g_source_remove(FDragSource);
   g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(FWindow), this);
   if (FMenu) gtk_widget_destroy(FMenu);
   gtk_widget_destroy(FWindow);
-  if (FOpaque) cairo_region_destroy(FOpaque);
   if (FImage) cairo_surface_destroy(FImage);
 }
 
-const std::any* TGtkClock::FindMethod(std::string_view name) const {
-  auto found = FMethods.find(name);
-  return found == FMethods.end() ? nullptr : &found->second;
-}
-
-void TGtkClock::ShowError(const std::string& message) {
+void TGtkClock::ShowErrorBox(const std::string& message) {
   // Also on standard error, where a session's log keeps it.
   std::fprintf(stderr, "lumidal: %s\n", message.c_str());
   GtkWidget* box =
       gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", message.c_str());
-  gtk_window_set_title(GTK_WINDOW(box), kTitle);
+  gtk_window_set_title(GTK_WINDOW(box), kProductTitle);
   gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
   gtk_dialog_run(GTK_DIALOG(box));
   gtk_widget_destroy(box);
 }
 
-// --- Start-up, ticks and the intro --------------------------------------------------------------
+// --- The program's course -----------------------------------------------------------------------
 
+// As the form framework does on Windows: the form is created, shown, and its timers count from
+// then on as the form has them.
 void TGtkClock::Start() {
-  // A file that cannot be read is reported and left as it is: the clock starts with the defaults,
-  // and its writes leave that file alone.
-  if (auto problem = FSettings.ReadProblem()) ShowError(*problem);
-  Guard([this] { FormCreate(); });
-  Guard([this] { FormShow(); });
+  Guard([this] { FController.FormCreate(); });
+  Guard([this] { FController.FormShow(); });
   gtk_widget_show(FWindow);
   UpdateShape();
-  ArmOnce<&TGtkClock::Timer1Timer, &TGtkClock::FTickSource>(NextTickInterval(FClock.LocalTime().Millisecond));
-  ArmOnce<&TGtkClock::PlayIntro, &TGtkClock::FIntroSource>(FIntroDelay);
+  if (FTimer1.Enabled) StartTimer(TClockTimer::Tick, FTimer1.Interval);
+  if (FTimer2.Enabled) StartTimer(TClockTimer::Intro, FTimer2.Interval);
 }
 
-void TGtkClock::FormCreate() {
-  FClock.SetTextColor(kStartTextColor);
-  FClock.SetHandColor(kHandColors[0].Value);
-  // The first-run place, also where a start-up that fails on a stored position leaves the clock.
-  MoveToTopRight();
-  if (FSettings.Exists(kPosLeft)) {
-    const int left = FSettings.ReadInt(kPosLeft);
-    Move({left, FSettings.ReadInt(kPosTop)});
-    KeepWithinReach();
-  }
-  const bool glass = FSettings.Exists(kGlass) ? FSettings.ReadBool(kGlass) : true;
-  FClock.SetGlass(glass);
-  StayOnTop1->SetChecked(FSettings.ReadBool(kStayOnTop));
-  OnDesktop1->SetChecked(FSettings.Exists(kOnDesktop) ? FSettings.ReadBool(kOnDesktop) : true);
-  const auto stored = [this](const char* name) {
-    return FSettings.Exists(name) ? std::optional(FSettings.ReadInt(name)) : std::nullopt;
-  };
-  RowItem(*this, StoredRow(kHandColors, stored(kHandColor), 0, 0)).SetChecked(true);
-  RowItem(*this, StoredRow(kTransparencies, stored(kTransparency), 1, 0)).SetChecked(true);
-
-  Black1Click(this);
-  N801Click(this);
-  FTargetAlpha = LayeredForm1.AlphaBlendValue();
-  LayeredForm1.SetAlphaBlendValue(0);
-  GlassEffect1->SetChecked(glass);
-  Autostart1->SetChecked(FAutostart.Exists());
+void TGtkClock::Stop() {
+  Guard([this] { FController.FormDestroy(); });
 }
 
-void TGtkClock::FormShow() {
-  if (OnDesktop1->Checked()) OnDesktop1Click(this);
-  if (StayOnTop1->Checked()) StayOnTop1Click(this);
+void TGtkClock::BringIntoView() {
+  Guard([this] { FController.BringIntoView(); });
 }
 
-void TGtkClock::Timer1Timer() {
-  ArmOnce<&TGtkClock::Timer1Timer, &TGtkClock::FTickSource>(NextTickInterval(FClock.LocalTime().Millisecond));
-  LayeredForm1.UpdateLayered();
+void TGtkClock::EndSession() { Quit(); }
+
+void TGtkClock::SetDisplayScale(TDisplayScale scale) {
+  if (scale == FDisplayScale) return;
+  FDisplayScale = scale;
+  Guard([this] { FController.ScaleChanged(Dpi(), Position()); });
 }
 
-void TGtkClock::PlayIntro() {
-  // A start-up that failed before it took its target fades in to the checked level all the same,
-  // so that the clock and its menu can be reached.
-  if (FTargetAlpha == 0) FTargetAlpha = int32_t(CheckedTransparency(*this).Value);
-  FIntroStep = 1;
-  FIntroColor = -1;
-  IntroStep();
+void TGtkClock::Quit() {
+  // gtk_main_quit ends the main loop once control gets back to it, also from inside the intro's
+  // pauses; asked twice, it would end an enclosing loop too.
+  if (std::exchange(FQuitting, true)) return;
+  gtk_main_quit();
 }
 
-// The intro runs step by step on the main loop, where the Windows clock sleeps between its steps:
-// the same alpha and colour in each step, and the same pauses.
-void TGtkClock::IntroStep() {
-  unsigned pause;
-  if (FIntroColor < 0 && FIntroStep <= FTargetAlpha / kFadeStep) {
-    LayeredForm1.SetAlphaBlendValue(uint8_t(kFadeStep * FIntroStep++));
-    LayeredForm1.UpdateLayered();
-    pause = kFadeStepSleep;
-  } else {
-    if (FIntroColor < 0) {
-      LayeredForm1.SetAlphaBlendValue(uint8_t(FTargetAlpha));
-      FIntroColor = 0;
-    }
-    if (FIntroColor == int(std::size(kIntroTextColors))) {
-      FClock.SetTextColor(kFinalTextColor);
-      LayeredForm1.UpdateLayered();
-      return;
-    }
-    FClock.SetTextColor(kIntroTextColors[FIntroColor++]);
-    LayeredForm1.UpdateLayered();
-    pause = kColorStepSleep;
-  }
-  ArmOnce<&TGtkClock::IntroStep, &TGtkClock::FIntroSource>(pause);
-}
-
-template <void (TGtkClock::*Method)(), guint TGtkClock::*Source>
-void TGtkClock::ArmOnce(unsigned milliseconds) {
-  this->*Source = g_timeout_add(
+// The intro's pause: the main loop runs meanwhile, so that ticks, drags and the menu go on.
+void TGtkClock::Pause(unsigned milliseconds) {
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  g_timeout_add(
       milliseconds,
       [](gpointer data) -> gboolean {
-        auto self = static_cast<TGtkClock*>(data);
-        self->*Source = 0;
-        Guard([self] { (self->*Method)(); });
+        g_main_loop_quit(static_cast<GMainLoop*>(data));
         return G_SOURCE_REMOVE;
       },
-      this);
+      loop);
+  g_main_loop_run(loop);
+  g_main_loop_unref(loop);
+}
+
+void TGtkClock::StartTimer(TClockTimer timer, unsigned milliseconds) {
+  StopTimer(timer);
+  struct TFiring {
+    TGtkClock* Clock;
+    TClockTimer Timer;
+  };
+  FTimerSources[int(timer)] = g_timeout_add_full(
+      G_PRIORITY_DEFAULT, milliseconds,
+      [](gpointer data) -> gboolean {
+        const auto firing = static_cast<TFiring*>(data);
+        firing->Clock->FTimerSources[int(firing->Timer)] = 0;
+        firing->Clock->TimerFired(firing->Timer);
+        return G_SOURCE_REMOVE;
+      },
+      new TFiring{this, timer}, [](gpointer data) { delete static_cast<TFiring*>(data); });
+}
+
+void TGtkClock::StopTimer(TClockTimer timer) {
+  if (guint& source = FTimerSources[int(timer)]; source != 0) {
+    g_source_remove(source);
+    source = 0;
+  }
+}
+
+void TGtkClock::TimerFired(TClockTimer timer) {
+  Guard([&] {
+    switch (timer) {
+      case TClockTimer::Tick: FController.Timer1Timer(); return;
+      case TClockTimer::Intro: FController.Timer2Timer(); return;
+      case TClockTimer::View: FController.ViewTimerTimer(); return;
+    }
+  });
 }
 
 // --- The frame on the screen --------------------------------------------------------------------
 
+void TGtkClock::ActivateFrame() {
+  // The frame was made at the scale the program started with; the face may have been drawn
+  // afresh since.
+  const TSize face{FFrame.Bitmap().Width(), FFrame.Bitmap().Height()};
+  if (!FFrame.Active())
+    FFrame.Activate();
+  else if (FFrame.Size() != face)
+    FFrame.Resize(face);
+  gtk_widget_set_size_request(FWindow, face.Width, face.Height);
+}
+
 void TGtkClock::PushFrame() {
-  TFrameTarget& dib = *LayeredForm1.Dib();
+  TFrameTarget& dib = *FFrame.Dib();
   const int width = dib.Width(), height = dib.Height();
   if (FImage == nullptr || cairo_image_surface_get_width(FImage) != width ||
       cairo_image_surface_get_height(FImage) != height) {
     if (FImage) cairo_surface_destroy(FImage);
     FImage = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    FOpaque.Reset(height);
   }
   // The frame is premultiplied as the layered window takes it: a compositor's "over" adds the
   // colour of a pixel of alpha 0 to what lies beneath, as Windows does, and so the glass shows.
   cairo_surface_flush(FImage);
   unsigned char* const data = cairo_image_surface_get_data(FImage);
-  const int stride = cairo_image_surface_get_stride(FImage);
-  const uint32_t k = LayeredForm1.AlphaBlendValue();
-  FRuns.clear();
-  for (int y = 0; y < height; ++y) {
-    const uint32_t* in = dib.Bits() + size_t(y) * size_t(width);
-    uint32_t* out = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride));
-    int runStart = -1;
-    for (int x = 0; x <= width; ++x) {
-      bool opaque = false;
-      if (x < width) {
-        out[x] = k == 255 ? in[x] : ScalePixel(in[x], k);
-        opaque = (out[x] >> 24) != 0;
-      }
-      if (opaque && runStart < 0) runStart = x;
-      if (!opaque && runStart >= 0) {
-        FRuns.push_back({runStart, y, x - runStart, 1});
-        runStart = -1;
-      }
-    }
-  }
+  const size_t stride = size_t(cairo_image_surface_get_stride(FImage));
+  ScaleByWindowAlpha(dib.Bits(), width, {0, 0, width, height}, FFrame.AlphaBlendValue(), data, stride);
   cairo_surface_mark_dirty(FImage);
-  cairo_region_t* opaque = cairo_region_create_rectangles(FRuns.data(), int(FRuns.size()));
-  if (FOpaque != nullptr && cairo_region_equal(opaque, FOpaque)) {
-    cairo_region_destroy(opaque);
-  } else {
-    if (FOpaque) cairo_region_destroy(FOpaque);
-    FOpaque = opaque;
-    UpdateShape();
-  }
+  if (FOpaque.Update(data, stride, width, 0, height)) UpdateShape();
   gtk_widget_queue_draw(FWindow);
 }
 
@@ -330,7 +245,7 @@ void TGtkClock::PushFrame() {
 // compositing manager the window shows its pixels as they are, over black where they are
 // translucent: it is cut to the same shape, and that is said once.
 void TGtkClock::UpdateShape() {
-  if (FOpaque == nullptr) return;
+  if (FOpaque.Height() == 0) return;
   const bool composited = gdk_screen_is_composited(gtk_widget_get_screen(FWindow));
   static bool told = false;
   if (!composited && !told) {
@@ -339,8 +254,12 @@ void TGtkClock::UpdateShape() {
                  "as a solid shape\n");
     told = true;
   }
-  gtk_widget_input_shape_combine_region(FWindow, FOpaque);
-  gtk_widget_shape_combine_region(FWindow, composited ? nullptr : FOpaque);
+  std::vector<cairo_rectangle_int_t> rects;
+  for (const TRect& r : FOpaque.Rectangles()) rects.push_back({r.Left, r.Top, r.Width(), r.Height()});
+  cairo_region_t* region = cairo_region_create_rectangles(rects.data(), int(rects.size()));
+  gtk_widget_input_shape_combine_region(FWindow, region);
+  gtk_widget_shape_combine_region(FWindow, composited ? nullptr : region);
+  cairo_region_destroy(region);
 }
 
 // --- Position and placement ---------------------------------------------------------------------
@@ -352,26 +271,37 @@ TPoint TGtkClock::Position() const {
   return {x, y};
 }
 
-void TGtkClock::Move(TPoint place) {
+TRect TGtkClock::Bounds() const {
+  const TPoint p = Position();
+  const TSize size = FFrame.Size();
+  return {p.X, p.Y, p.X + size.Width, p.Y + size.Height};
+}
+
+void TGtkClock::MoveTo(TPoint place) {
   gtk_window_move(GTK_WINDOW(FWindow), place.X, place.Y);
   FPlace = place;
 }
 
-void TGtkClock::MoveToTopRight() {
-  Move(TopRightPlace(PrimaryMonitor(gtk_widget_get_display(FWindow)), LayeredForm1.Size()));
+void TGtkClock::Resize(TPoint place, int side) {
+  FFrame.Resize({side, side});
+  gtk_widget_set_size_request(FWindow, side, side);
+  gtk_window_resize(GTK_WINDOW(FWindow), side, side);
+  MoveTo(place);
 }
 
-void TGtkClock::KeepWithinReach() {
-  const TPoint p = Position();
-  const TSize size = LayeredForm1.Size();
-  if (OutOfReach({p.X, p.Y, p.X + size.Width, p.Y + size.Height}, MonitorRects(gtk_widget_get_display(FWindow))))
-    MoveToTopRight();
+std::vector<TRect> TGtkClock::Monitors() const {
+  GdkDisplay* display = gtk_widget_get_display(FWindow);
+  std::vector<TRect> rects;
+  for (int i = 0; i < gdk_display_get_n_monitors(display); ++i)
+    rects.push_back(MonitorRect(gdk_display_get_monitor(display, i)));
+  return rects;
 }
 
-void TGtkClock::SavePosition() {
-  const TPoint p = Position();
-  FSettings.WriteInt(kPosLeft, p.X);
-  FSettings.WriteInt(kPosTop, p.Y);
+TRect TGtkClock::PrimaryMonitor() const {
+  GdkDisplay* display = gtk_widget_get_display(FWindow);
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
+  return monitor != nullptr ? MonitorRect(monitor) : TRect{};
 }
 
 void TGtkClock::WatchDrag() {
@@ -395,70 +325,30 @@ void TGtkClock::WatchDrag() {
           return G_SOURCE_CONTINUE;
         }
         self->FDragSource = 0;
-        // A clock that starts with the session is rarely closed from its menu: every drag is
-        // stored when it is done.
-        Guard([&] { self->SavePosition(); });
+        Guard([&] { self->FController.DragEnded(); });
         return G_SOURCE_REMOVE;
       },
       this);
 }
 
-void TGtkClock::SetStayOnTop(bool Enable) { gtk_window_set_keep_above(GTK_WINDOW(FWindow), Enable); }
+void TGtkClock::SetStayOnTop(bool on) { gtk_window_set_keep_above(GTK_WINDOW(FWindow), on); }
 
 // On the desktop: below every other window, on every workspace.
-void TGtkClock::SetOnDesktop(bool Enable) {
-  gtk_window_set_keep_below(GTK_WINDOW(FWindow), Enable);
-  if (Enable)
+void TGtkClock::SetOnDesktop(bool on) {
+  gtk_window_set_keep_below(GTK_WINDOW(FWindow), on);
+  if (on)
     gtk_window_stick(GTK_WINDOW(FWindow));
   else
     gtk_window_unstick(GTK_WINDOW(FWindow));
 }
 
-void TGtkClock::StayOnTop1Click(TObject*) {
-  ChoosePlacement(
-      *StayOnTop1, [this](bool on) { SetStayOnTop(on); }, *OnDesktop1, [this](bool on) { SetOnDesktop(on); });
-  StorePlacement();
-}
+void TGtkClock::Raise() { gdk_window_raise(gtk_widget_get_window(FWindow)); }
 
-void TGtkClock::OnDesktop1Click(TObject*) {
-  ChoosePlacement(
-      *OnDesktop1, [this](bool on) { SetOnDesktop(on); }, *StayOnTop1, [this](bool on) { SetStayOnTop(on); });
-  StorePlacement();
-}
-
-void TGtkClock::StorePlacement() {
-  FSettings.WriteBool(kStayOnTop, StayOnTop1->Checked());
-  FSettings.WriteBool(kOnDesktop, OnDesktop1->Checked());
-}
-
-void TGtkClock::ApplyPlacement() {
-  if (OnDesktop1->Checked())
-    SetOnDesktop(true);
-  else if (StayOnTop1->Checked())
-    SetStayOnTop(true);
-}
-
-void TGtkClock::BringIntoView() {
-  KeepWithinReach();
-  if (OnDesktop1->Checked()) {
-    // Out of sight below the windows: above them for a while, then back.
-    gtk_window_set_keep_below(GTK_WINDOW(FWindow), FALSE);
-    if (FViewSource != 0) g_source_remove(FViewSource);
-    ArmOnce<&TGtkClock::ApplyPlacement, &TGtkClock::FViewSource>(kViewMilliseconds);
-  }
-  gdk_window_raise(gtk_widget_get_window(FWindow));
-}
-
-void TGtkClock::Close() {
-  Guard([this] { SavePosition(); });
-  gtk_main_quit();
-}
-
-// --- The menu and its commands ------------------------------------------------------------------
+// --- The menu -----------------------------------------------------------------------------------
 
 void TGtkClock::PopupMenu(GdkEventButton* event) {
   if (FMenu) gtk_widget_destroy(FMenu);
-  FMenu = BuildMenu(FMenuItems);
+  FMenu = BuildMenu(FMenuItems.Items());
   gtk_menu_attach_to_widget(GTK_MENU(FMenu), FWindow, nullptr);
   gtk_widget_show_all(FMenu);
   gtk_menu_popup_at_pointer(GTK_MENU(FMenu), reinterpret_cast<GdkEvent*>(event));
@@ -506,39 +396,9 @@ GtkWidget* TGtkClock::BuildMenu(const TMenuItem& parent) {
   return menu;
 }
 
-void TGtkClock::Black1Click(TObject*) {
-  const TOptionRow& row = CheckedHandColor(*this);
-  FClock.SetHandColor(row.Value);
-  FSettings.WriteInt(kHandColor, row.Code);
-}
-
-void TGtkClock::N801Click(TObject*) {
-  const TOptionRow& row = CheckedTransparency(*this);
-  LayeredForm1.SetAlphaBlendValue(uint8_t(row.Value));
-  FTargetAlpha = int32_t(row.Value);
-  FSettings.WriteInt(kTransparency, row.Code);
-}
-
-void TGtkClock::est1Click(TObject*) { Close(); }
-
-void TGtkClock::GlassEffect1Click(TObject*) {
-  FClock.SetGlass(GlassEffect1->Checked());
-  FSettings.WriteBool(kGlass, GlassEffect1->Checked());
-}
-
-void TGtkClock::Autostart1Click(TObject*) { SetAutostart(Autostart1->Checked()); }
-
-void TGtkClock::SetAutostart(bool Enable) {
-  const bool exists = FAutostart.Exists();
-  if (Enable && !exists)
-    FAutostart.Write(FProgramPath);
-  else if (!Enable && exists)
-    FAutostart.Remove();
-}
-
 // The user's default handler for https addresses; a failure is not reported.
-void TGtkClock::Lumidal1Click(TObject*) {
+void TGtkClock::OpenWebPage(const std::string& address) {
   GError* error = nullptr;
-  gtk_show_uri_on_window(GTK_WINDOW(FWindow), kProductWebPage.c_str(), GDK_CURRENT_TIME, &error);
+  gtk_show_uri_on_window(GTK_WINDOW(FWindow), address.c_str(), GDK_CURRENT_TIME, &error);
   g_clear_error(&error);
 }

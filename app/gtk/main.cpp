@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/gtk/DesktopSettings.h"
 #include "app/gtk/GtkClock.h"
 #include "app/gtk/SessionClaim.h"
 #include "assets/Form1Stream.h"
@@ -26,56 +27,49 @@ std::string ProgramPath(const char* argv0) {
   return result;
 }
 
-// The primary monitor's scale, read before the window scale is fixed at 1 below.
-TDisplayScale ReadDisplayScale(GdkDisplay* display) {
-  TDisplayScale scale;
-  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-  if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
-  if (monitor != nullptr) scale.WindowScale = gdk_monitor_get_scale_factor(monitor);
-  const double dpi = gdk_screen_get_resolution(gdk_display_get_default_screen(display));
-  if (dpi > 0) scale.Dpi = dpi;
-  return scale;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   gdk_set_allowed_backends("x11");
   g_set_prgname("lumidal");
-  g_set_application_name("Quorvane Desktop Clock");
+  g_set_application_name(kProductTitle);
   if (!gtk_init_check(&argc, &argv)) {
     std::fprintf(stderr, "lumidal: cannot open the X display (DISPLAY=%s)\n", g_getenv("DISPLAY") ?: "");
     return 1;
   }
   GdkDisplay* display = gdk_display_get_default();
-  const TDisplayScale scale = ReadDisplayScale(display);
+  TDesktopSettings desktop(display);
   // The clock draws itself at the monitor's scale in device pixels: the window is kept at GDK's
   // scale 1, so that GTK does not stretch its frame.
   KeepWindowScaleAtOne(display);
 
   try {
     TGtkClock clock(Form1Stream(), TSettingsFile(TSettingsFile::DefaultPath()),
-                    TAutostartFile(TAutostartFile::DefaultPath()), ProgramPath(argv[0]), scale);
+                    TAutostartFile(TAutostartFile::DefaultPath()), ProgramPath(argv[0]), desktop.Scale());
     TSessionClaim claim(clock.Window());
     if (!claim.First()) {
       claim.ShowRunningClock();
       return 0;
     }
     claim.OnShowRequest = [&clock] { clock.BringIntoView(); };
+    // The desktop's scale changed while the clock runs: it is drawn afresh at the new one.
+    desktop.OnChange = [&] { clock.SetDisplayScale(desktop.Scale()); };
     // The session's end: the position is stored as on "Close".
     for (int signal : {SIGTERM, SIGHUP, SIGINT})
       g_unix_signal_add(
           signal,
           [](gpointer data) -> gboolean {
-            static_cast<TGtkClock*>(data)->Close();
+            static_cast<TGtkClock*>(data)->EndSession();
             return G_SOURCE_CONTINUE;
           },
           &clock);
     clock.Start();
     gtk_main();
+    desktop.OnChange = nullptr;
+    clock.Stop();
   } catch (const std::exception& error) {
     // Without its window there is no clock: say why and end.
-    TGtkClock::ShowError(error.what());
+    TGtkClock::ShowErrorBox(error.what());
     return 1;
   }
   return 0;

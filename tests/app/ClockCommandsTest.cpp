@@ -86,41 +86,6 @@ TEST_F(ClockCommandsTest, WithoutAnIconViewTheDesktopModeStaysCheckedAndStored) 
   EXPECT_TRUE(StoredBoolIs(kOnDesktop, false));
 }
 
-TEST_F(ClockCommandsTest, RadioItemsApplyAndStoreTheirLevelAndColour) {
-  TForm1& clock = Create();  // "20 %" and "Black" checked
-  struct TCase {
-    TMenuItem* TForm1::*Item;
-    const char* Setting;
-    int32_t Code;
-    uint32_t Value;  // the whole-window alpha, or the hand colour
-  } cases[] = {
-      {&TForm1::N01, kTransparency, 0, 255},        {&TForm1::N801, kTransparency, 4, 51},
-      {&TForm1::N801, kTransparency, 4, 51},  // the checked item again: it stays, nothing changes
-      {&TForm1::White1, kHandColor, 2, 0xFFFFFFFF}, {&TForm1::Green1, kHandColor, 3, 0xFF00FF00},
-      {&TForm1::Green1, kHandColor, 3, 0xFF00FF00},  // likewise
-      {&TForm1::Black1, kHandColor, 0, 0xFF000000},
-  };
-  for (const auto& c : cases) {
-    TMenuItem* item = clock.*c.Item;
-    SCOPED_TRACE(item->Caption());
-    item->Click();
-    EXPECT_TRUE(StoredIs(c.Setting, c.Code));
-    const bool transparency = c.Setting == kTransparency;
-    EXPECT_EQ(Checked(transparency ? clock.ransparenz1 : clock.Hand1), item);
-    EXPECT_EQ(transparency ? uint32_t(clock.LayeredForm1->AlphaBlendValue()) : clock.HandColor(), c.Value) << "at once";
-  }
-}
-
-TEST_F(ClockCommandsTest, GlassEffectTogglesTheGlassAndStoresIt) {
-  TForm1& clock = Create();  // glass on
-  clock.GlassEffect1->Click();
-  EXPECT_FALSE(clock.Glass());
-  EXPECT_TRUE(StoredBoolIs(kGlass, false));
-  clock.GlassEffect1->Click();
-  EXPECT_TRUE(clock.Glass());
-  EXPECT_TRUE(StoredBoolIs(kGlass, true));
-}
-
 // The Run value as the registry holds it, read through the Unicode call.
 std::wstring RunValue() {
   wchar_t data[1024] = {};
@@ -275,8 +240,8 @@ TEST_F(ClockCommandsTest, AnotherStartBringsTheClockIntoView) {
   TStandInDesktop desktop(TStandInDesktop::kProgman);
   clock.OnDesktop1->Click();
   ASSERT_EQ(ParentOf(clock.Handle()), desktop.IconView());
-  clock.ViewTimer->SetInterval(50);
   SendMessageW(Application->Handle(), showClock, 0, 0);
+  clock.ViewTimer->SetInterval(50);
   EXPECT_EQ(ParentOf(clock.Handle()), GetDesktopWindow());
   EXPECT_TRUE(Above(clock.Handle(), cover.Get()));
   EXPECT_TRUE(clock.OnDesktop1->Checked()) << "the choice is not changed";

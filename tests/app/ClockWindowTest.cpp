@@ -1,12 +1,15 @@
-// The clock window built from its real stream: start-up over the stored settings, the error of a
-// wrong-typed value, the intro, the frame of a tick and the position saved at the end. Settings
-// live in the real registry of the test's Wine prefix.
+// The clock window built from its real stream, with what needs Windows: start-up over the settings
+// of the real registry of the test's Wine prefix, the registry's error of a wrong-typed value in
+// the error box, the frame of a tick pushed to the real window, WM_DPICHANGED, the messages of the
+// desktop around it, and the position saved at the end. The clock's rules themselves are tested
+// through its controller (ClockControllerTest.cpp).
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <optional>
 #include <vector>
 
+#include "app/ClockRules.h"
 #include "tests/app/ClockWindowFixture.h"
 
 namespace {
@@ -54,28 +57,19 @@ TEST_F(ClockWindowTest, StoredSettingsAreApplied) {
     std::optional<int32_t> StoredTransparency = {};
     std::optional<bool> Glass = {}, StayOnTop = {}, OnDesktop = {}, Autostart = {};
   };
+  // The controller's tables cover every value and code; these rows read each kind of value through
+  // the registry of the test's prefix.
   const TCase cases[] = {
       {.Name = "PosLeft without PosTop", .Stored = {{kPosLeft, 300}}, .Place = TPoint{300, 0}},
-      {.Name = "PosTop without PosLeft", .Stored = {{kPosTop, 77}}, .Place = TPoint{kTopRight, 0}},
-      {.Name = "HandColor 7",
-       .Stored = {{kHandColor, 7}},
-       .HandItem = &TForm1::Black1,
-       .HandColor = 0xFF000000,
-       .StoredHandColor = 0},
       {.Name = "HandColor 1",
        .Stored = {{kHandColor, 1}},
        .HandItem = &TForm1::Gray1,
        .HandColor = 0xFF7F7F7F,
        .StoredHandColor = 1},
-      {.Name = "HandColor 4", .Stored = {{kHandColor, 4}}, .HandItem = &TForm1::Blue1, .HandColor = 0xFF0000FF},
       {.Name = "Transparency 9",
        .Stored = {{kTransparency, 9}},
        .TransparencyItem = &TForm1::N01,
        .StoredTransparency = 0},
-      {.Name = "Transparency 3",
-       .Stored = {{kTransparency, 3}},
-       .TransparencyItem = &TForm1::N601,
-       .StoredTransparency = 3},
       {.Name = "Glass False", .Stored = {{kGlass, 0}}, .Glass = false},
       {.Name = "StayOnTop True, OnDesktop False",
        .Stored = {{kStayOnTop, 1}, {kOnDesktop, 0}},
@@ -144,51 +138,14 @@ TEST_F(ClockWindowTest, AWrongTypedValueIsShownAndTheLaterStepsAreSkipped) {
   EXPECT_EQ(clock.LayeredForm1->AlphaBlendValue(), 203);
 }
 
-TEST_F(ClockWindowTest, TheIntroFadesInAndRunsTheTextColours) {
-  struct TCase {
-    int Stored;  // -1: absent
-    int Steps;
-    uint8_t Final;
-  } cases[] = {{-1, 20, 203}, {0, 25, 255}, {4, 5, 51}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "Transparency " << c.Stored);
-    ClearSettings();
-    if (c.Stored >= 0) WriteIntSetting(kSettingsKey, kTransparency, c.Stored);
-    TForm1& clock = Create();
-    struct TStep {
-      DWORD Sleep;
-      int Alpha;
-      TColor Text;
-    };
-    std::vector<TStep> steps;
-    clock.Sleep = [&](DWORD ms) { steps.push_back({ms, clock.LayeredForm1->AlphaBlendValue(), clock.TextColor()}); };
-    clock.Timer2Timer(nullptr);
-
-    EXPECT_FALSE(clock.Timer2->Enabled()) << "the intro runs once";
-    ASSERT_EQ(steps.size(), size_t(c.Steps + 4));
-    for (int i = 0; i < c.Steps; ++i) {
-      EXPECT_EQ(steps[i].Sleep, 80u);
-      EXPECT_EQ(steps[i].Alpha, 10 * (i + 1));
-      EXPECT_EQ(steps[i].Text, clRed);
-    }
-    const TColor colours[] = {0x6060C0, 0x8080FF, 0x6060C0, 0x3030A0};
-    for (int i = 0; i < 4; ++i) {
-      EXPECT_EQ(steps[c.Steps + i].Sleep, 100u);
-      EXPECT_EQ(steps[c.Steps + i].Alpha, c.Final);
-      EXPECT_EQ(steps[c.Steps + i].Text, colours[i]);
-    }
-    EXPECT_EQ(clock.TextColor(), 0x101070u);
-    EXPECT_EQ(clock.LayeredForm1->AlphaBlendValue(), c.Final);
-    clock.Free();
-  }
-}
-
-TEST_F(ClockWindowTest, ATickPushesTheFrameOfTheDrawing) {
+TEST_F(ClockWindowTest, ATickPushesTheFrameOfTheDrawingAndArmsTimer1ForTheNextSecond) {
   TForm1& clock = Create();
-  clock.LocalTime = [] { return TTimeOfDay{10, 10, 10, 0}; };
+  clock.LocalTime = [] { return TTimeOfDay{10, 10, 10, 400}; };
   clock.Timer1Timer(nullptr);
   EXPECT_EQ(clock.Dpi(), 96) << "the test prefix runs at 100 %";
-  EXPECT_TRUE(PushedFrameIs(clock, 96, {10, 10, 10, 0}));
+  EXPECT_TRUE(PushedFrameIs(clock, 96, {10, 10, 10, 400}));
+  EXPECT_EQ(clock.Timer1->Interval(), NextTickInterval(400));
+  EXPECT_TRUE(clock.Timer1->Enabled());
 }
 
 // Wine moves no window between monitors of different scales, so the test sends the message
@@ -298,55 +255,6 @@ TEST_F(ClockWindowTest, ThePositionIsStoredWhenADragEndsAndWhenTheSessionEnds) {
     } else {
       EXPECT_FALSE(SettingExists(kSettingsKey, kPosLeft));
     }
-    clock.Free();
-  }
-}
-
-// Each tick is armed for the start of the next second. Ticks modelled over a day, each arriving
-// late by up to a period of the system's clock as a real timer may: every second is shown once,
-// within 50 ms after it begins.
-TEST_F(ClockWindowTest, EverySecondIsShownOnceJustAfterItBegins) {
-  TForm1& clock = Create();
-  for (int ms : {0, 1, 499, 984, 985, 999}) {
-    clock.LocalTime = [ms] { return TTimeOfDay{10, 10, 10, ms}; };
-    clock.Timer1Timer(nullptr);
-    EXPECT_EQ(clock.Timer1->Interval(), NextTickInterval(ms)) << "the tick at " << ms << " ms arms the next";
-  }
-
-  uint64_t now = 12'345;  // milliseconds since midnight; the first tick comes at any phase
-  uint32_t random = 1;
-  int64_t lastSecond = -1;
-  int latest = 0;
-  for (int tick = 0; tick < 86'400; ++tick) {
-    const int64_t second = int64_t(now / 1000);
-    if (tick > 0) {
-      ASSERT_EQ(second, lastSecond + 1) << "tick " << tick << " at " << now << " ms";
-      latest = std::max(latest, int(now % 1000));
-    }
-    lastSecond = second;
-    random = random * 1'103'515'245u + 12'345u;
-    now += NextTickInterval(int(now % 1000)) + (random >> 16) % 17;  // 0 to 16 ms late
-  }
-  EXPECT_LT(latest, 50);
-}
-
-TEST_F(ClockWindowTest, ALevelChosenDuringTheIntroIsWhereTheFadeEnds) {
-  struct TCase {
-    TMenuItem* TForm1::*Chosen;
-    int Steps;
-    uint8_t Final;
-  } cases[] = {{&TForm1::N601, 10, 102}, {&TForm1::N01, 25, 255}};
-  for (const auto& c : cases) {
-    ClearSettings();
-    TForm1& clock = Create();  // "20 %": the fade would end at 203
-    int fadeSteps = 0;
-    clock.Sleep = [&](DWORD ms) {
-      if (ms == 80 && ++fadeSteps == 3) (clock.*c.Chosen)->Click();
-    };
-    clock.Timer2Timer(nullptr);
-    EXPECT_EQ(fadeSteps, c.Steps);
-    EXPECT_EQ(clock.LayeredForm1->AlphaBlendValue(), c.Final);
-    EXPECT_EQ(Checked(clock.ransparenz1), clock.*c.Chosen);
     clock.Free();
   }
 }

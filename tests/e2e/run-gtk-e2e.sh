@@ -28,7 +28,7 @@ clockSize=196
 # Whole-window alpha by stored transparency code ("0 %", "20 %", "40 %", "60 %", "80%").
 alphaOfTransparency=(255 203 153 102 51)
 
-for tool in Xvfb xsetroot xrdb xdotool xprop import convert awk openbox xcompmgr; do
+for tool in Xvfb xsetroot xrdb xdotool xprop import convert awk openbox xcompmgr xsettingsd; do
   command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
 [ -x "$program" ] || { echo "e2e: $program is missing" >&2; exit 1; }
@@ -65,10 +65,10 @@ printf '[Default Applications]\nx-scheme-handler/https=e2e-browser.desktop\n' >"
 # ---------------------------------------------------------------------------------------------
 # The display and its managers, and what is stopped at the end
 
-xvfbPid="" openboxPid="" compositorPid=""
+xvfbPid="" openboxPid="" compositorPid="" xsettingsdPid=""
 cleanup() {
   local pid
-  for pid in "$clockPid" "$compositorPid" "$openboxPid" "$xvfbPid"; do
+  for pid in "$clockPid" "$xsettingsdPid" "$compositorPid" "$openboxPid" "$xvfbPid"; do
     if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
   done
 }
@@ -135,6 +135,18 @@ expectState() {
     sleep 0.1
   done
   step "  $*: $state"
+}
+
+# waitClockSide SIDE WHEN: within 20 s the clock's window is SIDE x SIDE; its geometry then in
+# `geometry` ("x y width height").
+waitClockSide() {
+  local deadline=$((SECONDS + 20))
+  until geometry=$(visibleClockWindow) && [ "${geometry#* * }" = "$1 $1" ]; do
+    [ $SECONDS -lt $deadline ] || { shoot "side-$1"; fail "$2 the clock's window is '${geometry:-not shown}', expected $1 x $1"; }
+    sleep 0.2
+  done
+  shoot "side-$1"
+  step "  $2 the clock's window (x y width height) is $geometry"
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -367,13 +379,27 @@ step "At 200 %: the display's Xft.dpi 192"
 echo 'Xft.dpi: 192' | xrdb -merge
 : >"$work/clock.log"
 startClock
-deadline=$((SECONDS + 20))
-until geometry=$(visibleClockWindow) && [ "${geometry#* * }" = "392 392" ]; do
-  [ $SECONDS -lt $deadline ] || { shoot scale-200; fail "at 192 dpi the clock's window is '${geometry:-not shown}', expected 392 x 392"; }
-  sleep 0.2
+waitClockSide 392 "at 192 dpi"
+kill -TERM "$clockPid"
+waitClockEnd 10 "SIGTERM"
+
+step "A desktop that scales through XSETTINGS: 200 %, then 150 % and 100 % while the clock runs"
+echo 'Xft.dpi: 96' | xrdb -merge
+# GNOME's way at 200 %: a window scaling factor of 2, the unscaled resolution 96, Xft/DPI 192.
+printf 'Gdk/WindowScalingFactor 2\nGdk/UnscaledDPI 98304\nXft/DPI 196608\n' >"$work/xsettingsd.conf"
+xsettingsd -c "$work/xsettingsd.conf" >"$work/xsettingsd.log" 2>&1 &
+xsettingsdPid=$!
+sleep 1
+startClock
+waitClockSide 392 "at the start under a 200 % desktop"
+place=$(visibleClockWindow)
+for change in "147456 294" "98304 196"; do
+  read -r xftDpi side <<<"$change"
+  printf 'Gdk/WindowScalingFactor 1\nXft/DPI %s\n' "$xftDpi" >"$work/xsettingsd.conf"
+  kill -HUP "$xsettingsdPid"
+  waitClockSide "$side" "after Xft/DPI $((xftDpi / 1024))"
+  [ "${geometry% * *}" = "${place% * *}" ] || fail "the clock moved as it was scaled: $geometry, from $place"
 done
-shoot scale-200
-step "  the clock's window (x y width height): $geometry, drawn at twice the size"
 kill -TERM "$clockPid"
 waitClockEnd 10 "SIGTERM"
 

@@ -1,0 +1,41 @@
+#pragma once
+// The clock window's design-time values for a shell without the form framework (the native clock,
+// the controller's tests): the items of PopupMenu1 read into a component of their own, and the
+// values of the form and its timers that the framework would apply.
+#include <any>
+#include <functional>
+#include <string_view>
+
+#include "forms/Components.h"
+#include "forms/FormStream.h"
+#include "forms/MenuItem.h"
+#include "gfx/Geometry.h"
+
+class TClockMenu : public TComponent {
+ public:
+  using TMethodLookup = std::function<const std::any*(std::string_view name)>;
+
+  TClockMenu() : TComponent(nullptr) {}
+  // Reads PopupMenu1's items from the form; each item's OnClick is the handler that `lookup` gives
+  // for the name the stream binds. A form without the menu raises EReadError.
+  void Read(const TFormObject& form, TMethodLookup lookup);
+
+  // The menu's top level.
+  const TMenuItem& Items() const { return FItems; }
+
+  const std::any* FindMethod(std::string_view name) const override;
+
+ private:
+  TMenuItem FItems{nullptr};
+  TMethodLookup FLookup;
+};
+
+// A timer's design-time values: it counts from the start while Enabled, every Interval ms.
+struct TTimerValues {
+  unsigned Interval = 1000;
+  bool Enabled = true;
+};
+// The values of the form's timer of that name; the framework's defaults where the form stores none.
+TTimerValues FormTimer(const TFormObject& form, std::string_view name);
+// The form's design-time place (Left, Top).
+TPoint FormPlace(const TFormObject& form);

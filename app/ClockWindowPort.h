@@ -1,0 +1,62 @@
+#pragma once
+// What the clock's behaviour (app/ClockController.h) asks of the platform's window, display and
+// program: one implementation per platform, in its shell (TForm1 on Windows, TGtkClock on Linux).
+//
+// Places are in screen pixels, but Position, which is the place as stored and given back at the
+// next start: for a window sunk into the desktop's icon view on Windows, in that view's coordinates
+// (the numbers a window keeps when it is sunk into it again).
+#include <string>
+#include <vector>
+
+#include "gfx/Geometry.h"
+
+// The clock's timers, each armed for one run at a time.
+enum class TClockTimer {
+  Tick,   // the next frame
+  Intro,  // the fade-in, once, after the start
+  View,   // the end of a stay above the windows (BringIntoView)
+};
+
+class TClockWindowPort {
+ public:
+  virtual ~TClockWindowPort() = default;
+
+  // --- The window
+  // The window takes the size of the frame's source image, shows its pixels with their own alpha,
+  // and gets the frame's first frame.
+  virtual void ActivateFrame() = 0;
+  virtual TPoint Position() const = 0;
+  // The window's outer bounds on the screen; empty while it has no window.
+  virtual TRect Bounds() const = 0;
+  // Puts the window's top left corner at the screen point.
+  virtual void MoveTo(TPoint place) = 0;
+  // The window at a new side, its top left corner at the screen point, with the frame's buffers
+  // rebuilt at that size and a frame pushed.
+  virtual void Resize(TPoint place, int side) = 0;
+  // Kept above the other windows, or not.
+  virtual void SetStayOnTop(bool on) = 0;
+  // Sunk into the desktop, below the other windows, or not.
+  virtual void SetOnDesktop(bool on) = 0;
+  // To the top of its band.
+  virtual void Raise() = 0;
+
+  // --- The display
+  // The display scale where the window is, as dots per inch (96: 100 %).
+  virtual int Dpi() const = 0;
+  virtual std::vector<TRect> Monitors() const = 0;
+  virtual TRect PrimaryMonitor() const = 0;
+
+  // --- The program
+  // Shows the message in an error box captioned with the product's title, and returns when the
+  // box is closed; timers go on meanwhile.
+  virtual void ShowError(const std::string& message) = 0;
+  // Opens the address with the user's default handler for it; a failure is not reported.
+  virtual void OpenWebPage(const std::string& address) = 0;
+  // Ends the program's event loop once control gets back to it; the clock is then destroyed.
+  virtual void Quit() = 0;
+  // Handles the pending events, then lets the time pass: a step of the intro.
+  virtual void Pause(unsigned milliseconds) = 0;
+  // Arms the timer to run once after the time, replacing an armed run; StopTimer disarms it.
+  virtual void StartTimer(TClockTimer timer, unsigned milliseconds) = 0;
+  virtual void StopTimer(TClockTimer timer) = 0;
+};

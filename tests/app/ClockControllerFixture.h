@@ -1,0 +1,145 @@
+#pragma once
+// The clock's behaviour against small stand-ins for its ports: a window that records what it is
+// asked and holds a place, monitors and timers of its own; settings in memory; an autostart entry
+// in memory. The drawing, the frame composition and the menu are the real ones, read from the real
+// form stream, so the frames are those the shells push.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/ClockController.h"
+#include "app/ClockMenu.h"
+#include "app/OffscreenClock.h"
+#include "assets/Form1Stream.h"
+#include "base/SettingMessages.h"
+
+// A window that keeps what it is told. Bounds are its place and the frame's size; the display
+// has the monitors and scale the test gives it.
+class TFakeWindow : public TClockWindowPort {
+ public:
+  explicit TFakeWindow(TOffscreenLayeredFrame& frame) : FFrame(frame) {}
+
+  void ActivateFrame() override {
+    Log.push_back("ActivateFrame");
+    const TSize face{FFrame.Bitmap().Width(), FFrame.Bitmap().Height()};
+    if (FFrame.Size() != face) FFrame.Resize(face);
+  }
+  TPoint Position() const override { return Place; }
+  TRect Bounds() const override {
+    const TSize size = FFrame.Size();
+    return {Place.X, Place.Y, Place.X + size.Width, Place.Y + size.Height};
+  }
+  void MoveTo(TPoint place) override { Place = place; }
+  void Resize(TPoint place, int side) override {
+    Log.push_back("Resize " + std::to_string(side));
+    FFrame.Resize({side, side});
+    Place = place;
+  }
+  void SetStayOnTop(bool on) override { Log.push_back(on ? "SetStayOnTop(true)" : "SetStayOnTop(false)"); }
+  void SetOnDesktop(bool on) override { Log.push_back(on ? "SetOnDesktop(true)" : "SetOnDesktop(false)"); }
+  void Raise() override { Log.push_back("Raise"); }
+  int Dpi() const override { return DisplayDpi; }
+  std::vector<TRect> Monitors() const override { return MonitorRects; }
+  TRect PrimaryMonitor() const override { return MonitorRects.at(0); }
+  void ShowError(const std::string& message) override { Errors.push_back(message); }
+  void OpenWebPage(const std::string& address) override { Opened.push_back(address); }
+  void Quit() override { Quitting = true; }
+  void Pause(unsigned milliseconds) override {
+    Pauses.push_back(milliseconds);
+    if (OnPause) OnPause(milliseconds);
+  }
+  void StartTimer(TClockTimer timer, unsigned milliseconds) override { Timers[timer] = milliseconds; }
+  void StopTimer(TClockTimer timer) override { Timers.erase(timer); }
+
+  // What the test sets up.
+  std::vector<TRect> MonitorRects{{0, 0, 1280, 1024}};
+  int DisplayDpi = 96;
+  std::function<void(unsigned)> OnPause;
+
+  // What the window holds or was asked.
+  TPoint Place;
+  std::vector<std::string> Log;  // placement, activation and resizing, in order
+  std::vector<std::string> Errors, Opened;
+  std::vector<unsigned> Pauses;
+  std::map<TClockTimer, unsigned> Timers;  // the armed ones
+  bool Quitting = false;
+
+ private:
+  TOffscreenLayeredFrame& FFrame;
+};
+
+// Settings in memory. A text where the clock expects a number stands for a value of the wrong type:
+// reading it raises the message the real stores raise.
+class TMemorySettings : public TSettingsPort {
+ public:
+  using TValue = std::variant<int32_t, std::string>;
+
+  std::optional<std::string> ReadProblem() const override { return Problem; }
+  bool Exists(const std::string& name) const override { return Values.contains(name); }
+  bool ReadBool(const std::string& name) const override { return ReadInt(name) != 0; }
+  int32_t ReadInt(const std::string& name) const override {
+    auto found = Values.find(name);
+    if (found == Values.end()) return 0;
+    if (auto number = std::get_if<int32_t>(&found->second)) return *number;
+    throw Exception(InvalidDataTypeMessage(name));
+  }
+  bool WriteBool(const std::string& name, bool value) override { return WriteInt(name, value ? 1 : 0); }
+  bool WriteInt(const std::string& name, int32_t value) override {
+    Values[name] = value;
+    Written.push_back(name);
+    return true;
+  }
+
+  std::map<std::string, TValue, std::less<>> Values;
+  std::vector<std::string> Written;  // the names, in the order written
+  std::optional<std::string> Problem;
+};
+
+class TMemoryAutostart : public TAutostartPort {
+ public:
+  bool Exists() const override { return Entry.has_value(); }
+  void Add() override { Entry = "this program"; }
+  void Remove() override { Entry.reset(); }
+  std::optional<std::string> Entry;
+};
+
+// The clock, its menu and the stand-ins, wired as a shell wires them; started by the test.
+struct TClockUnderTest {
+  explicit TClockUnderTest(int dpi = kBaseDpi) : Clock(Form1Stream(), dpi) {
+    Menu.Read(ReadFormStream(Form1Stream()), [this](std::string_view name) { return Controller.Method(name); });
+    Clock.SetTime({10, 10, 10, 0});
+    Window.DisplayDpi = dpi;
+  }
+
+  // FormCreate as the shell runs it: an error ends it and goes to the error box.
+  void Create() {
+    try {
+      Controller.FormCreate();
+    } catch (const std::exception& error) {
+      Window.ShowError(error.what());
+    }
+  }
+  TMenuItem& Item(const char* name) { return RowItem(Menu, {name, 0, 0}); }
+  // The checked item among the named ones; "none" when none is.
+  std::string Checked(std::initializer_list<const char*> names) {
+    for (const char* name : names)
+      if (Item(name).Checked()) return name;
+    return "none";
+  }
+  std::string CheckedHandColor() { return Checked({"Black1", "Gray1", "White1", "Green1", "Blue1"}); }
+  std::string CheckedTransparency() { return Checked({"N01", "N201", "N401", "N601", "N801"}); }
+
+  TOffscreenClock Clock;
+  TClockMenu Menu;
+  TFakeWindow Window{Clock.Frame()};
+  TMemorySettings Settings;
+  TMemoryAutostart Autostart;
+  TClockController Controller{Clock, Clock.Frame(), Menu, Window, Settings, Autostart};
+};

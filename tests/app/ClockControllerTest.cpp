@@ -1,0 +1,607 @@
+// The clock's behaviour through its ports: start-up over the stored settings and their errors, the
+// placement transitions, every menu command and what it stores, the tick and its errors, the intro,
+// the place kept within reach, another start asking for the clock, and the display's scale.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "app/ClockRules.h"
+#include "tests/app/ClockControllerFixture.h"
+
+namespace {
+
+using TValues = std::map<std::string, TMemorySettings::TValue, std::less<>>;
+
+// Whether the store holds exactly these values (a text stands for a wrong-typed one).
+::testing::AssertionResult StoreHolds(const TMemorySettings& settings, const TValues& expected) {
+  if (settings.Values == expected) return ::testing::AssertionSuccess();
+  auto failure = ::testing::AssertionFailure() << "the store holds";
+  for (const auto& [name, value] : settings.Values) {
+    failure << " " << name << "=";
+    if (auto number = std::get_if<int32_t>(&value))
+      failure << *number;
+    else
+      failure << '"' << std::get<std::string>(value) << '"';
+  }
+  return failure;
+}
+
+// Whether the frame in the clock is the one a clock freshly made at that scale draws with the same
+// dial state and time: the frame a shell pushes stays what it is today at every scale.
+::testing::AssertionResult FrameIsFresh(TOffscreenClock& clock, int dpi) {
+  static std::map<int, std::unique_ptr<TOffscreenClock>> references;
+  auto& made = references[dpi];
+  if (!made) made = std::make_unique<TOffscreenClock>(Form1Stream(), dpi);
+  made->SetTime(clock.LocalTime());
+  made->SetGlass(clock.Glass());
+  made->SetTextColor(clock.TextColor());
+  made->SetHandColor(clock.HandColor());
+  made->Frame().SetAlphaBlendValue(clock.Frame().AlphaBlendValue());
+  made->Render();
+  clock.Render();
+  TFrameTarget& expected = *made->Frame().Dib();
+  TFrameTarget& actual = *clock.Frame().Dib();
+  if (actual.Width() != expected.Width() || actual.Height() != expected.Height())
+    return ::testing::AssertionFailure() << "the frame is " << actual.Width() << " x " << actual.Height() << ", not "
+                                         << expected.Width() << " a side";
+  const size_t pixels = size_t(expected.Width()) * size_t(expected.Height());
+  if (!std::equal(actual.Bits(), actual.Bits() + pixels, expected.Bits()))
+    return ::testing::AssertionFailure() << "the frames differ";
+  return ::testing::AssertionSuccess();
+}
+
+TEST(ClockController, FirstStartPutsTheClockAtTheTopRightWithTheDefaults) {
+  TClockUnderTest t;
+  t.Create();
+  EXPECT_TRUE(t.Window.Errors.empty());
+  EXPECT_EQ(t.Window.Place, (TPoint{1280 - 196, 0}));
+  EXPECT_EQ(t.Window.Log, std::vector<std::string>{"ActivateFrame"});
+  EXPECT_EQ(t.Clock.Frame().AlphaBlendValue(), 0) << "invisible until the intro";
+  EXPECT_EQ(t.Controller.TargetAlpha(), 203);
+  EXPECT_TRUE(t.Clock.Glass());
+  EXPECT_TRUE(t.Item("GlassEffect1").Checked());
+  EXPECT_EQ(t.CheckedHandColor(), "Black1");
+  EXPECT_EQ(t.Clock.HandColor(), 0xFF000000u);
+  EXPECT_EQ(t.Clock.TextColor(), clRed);
+  EXPECT_EQ(t.CheckedTransparency(), "N201");
+  EXPECT_TRUE(t.Item("OnDesktop1").Checked());
+  EXPECT_FALSE(t.Item("StayOnTop1").Checked());
+  EXPECT_FALSE(t.Item("Autostart1").Checked());
+  EXPECT_TRUE(StoreHolds(t.Settings, {{kHandColor, 0}, {kTransparency, 1}})) << "only these are written at start";
+
+  t.Controller.FormShow();
+  EXPECT_EQ(t.Window.Log.back(), "SetOnDesktop(true)");
+  EXPECT_TRUE(StoreHolds(t.Settings, {{kHandColor, 0}, {kTransparency, 1}, {kStayOnTop, 0}, {kOnDesktop, 1}}));
+  t.Controller.FormDestroy();
+  EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kPosLeft]), 1280 - 196);
+  EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kPosTop]), 0);
+}
+
+TEST(ClockController, StoredSettingsAreApplied) {
+  constexpr int kTopRight = INT_MIN;  // the first-run place's left edge
+  // What the clock shows after starting over the stored values; each row checks what it names.
+  struct TCase {
+    const char* Name;
+    TValues Stored;
+    std::optional<TPoint> Place = {};
+    const char* HandItem = nullptr;
+    std::optional<TColor32> HandColor = {};
+    std::optional<int32_t> StoredHandColor = {};
+    const char* TransparencyItem = nullptr;
+    std::optional<int32_t> TargetAlpha = {}, StoredTransparency = {};
+    std::optional<bool> Glass = {}, StayOnTop = {}, OnDesktop = {};
+  };
+  const TCase cases[] = {
+      {.Name = "a place", .Stored = {{kPosLeft, 300}, {kPosTop, 200}}, .Place = TPoint{300, 200}},
+      {.Name = "PosLeft without PosTop", .Stored = {{kPosLeft, 300}}, .Place = TPoint{300, 0}},
+      {.Name = "PosTop without PosLeft", .Stored = {{kPosTop, 77}}, .Place = TPoint{kTopRight, 0}},
+      {.Name = "HandColor 7",
+       .Stored = {{kHandColor, 7}},
+       .HandItem = "Black1",
+       .HandColor = 0xFF000000,
+       .StoredHandColor = 0},
+      {.Name = "HandColor 1",
+       .Stored = {{kHandColor, 1}},
+       .HandItem = "Gray1",
+       .HandColor = 0xFF7F7F7F,
+       .StoredHandColor = 1},
+      {.Name = "HandColor 4", .Stored = {{kHandColor, 4}}, .HandItem = "Blue1", .HandColor = 0xFF0000FF},
+      {.Name = "Transparency 9",
+       .Stored = {{kTransparency, 9}},
+       .TransparencyItem = "N01",
+       .TargetAlpha = 255,
+       .StoredTransparency = 0},
+      {.Name = "Transparency 0", .Stored = {{kTransparency, 0}}, .TransparencyItem = "N01", .TargetAlpha = 255},
+      {.Name = "Transparency 3",
+       .Stored = {{kTransparency, 3}},
+       .TransparencyItem = "N601",
+       .TargetAlpha = 102,
+       .StoredTransparency = 3},
+      {.Name = "Transparency 4", .Stored = {{kTransparency, 4}}, .TransparencyItem = "N801", .TargetAlpha = 51},
+      {.Name = "Glass off", .Stored = {{kGlass, 0}}, .Glass = false},
+      {.Name = "StayOnTop on, OnDesktop off",
+       .Stored = {{kStayOnTop, 1}, {kOnDesktop, 0}},
+       .StayOnTop = true,
+       .OnDesktop = false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TClockUnderTest t;
+    t.Settings.Values = c.Stored;
+    t.Create();
+    EXPECT_TRUE(t.Window.Errors.empty());
+    if (c.Place) {
+      EXPECT_EQ(t.Window.Place, (TPoint{c.Place->X == kTopRight ? 1280 - 196 : c.Place->X, c.Place->Y}));
+    }
+    if (c.HandItem) {
+      EXPECT_EQ(t.CheckedHandColor(), c.HandItem);
+    }
+    if (c.HandColor) {
+      EXPECT_EQ(t.Clock.HandColor(), *c.HandColor);
+    }
+    if (c.StoredHandColor) {
+      EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kHandColor]), *c.StoredHandColor);
+    }
+    if (c.TransparencyItem) {
+      EXPECT_EQ(t.CheckedTransparency(), c.TransparencyItem);
+    }
+    if (c.TargetAlpha) {
+      EXPECT_EQ(t.Controller.TargetAlpha(), *c.TargetAlpha);
+    }
+    if (c.StoredTransparency) {
+      EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kTransparency]), *c.StoredTransparency);
+    }
+    if (c.Glass) {
+      EXPECT_EQ(t.Clock.Glass(), *c.Glass);
+      EXPECT_EQ(t.Item("GlassEffect1").Checked(), *c.Glass);
+    }
+    if (c.StayOnTop) {
+      EXPECT_EQ(t.Item("StayOnTop1").Checked(), *c.StayOnTop);
+    }
+    if (c.OnDesktop) {
+      EXPECT_EQ(t.Item("OnDesktop1").Checked(), *c.OnDesktop);
+    }
+  }
+}
+
+TEST(ClockController, AnAutostartEntryOfAnyKindIsChecked) {
+  TClockUnderTest t;
+  t.Autostart.Entry = "another copy";
+  t.Create();
+  EXPECT_TRUE(t.Item("Autostart1").Checked());
+}
+
+// A value of the wrong type ends the start-up at the step that reads it: it is shown, the steps
+// before it are done, and what the later ones would set keeps its design-time state.
+TEST(ClockController, AWrongTypedValueIsShownAndTheLaterStepsAreSkipped) {
+  struct TCase {
+    const char* Wrong;
+    TPoint Place;          // the form's design-time place where the position was not applied
+    bool StayOnTopRead;    // StayOnTop1 checked from the store (stored as 1 in every case)
+    const char* HandItem;  // the design-time check is "Black1"
+  } cases[] = {
+      {kPosLeft, {0, 0}, false, "Black1"},        {kPosTop, {300, 0}, false, "Black1"},
+      {kGlass, {300, 200}, false, "Black1"},      {kStayOnTop, {300, 200}, false, "Black1"},
+      {kOnDesktop, {300, 200}, true, "Black1"},   {kHandColor, {300, 200}, true, "Black1"},
+      {kTransparency, {300, 200}, true, "Gray1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Wrong);
+    TClockUnderTest t;
+    t.Settings.Values = {{kPosLeft, 300}, {kPosTop, 200}, {kStayOnTop, 1}, {kOnDesktop, 0}, {kHandColor, 1}};
+    t.Settings.Values[c.Wrong] = "1";
+    t.Create();
+    EXPECT_EQ(t.Window.Errors, std::vector<std::string>{InvalidDataTypeMessage(c.Wrong)});
+    EXPECT_EQ(t.Window.Place, c.Place);
+    EXPECT_EQ(t.Item("StayOnTop1").Checked(), c.StayOnTopRead);
+    EXPECT_EQ(t.CheckedHandColor(), c.HandItem);
+    EXPECT_FALSE(t.Item("GlassEffect1").Checked()) << "its design-time state";
+    EXPECT_TRUE(t.Settings.Written.empty()) << "HandColor and Transparency are written after the reads";
+    EXPECT_EQ(t.Controller.TargetAlpha(), 0);
+    // The intro still fades the clock in, to the checked level ("20 %" at design time), so that the
+    // clock and its menu can be reached.
+    t.Controller.Timer2Timer();
+    EXPECT_EQ(t.Clock.Frame().AlphaBlendValue(), 203);
+  }
+}
+
+TEST(ClockController, AStoreThatCannotBeReadIsReportedAndTheClockStartsWithTheDefaults) {
+  TClockUnderTest t;
+  t.Settings.Problem = "settings.ini: Permission denied";
+  t.Create();
+  EXPECT_EQ(t.Window.Errors, std::vector<std::string>{"settings.ini: Permission denied"});
+  EXPECT_EQ(t.Window.Place, (TPoint{1280 - 196, 0}));
+  EXPECT_EQ(t.CheckedTransparency(), "N201");
+}
+
+TEST(ClockController, PlacementTransitions) {
+  enum TMode { Normal, Topmost, Desktop };
+  struct TCase {
+    TMode From;
+    const char* Chosen;
+    TMode To;
+    std::vector<std::string> Calls;
+  } cases[] = {
+      {Normal, "StayOnTop1", Topmost, {"SetStayOnTop(true)"}},
+      {Normal, "OnDesktop1", Desktop, {"SetOnDesktop(true)"}},
+      {Topmost, "StayOnTop1", Normal, {"SetStayOnTop(false)"}},
+      {Topmost, "OnDesktop1", Desktop, {"SetStayOnTop(false)", "SetOnDesktop(true)"}},
+      {Desktop, "OnDesktop1", Normal, {"SetOnDesktop(false)"}},
+      {Desktop, "StayOnTop1", Topmost, {"SetOnDesktop(false)", "SetStayOnTop(true)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "from " << c.From << " choosing " << c.Chosen);
+    TClockUnderTest t;
+    t.Settings.Values = {{kStayOnTop, c.From == Topmost}, {kOnDesktop, c.From == Desktop}};
+    t.Create();
+    t.Controller.FormShow();
+    t.Window.Log.clear();
+    t.Settings.Written.clear();
+    t.Item(c.Chosen).Click();
+    EXPECT_EQ(t.Window.Log, c.Calls);
+    EXPECT_EQ(t.Item("StayOnTop1").Checked(), c.To == Topmost);
+    EXPECT_EQ(t.Item("OnDesktop1").Checked(), c.To == Desktop);
+    EXPECT_EQ(t.Settings.Written, (std::vector<std::string>{kStayOnTop, kOnDesktop})) << "both, StayOnTop first";
+    EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kStayOnTop]), c.To == Topmost);
+    EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kOnDesktop]), c.To == Desktop);
+  }
+}
+
+TEST(ClockController, AtShowTheStoredModeIsAppliedAndBothOnGiveTheDesktop) {
+  struct TCase {
+    bool StayOnTop, OnDesktop;
+    std::vector<std::string> Calls;
+    bool Writes;
+  } cases[] = {
+      {true, true, {"SetStayOnTop(false)", "SetOnDesktop(true)"}, true},
+      {true, false, {"SetStayOnTop(true)"}, true},
+      {false, false, {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.StayOnTop << c.OnDesktop);
+    TClockUnderTest t;
+    t.Settings.Values = {{kStayOnTop, c.StayOnTop}, {kOnDesktop, c.OnDesktop}};
+    t.Create();
+    t.Window.Log.clear();
+    t.Settings.Written.clear();
+    t.Controller.FormShow();
+    EXPECT_EQ(t.Window.Log, c.Calls);
+    EXPECT_EQ(t.Settings.Written.size(), c.Writes ? 2u : 0u);
+    if (c.Writes) {
+      EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kStayOnTop]), c.StayOnTop && !c.OnDesktop);
+    }
+  }
+}
+
+TEST(ClockController, RadioItemsApplyAndStoreTheirLevelAndColour) {
+  TClockUnderTest t;
+  t.Create();  // "20 %" and "Black" checked
+  struct TCase {
+    const char* Item;
+    const char* Setting;
+    int32_t Code;
+    uint32_t Value;  // the whole-window alpha at once, or the hand colour of the next frame
+  } cases[] = {
+      {"N01", kTransparency, 0, 255},        {"N801", kTransparency, 4, 51},
+      {"N801", kTransparency, 4, 51},  // the checked item again: it stays checked, nothing changes
+      {"White1", kHandColor, 2, 0xFFFFFFFF}, {"Green1", kHandColor, 3, 0xFF00FF00},
+      {"Green1", kHandColor, 3, 0xFF00FF00}, {"Black1", kHandColor, 0, 0xFF000000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Item);
+    t.Item(c.Item).Click();
+    EXPECT_EQ(std::get<int32_t>(t.Settings.Values[c.Setting]), c.Code);
+    const bool transparency = c.Setting == std::string(kTransparency);
+    EXPECT_EQ(transparency ? t.CheckedTransparency() : t.CheckedHandColor(), c.Item);
+    EXPECT_EQ(transparency ? uint32_t(t.Clock.Frame().AlphaBlendValue()) : t.Clock.HandColor(), c.Value);
+    if (transparency) {
+      EXPECT_EQ(t.Controller.TargetAlpha(), int32_t(c.Value));
+    }
+  }
+}
+
+TEST(ClockController, GlassAutostartTheWebPageAndClose) {
+  TClockUnderTest t;
+  t.Create();  // glass on
+  t.Item("GlassEffect1").Click();
+  EXPECT_FALSE(t.Clock.Glass());
+  EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kGlass]), 0);
+  t.Item("GlassEffect1").Click();
+  EXPECT_TRUE(t.Clock.Glass());
+  EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kGlass]), 1);
+
+  t.Item("Autostart1").Click();  // on: written
+  EXPECT_EQ(t.Autostart.Entry, "this program");
+  t.Item("Autostart1").Click();  // off: removed
+  EXPECT_FALSE(t.Autostart.Entry);
+  t.Autostart.Entry = "another copy";  // appears meanwhile
+  t.Item("Autostart1").Click();        // on: left as it is
+  EXPECT_EQ(t.Autostart.Entry, "another copy");
+  t.Item("Autostart1").Click();  // off: whatever is there goes
+  EXPECT_FALSE(t.Autostart.Entry);
+
+  t.Item("Lumidal1").Click();
+  EXPECT_EQ(t.Window.Opened, std::vector<std::string>{"https://www.quorvane.com"});
+
+  EXPECT_FALSE(t.Window.Quitting);
+  t.Item("est1").Click();
+  EXPECT_TRUE(t.Window.Quitting);
+  EXPECT_FALSE(t.Settings.Values.contains(kPosLeft)) << "the place is stored when the clock is destroyed";
+}
+
+TEST(ClockController, EachTickPushesAFrameAndArmsTheNextForTheStartOfTheNextSecond) {
+  TClockUnderTest t;
+  t.Create();
+  for (int ms : {0, 1, 499, 984, 985, 999}) {
+    t.Clock.SetTime({10, 10, 10, ms});
+    const int pushes = t.Clock.Frame().PushCount();
+    t.Controller.Timer1Timer();
+    EXPECT_EQ(t.Window.Timers.at(TClockTimer::Tick), NextTickInterval(ms)) << "the tick at " << ms << " ms";
+    EXPECT_EQ(t.Clock.Frame().PushCount(), pushes + 1);
+  }
+}
+
+// Ticks modelled over a day, each arriving late by up to a period of the system's clock as a real
+// timer may: every second is shown once, within 50 ms after it begins.
+TEST(ClockController, EverySecondIsShownOnceJustAfterItBegins) {
+  uint64_t now = 12'345;  // milliseconds since midnight; the first tick comes at any phase
+  uint32_t random = 1;
+  int64_t lastSecond = -1;
+  int latest = 0;
+  for (int tick = 0; tick < 86'400; ++tick) {
+    const int64_t second = int64_t(now / 1000);
+    if (tick > 0) {
+      ASSERT_EQ(second, lastSecond + 1) << "tick " << tick << " at " << now << " ms";
+      latest = std::max(latest, int(now % 1000));
+    }
+    lastSecond = second;
+    random = random * 1'103'515'245u + 12'345u;
+    now += NextTickInterval(int(now % 1000)) + (random >> 16) % 17;  // 0 to 16 ms late
+  }
+  EXPECT_LT(latest, 50);
+}
+
+TEST(ClockController, ATickThatFailsTheSameWayRaisesOnceUntilOneSucceeds) {
+  TClockUnderTest t;
+  t.Create();
+  std::string failure;
+  t.Clock.Frame().OnPush = [&] {
+    if (!failure.empty()) throw Exception(failure);
+  };
+  int raised = 0;
+  const auto tick = [&] {
+    try {
+      t.Controller.Timer1Timer();
+    } catch (const Exception&) {
+      ++raised;
+    }
+    EXPECT_TRUE(t.Window.Timers.contains(TClockTimer::Tick)) << "the next tick is armed whatever happens";
+  };
+  failure = "no window";
+  for (int i = 0; i < 3; ++i) tick();
+  EXPECT_EQ(raised, 1);
+  failure = "another failure";
+  tick();
+  EXPECT_EQ(raised, 2) << "another failure is shown";
+  failure.clear();
+  tick();
+  failure = "another failure";
+  tick();
+  tick();
+  EXPECT_EQ(raised, 3) << "after a tick that succeeded, the failure is shown again";
+}
+
+TEST(ClockController, TheIntroFadesInAndRunsTheTextColours) {
+  struct TCase {
+    std::optional<int32_t> Stored;
+    int Steps;
+    uint8_t Final;
+  } cases[] = {{{}, 20, 203}, {0, 25, 255}, {4, 5, 51}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "Transparency " << c.Stored.value_or(-1));
+    TClockUnderTest t;
+    if (c.Stored) t.Settings.Values[kTransparency] = *c.Stored;
+    t.Create();
+    struct TStep {
+      unsigned Pause;
+      int Alpha;
+      TColor Text;
+      int Pushes;
+    };
+    std::vector<TStep> steps;
+    t.Window.OnPause = [&](unsigned ms) {
+      steps.push_back({ms, t.Clock.Frame().AlphaBlendValue(), t.Clock.TextColor(), t.Clock.Frame().PushCount()});
+    };
+    t.Window.Timers[TClockTimer::Intro] = 1500;
+    t.Controller.Timer2Timer();
+
+    EXPECT_FALSE(t.Window.Timers.contains(TClockTimer::Intro)) << "the intro runs once";
+    ASSERT_EQ(steps.size(), size_t(c.Steps + 4));
+    for (int i = 0; i < c.Steps; ++i) {
+      EXPECT_EQ(steps[i].Pause, 80u);
+      EXPECT_EQ(steps[i].Alpha, 10 * (i + 1));
+      EXPECT_EQ(steps[i].Text, clRed);
+      if (i > 0) {
+        EXPECT_GT(steps[i].Pushes, steps[i - 1].Pushes) << "each step is on the screen before its pause";
+      }
+    }
+    const TColor colours[] = {0x6060C0, 0x8080FF, 0x6060C0, 0x3030A0};
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(steps[c.Steps + i].Pause, 100u);
+      EXPECT_EQ(steps[c.Steps + i].Alpha, c.Final);
+      EXPECT_EQ(steps[c.Steps + i].Text, colours[i]);
+    }
+    EXPECT_EQ(t.Clock.TextColor(), 0x101070u);
+    EXPECT_EQ(t.Clock.Frame().AlphaBlendValue(), c.Final);
+  }
+}
+
+TEST(ClockController, ALevelChosenDuringTheIntroIsWhereTheFadeEnds) {
+  struct TCase {
+    const char* Chosen;
+    int Steps;
+    uint8_t Final;
+  } cases[] = {{"N601", 10, 102}, {"N01", 25, 255}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Chosen);
+    TClockUnderTest t;
+    t.Create();  // "20 %": the fade would end at 203
+    int fadeSteps = 0;
+    t.Window.OnPause = [&](unsigned ms) {
+      if (ms == 80 && ++fadeSteps == 3) t.Item(c.Chosen).Click();
+    };
+    t.Controller.Timer2Timer();
+    EXPECT_EQ(fadeSteps, c.Steps);
+    EXPECT_EQ(t.Clock.Frame().AlphaBlendValue(), c.Final);
+    EXPECT_EQ(t.CheckedTransparency(), c.Chosen);
+  }
+}
+
+TEST(ClockController, CloseDuringTheIntroLetsTheIntroFinish) {
+  TClockUnderTest t;
+  t.Create();
+  t.Window.OnPause = [&](unsigned) {
+    if (t.Window.Pauses.size() == 3) t.Item("est1").Click();
+  };
+  t.Controller.Timer2Timer();
+  EXPECT_EQ(t.Window.Pauses.size(), 24u) << "every step of the intro ran";
+  EXPECT_EQ(t.Clock.TextColor(), 0x101070u);
+  EXPECT_TRUE(t.Window.Quitting);
+}
+
+TEST(ClockController, APlaceOnNoMonitorGivesTheFirstRunPlace) {
+  const std::vector<TRect> one = {{0, 0, 1280, 1024}};
+  const std::vector<TRect> two = {{0, 0, 1280, 1024}, {1280, 0, 2560, 768}};
+  struct TCase {
+    TPoint Stored;
+    std::vector<TRect> Monitors;
+    bool Kept;
+  } cases[] = {
+      {{-5000, 9000}, one, false},                             // far off every monitor
+      {{1280, 0}, one, false},     {{0, 1024}, one, false},    // just beyond the right and bottom edges
+      {{-196, 0}, one, false},     {{0, -196}, one, false},    // just beyond the left and top edges
+      {{1279, 1023}, one, true},   {{-195, -195}, one, true},  // one pixel on the monitor
+      {{1500, 100}, two, true},    {{1500, 800}, two, false},  // on the second monitor, and below it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stored at (" << c.Stored.X << ", " << c.Stored.Y << ")");
+    TClockUnderTest t;
+    t.Window.MonitorRects = c.Monitors;
+    t.Settings.Values = {{kPosLeft, c.Stored.X}, {kPosTop, c.Stored.Y}};
+    t.Create();
+    EXPECT_EQ(t.Window.Place, (c.Kept ? c.Stored : TPoint{1280 - 196, 0}));
+  }
+}
+
+TEST(ClockController, ADisplayChangeThatLeavesTheClockOnNoMonitorBringsItBack) {
+  TClockUnderTest t;
+  t.Window.MonitorRects = {{0, 0, 1280, 1024}, {1280, 0, 2560, 1024}};
+  t.Settings.Values = {{kPosLeft, 1500}, {kPosTop, 200}};
+  t.Create();
+  t.Controller.DisplayChanged();
+  EXPECT_EQ(t.Window.Place, (TPoint{1500, 200})) << "a clock on a monitor stays";
+  t.Window.MonitorRects = {{0, 0, 1280, 1024}};  // the second monitor is gone
+  t.Controller.DisplayChanged();
+  EXPECT_EQ(t.Window.Place, (TPoint{1280 - 196, 0}));
+  t.Window.MonitorRects = {{-1024, 0, 0, 768}, {0, 0, 800, 600}};  // the primary one is first
+  t.Window.Place = {3000, 3000};
+  t.Controller.DisplayChanged();
+  EXPECT_EQ(t.Window.Place, (TPoint{-196, 0})) << "the primary monitor's top right";
+}
+
+TEST(ClockController, ThePlaceIsStoredWhenADragEndsTheSessionEndsAndTheClockGoes) {
+  for (auto event : {&TClockController::DragEnded, &TClockController::SessionEnding, &TClockController::FormDestroy}) {
+    TClockUnderTest t;
+    t.Create();
+    t.Window.Place = {123, 45};
+    (t.Controller.*event)();
+    EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kPosLeft]), 123);
+    EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kPosTop]), 45);
+  }
+}
+
+TEST(ClockController, ANewDesktopOrWindowGetsTheChosenPlacementAgainWithoutStoringIt) {
+  struct TCase {
+    bool StayOnTop, OnDesktop;
+    std::vector<std::string> Calls;
+  } cases[] = {{false, true, {"SetOnDesktop(true)"}}, {true, false, {"SetStayOnTop(true)"}}, {false, false, {}}};
+  for (const auto& c : cases) {
+    TClockUnderTest t;
+    t.Settings.Values = {{kStayOnTop, c.StayOnTop}, {kOnDesktop, c.OnDesktop}};
+    t.Create();
+    t.Controller.FormShow();
+    t.Window.Log.clear();
+    t.Settings.Written.clear();
+    t.Controller.DesktopRestarted();
+    EXPECT_EQ(t.Window.Log, c.Calls);
+    const int pushes = t.Clock.Frame().PushCount();
+    t.Controller.WindowRestored();
+    EXPECT_EQ(t.Clock.Frame().PushCount(), pushes + 1) << "the new window gets its frame";
+    EXPECT_EQ(t.Window.Log.size(), 2 * c.Calls.size());
+    EXPECT_TRUE(t.Settings.Written.empty());
+  }
+}
+
+TEST(ClockController, AnotherStartBringsTheClockIntoView) {
+  TClockUnderTest t;
+  t.Settings.Values = {{kOnDesktop, 0}};
+  t.Create();
+  t.Controller.FormShow();
+  t.Window.Place = {5000, 5000};
+  t.Window.Log.clear();
+  t.Controller.BringIntoView();
+  EXPECT_EQ(t.Window.Place, (TPoint{1280 - 196, 0})) << "within reach";
+  EXPECT_EQ(t.Window.Log, std::vector<std::string>{"Raise"});
+  EXPECT_FALSE(t.Window.Timers.contains(TClockTimer::View));
+
+  // On the desktop, it comes above the windows for a while, then goes back.
+  t.Item("OnDesktop1").Click();
+  t.Window.Log.clear();
+  t.Controller.BringIntoView();
+  EXPECT_EQ(t.Window.Log, (std::vector<std::string>{"SetOnDesktop(false)", "Raise"}));
+  EXPECT_EQ(t.Window.Timers.at(TClockTimer::View), kViewMilliseconds);
+  EXPECT_TRUE(t.Item("OnDesktop1").Checked()) << "the choice is not changed";
+  t.Window.Log.clear();
+  t.Controller.ViewTimerTimer();
+  EXPECT_EQ(t.Window.Log, std::vector<std::string>{"SetOnDesktop(true)"});
+  EXPECT_FALSE(t.Window.Timers.contains(TClockTimer::View)) << "once";
+}
+
+TEST(ClockController, AScaleChangeDrawsTheClockAfreshAtItsSide) {
+  TClockUnderTest t;
+  t.Create();
+  struct TCase {
+    int Dpi;
+    TPoint Place;
+    int Side;
+  } cases[] = {{192, {300, 120}, 392}, {144, {310, 130}, 294}, {120, {0, 0}, 245}, {96, {320, 140}, 196}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Dpi);
+    t.Controller.ScaleChanged(c.Dpi, c.Place);
+    EXPECT_EQ(t.Clock.Dpi(), c.Dpi);
+    EXPECT_EQ(t.Window.Place, c.Place);
+    EXPECT_EQ(t.Window.Log.back(), "Resize " + std::to_string(c.Side));
+    EXPECT_EQ(t.Clock.Frame().Size(), (TSize{c.Side, c.Side}));
+    EXPECT_TRUE(FrameIsFresh(t.Clock, c.Dpi));
+  }
+}
+
+// A clock started at a display scale is drawn at it from its first frame, and a stored place on a
+// monitor of another scale gives that one's.
+TEST(ClockController, TheStartIsAtTheScaleOfTheDisplayAndOfThePlace) {
+  TClockUnderTest t(144);
+  t.Create();
+  EXPECT_EQ(t.Clock.Frame().Size(), (TSize{294, 294}));
+  EXPECT_EQ(t.Window.Place, (TPoint{1280 - 294, 0}));
+  EXPECT_TRUE(FrameIsFresh(t.Clock, 144));
+
+  TClockUnderTest u;
+  u.Settings.Values = {{kPosLeft, 40}, {kPosTop, 50}};
+  u.Window.DisplayDpi = 192;  // the place lies on a monitor at 200 %
+  u.Create();
+  EXPECT_EQ(u.Clock.Dpi(), 192);
+  EXPECT_EQ(u.Clock.Frame().Size(), (TSize{392, 392}));
+  EXPECT_EQ(u.Window.Place, (TPoint{40, 50}));
+}
+
+}  // namespace
