@@ -5,7 +5,7 @@
 # make run:  build and start the native clock (GTK 3).
 # make run-windows: build and start the Windows program under wine64.
 # make dist: build both Windows programs, the installer, the portable archives, the Debian package
-#            and their sums into build/dist.
+#            and their sums into build/native/dist.
 # make fuzz: fuzz each reader for FUZZ_SECONDS (60 unless told).
 SHELL := /bin/bash
 .PHONY: test run run-windows dist deps format-check native native-san fuzz-build fuzz-check fuzz win32 win64 clean

@@ -1,4 +1,5 @@
-# The private Wine loader folder that runs the 32-bit Windows programs: build/wine32-loader.
+# The private Wine loader folder that runs the 32-bit Windows programs: wine32-loader in the build
+# folder (build/win32/wine32-loader).
 #
 # This machine's kernel cannot execute 32-bit code, but qemu-i386 runs Debian's 32-bit Wine loader
 # (wine32:i386) once a preloaded library has reserved Wine's address ranges (wine32-preload.c). 64-bit
@@ -10,7 +11,7 @@
 # that whenever the folder exists).
 #
 # Sets LUMIDAL_WINE32_LOADER to the folder's `wine` script.
-set(LUMIDAL_WINE32_LOADER_DIR "${CMAKE_SOURCE_DIR}/build/wine32-loader")
+set(LUMIDAL_WINE32_LOADER_DIR "${CMAKE_BINARY_DIR}/wine32-loader")
 set(bin "${LUMIDAL_WINE32_LOADER_DIR}/lib/wine")
 set(LUMIDAL_WINE32_LOADER "${bin}/wine")
 

@@ -9,7 +9,7 @@
 # virtual display a desktop of that colour and a compositing manager, so that Wine shows layered
 # windows with their translucency (without one it shows their alpha only as a shape).
 #
-# 32-bit programs run through build/wine32-loader, which the win32 build makes (it runs the 32-bit
+# 32-bit programs run through build/win32/wine32-loader, which the win32 build makes (it runs the 32-bit
 # Wine loader under qemu-i386; cmake/Wine32Loader.cmake). When that folder is there, the prefix is
 # initialised through its wine64: a new prefix then gets its 32-bit system (syswow64), and Wine's
 # services of the session can start 32-bit programs too; 64-bit programs run as before.
@@ -35,7 +35,7 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 wine_dir=/usr/lib/wine
 wine64="$wine_dir/wine64"
-[ -x "$here/build/wine32-loader/lib/wine/wine64" ] && wine64="$here/build/wine32-loader/lib/wine/wine64"
+[ -x "$here/build/win32/wine32-loader/lib/wine/wine64" ] && wine64="$here/build/win32/wine32-loader/lib/wine/wine64"
 
 xvfb_pid=""
 desktop_pids=()

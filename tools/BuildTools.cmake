@@ -8,9 +8,15 @@ add_library(tool_png STATIC "${LUMIDAL_ROOT}/tools/common/Png.cpp")
 target_include_directories(tool_png PUBLIC "${LUMIDAL_ROOT}")
 target_link_libraries(tool_png PUBLIC PkgConfig::LIBPNG)
 
+# The form stream, where no build of forms/ has made it already (the host-tools build).
+if(NOT TARGET form_stream)
+  add_library(form_stream STATIC "${LUMIDAL_ROOT}/forms/FormStream.cpp")
+  target_include_directories(form_stream PUBLIC "${LUMIDAL_ROOT}")
+endif()
+
 # The form text parser with the stream writer it feeds, for formc, its tests and its fuzzer.
-add_library(form_text STATIC "${LUMIDAL_ROOT}/tools/formc/FormText.cpp" "${LUMIDAL_ROOT}/forms/FormStream.cpp")
-target_include_directories(form_text PUBLIC "${LUMIDAL_ROOT}")
+add_library(form_text STATIC "${LUMIDAL_ROOT}/tools/formc/FormText.cpp")
+target_link_libraries(form_text PUBLIC form_stream)
 
 add_executable(formc "${LUMIDAL_ROOT}/tools/formc/main.cpp")
 target_link_libraries(formc PRIVATE form_text tool_png)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The files of build/dist as `make dist` leaves them: SHA256SUMS names the installer, both
+# The files of build/native/dist as `make dist` leaves them: SHA256SUMS names the installer, both
 # archives and the Debian package (tests/dist/check-deb.sh looks into it) and their sums hold; each archive unpacks to one folder with the program of its build
 # and the read-me of its version, in Windows line ends.
 #

@@ -6,7 +6,7 @@
 #
 # PREVIOUS_INSTALLER is an installer of an earlier version whose programs are WIN64_PROGRAM (and
 # its 32-bit twin) with bytes appended (packaging/CMakeLists.txt). WINE32_LOADER is the 32-bit
-# Wine loader of build/wine32-loader: the installers are 32-bit programs, and the wine64 beside it
+# Wine loader of build/win32/wine32-loader: the installers are 32-bit programs, and the wine64 beside it
 # starts them through it under qemu-i386; that wine64 also makes the prefix (with its 32-bit
 # half), runs reg and starts the 64-bit clock.
 #

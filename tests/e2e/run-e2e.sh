@@ -9,7 +9,7 @@
 # run, and their paths are printed when a check fails. The clock runs from a copy in WORK_DIR/app,
 # which is also its current folder, with the probe (tests/e2e/UrlProbe.cpp) planted beside it.
 # WINE_LOADER starts the program (default /usr/lib/wine/wine64; the 32-bit build's is
-# build/wine32-loader/lib/wine/wine); the prefix and the registry are handled through the wine64
+# build/win32/wine32-loader/lib/wine/wine); the prefix and the registry are handled through the wine64
 # beside it, which gives the prefix its 32-bit half.
 #
 # What a display without window manager or compositor shows of the clock (Wine 8 on Xvfb): its
