@@ -88,6 +88,8 @@ void TClockController::SavePosition() {
 // --- Ticks and the intro ------------------------------------------------------------------------
 
 void TClockController::Timer1Timer() {
+  // A tick that was on its way as the clock went out of sight is dropped, and arms none.
+  if (Concealed()) return;
   ArmNextTick();
   if (!FFrame.Active()) return;
   try {
@@ -226,6 +228,31 @@ void TClockController::BringIntoView() {
 void TClockController::ViewTimerTimer() {
   FWindow.StopTimer(TClockTimer::View);
   ApplyPlacement();
+}
+
+void TClockController::ShowNow() {
+  if (FFrame.Active()) FFrame.UpdateLayered();
+}
+
+void TClockController::TimeChanged() {
+  if (Concealed()) return;
+  ArmNextTick();
+  ShowNow();
+}
+
+void TClockController::SetConcealed(TConcealment reason, bool on) {
+  const bool wasConcealed = Concealed();
+  if (on)
+    FConcealment |= unsigned(reason);
+  else
+    FConcealment &= ~unsigned(reason);
+  if (Concealed() == wasConcealed) return;
+  if (Concealed()) {
+    FWindow.StopTimer(TClockTimer::Tick);
+  } else {
+    ArmNextTick();
+    ShowNow();
+  }
 }
 
 // --- The place and the display ------------------------------------------------------------------

@@ -26,6 +26,15 @@
 #include "layered/LayeredFrame.h"
 #include "settings/SettingsPort.h"
 
+// Why nobody can see the clock: while any of these holds, no frame is drawn and no tick wakes the
+// program. A bit set each.
+enum class TConcealment : unsigned {
+  Minimised = 1,    // the window minimised, or unmapped by the window manager
+  ScreenSaver = 2,  // the screen saver runs
+  Locked = 4,       // the session is locked
+  DisplayOff = 8,   // the display is off
+};
+
 // The product's name: the application's title and the caption of its error boxes.
 inline constexpr char kProductTitle[] = "Quorvane Desktop Clock";
 // The web page of the first menu item, opened as a web address: a bare "www...." would first be
@@ -89,6 +98,15 @@ class TClockController {
   // scale, never stretched, its top left corner at place.
   void ScaleChanged(int dpi, TPoint place);
 
+  // --- Time and sight
+  // The system's time or time zone has changed, or it has woken from sleep: the right time at once
+  // and the tick armed for the next second again. Nothing while the clock cannot be seen.
+  void TimeChanged();
+  // A reason why the clock cannot be seen begins (on) or ends. While any holds, the tick is not
+  // armed; when the last ends, the clock shows the right time at once and ticks again.
+  void SetConcealed(TConcealment reason, bool on);
+  bool Concealed() const { return FConcealment != 0; }
+
   // The whole-window alpha at which the fade-in ends.
   int32_t TargetAlpha() const { return FTargetAlpha; }
 
@@ -96,6 +114,8 @@ class TClockController {
   TMenuItem& Item(const char* name) const;
   void PlayIntro();
   void ArmNextTick();
+  // The frame for the time now, when the clock has its first frame.
+  void ShowNow();
   void SetAutostart(bool Enable);
   // StayOnTop and OnDesktop exclude each other. After the menu has toggled `chosen`: when it is
   // now checked, a checked `other` is undone first (and unchecked) and the chosen mode set; when it
@@ -119,5 +139,6 @@ class TClockController {
   int32_t FTargetAlpha = 0;
   // The text of the last tick's error, shown once; empty after a tick that succeeded.
   std::string FTickError;
+  unsigned FConcealment = 0;  // TConcealment bits
   std::map<std::string, std::any, std::less<>> FMethods;
 };

@@ -37,6 +37,10 @@ TTimeOfDay SystemLocalTime() {
 #else
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
+  // The system's time zone may have changed since the last tick (travel, an automatic zone, the
+  // user's own change): tzset reads /etc/localtime again when that file has changed, which
+  // localtime_r alone never does.
+  tzset();
   tm local{};
   localtime_r(&now.tv_sec, &local);
   return {local.tm_hour, local.tm_min, local.tm_sec, int(now.tv_nsec / 1000000)};

@@ -1,6 +1,7 @@
 #include "app/ClockWindow.h"
 
 #include <shellapi.h>
+#include <wtsapi32.h>
 
 #include <vector>
 
@@ -49,6 +50,10 @@ HWND ParentWindow(HWND window) {
   HWND parent = GetAncestor(window, GA_PARENT);
   return parent == GetDesktopWindow() ? nullptr : parent;
 }
+
+// The console's display state, as Windows reports it to a window registered for it: 0 off, 1 on,
+// 2 dimmed.
+constexpr GUID kConsoleDisplayState = {0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
 
 BOOL CALLBACK AddMonitorRect(HMONITOR, HDC, LPRECT r, LPARAM list) {
   reinterpret_cast<std::vector<TRect>*>(list)->push_back({r->left, r->top, r->right, r->bottom});
@@ -185,6 +190,23 @@ TForm1::TForm1(TComponent* AOwner)
 
 TForm1::~TForm1() {
   if (Application != nullptr) Application->UnhookMainWindow(this);
+  UnwatchSession();
+}
+
+// The application window, top-level and always there, hears of the session's lock and of the
+// display going off and on.
+void TForm1::WatchSession() {
+  const HWND app = Application->Handle();
+  FSessionWatched = WTSRegisterSessionNotification(app, NOTIFY_FOR_THIS_SESSION);
+  FDisplayNotify = RegisterPowerSettingNotification(app, &kConsoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE);
+  FWatchingWindow = app;
+}
+
+void TForm1::UnwatchSession() {
+  if (FSessionWatched) WTSUnRegisterSessionNotification(FWatchingWindow);
+  if (FDisplayNotify) UnregisterPowerSettingNotification(FDisplayNotify);
+  FSessionWatched = false;
+  FDisplayNotify = nullptr;
 }
 
 TClockController& TForm1::Controller() {
@@ -200,6 +222,7 @@ void TForm1::FormCreate(TObject*) {
     DesktopMessage(message);
     return false;
   });
+  WatchSession();
   Controller().FormCreate();
 }
 
@@ -238,6 +261,21 @@ void TForm1::WndProc(TMessage& message) {
 // clock's parent) and has been made anew.
 void TForm1::WindowRestored() { Controller().WindowRestored(); }
 
+// Back from sleep the clock shows the time at once; while the display is off it draws nothing.
+void TForm1::PowerMessage(const TMessage& message) {
+  switch (message.WParam) {
+    case PBT_APMRESUMEAUTOMATIC:
+    case PBT_APMRESUMESUSPEND: FController->TimeChanged(); return;
+    case PBT_POWERSETTINGCHANGE: {
+      const auto setting = reinterpret_cast<const POWERBROADCAST_SETTING*>(message.LParam);
+      if (setting != nullptr && IsEqualGUID(setting->PowerSetting, kConsoleDisplayState) &&
+          setting->DataLength >= sizeof(DWORD))
+        FController->SetConcealed(TConcealment::DisplayOff, *reinterpret_cast<const DWORD*>(setting->Data) == 0);
+      return;
+    }
+  }
+}
+
 void TForm1::DesktopMessage(const TMessage& message) {
   if (!FController) return;
   switch (message.Msg) {
@@ -246,6 +284,15 @@ void TForm1::DesktopMessage(const TMessage& message) {
       if (message.WParam) FController->SessionEnding();
       return;
     case WM_DISPLAYCHANGE: FController->DisplayChanged(); return;
+    // The time set, or another time zone (which Windows announces among its settings); the local
+    // time is read afresh for every frame.
+    case WM_TIMECHANGE:
+    case WM_SETTINGCHANGE: FController->TimeChanged(); return;
+    case WM_WTSSESSION_CHANGE:
+      if (message.WParam == WTS_SESSION_LOCK || message.WParam == WTS_SESSION_UNLOCK)
+        FController->SetConcealed(TConcealment::Locked, message.WParam == WTS_SESSION_LOCK);
+      return;
+    case WM_POWERBROADCAST: PowerMessage(message); return;
   }
   if (message.Msg == TaskbarCreatedMessage())
     FController->DesktopRestarted();

@@ -87,6 +87,9 @@ class TForm1 : public TForm, public TClockDial {
   // or has lost its window); each is handled idempotently, as it may come on both. The messages
   // go on to their default handling.
   void DesktopMessage(const TMessage& message);
+  void PowerMessage(const TMessage& message);
+  void WatchSession();
+  void UnwatchSession();
 
   TSize DialSize() const override { return {Width(), Height()}; }
   TBitmap32List* GlassImages() const override { return Bitmap32List1; }
@@ -98,6 +101,9 @@ class TForm1 : public TForm, public TClockDial {
   TRegistrySettings FSettings;
   TRunValueAutostart FAutostart;
   std::unique_ptr<TClockController> FController;
+  bool FSessionWatched = false;
+  HPOWERNOTIFY FDisplayNotify = nullptr;
+  HWND FWatchingWindow = nullptr;
 };
 
 extern TForm1* Form1;

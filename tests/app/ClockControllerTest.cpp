@@ -361,6 +361,47 @@ TEST(ClockController, EverySecondIsShownOnceJustAfterItBegins) {
   EXPECT_LT(latest, 50);
 }
 
+// The time set or stepped, the time zone changed, a resume from sleep: the right time at once, and
+// the next tick at the start of the next second of the new time.
+TEST(ClockController, ATimeChangeDrawsAtOnceAndArmsTheTickOnTheSecond) {
+  TClockUnderTest t;
+  t.Create();
+  t.Clock.SetTime({3, 4, 5, 0});
+  t.Controller.Timer1Timer();
+  ASSERT_EQ(t.Window.Timers.at(TClockTimer::Tick), NextTickInterval(0));
+  t.Clock.SetTime({9, 30, 12, 700});  // the clock was set
+  const int pushes = t.Clock.Frame().PushCount();
+  t.Controller.TimeChanged();
+  EXPECT_EQ(t.Clock.Frame().PushCount(), pushes + 1);
+  EXPECT_EQ(t.Window.Timers.at(TClockTimer::Tick), NextTickInterval(700));
+  EXPECT_TRUE(FrameIsFresh(t.Clock, 96)) << "the frame of the new time";
+}
+
+TEST(ClockController, NothingIsDrawnOrArmedWhileTheClockCannotBeSeen) {
+  TClockUnderTest t;
+  t.Create();
+  t.Controller.Timer1Timer();
+  ASSERT_TRUE(t.Window.Timers.contains(TClockTimer::Tick));
+  const int pushes = t.Clock.Frame().PushCount();
+
+  t.Controller.SetConcealed(TConcealment::ScreenSaver, true);
+  EXPECT_FALSE(t.Window.Timers.contains(TClockTimer::Tick)) << "no tick wakes the program";
+  t.Controller.SetConcealed(TConcealment::Locked, true);
+  t.Controller.Timer1Timer();  // a tick that was already on its way
+  t.Controller.TimeChanged();
+  t.Controller.SetConcealed(TConcealment::ScreenSaver, false);  // still locked
+  EXPECT_EQ(t.Clock.Frame().PushCount(), pushes) << "no frame while hidden";
+  EXPECT_FALSE(t.Window.Timers.contains(TClockTimer::Tick));
+
+  t.Clock.SetTime({11, 0, 42, 300});
+  t.Controller.SetConcealed(TConcealment::Locked, false);
+  EXPECT_EQ(t.Clock.Frame().PushCount(), pushes + 1) << "the right time at once";
+  EXPECT_EQ(t.Window.Timers.at(TClockTimer::Tick), NextTickInterval(300)) << "and ticking on the second again";
+  t.Controller.SetConcealed(TConcealment::Locked, false);  // ended twice: nothing more
+  EXPECT_EQ(t.Clock.Frame().PushCount(), pushes + 1);
+  EXPECT_TRUE(FrameIsFresh(t.Clock, 96));
+}
+
 TEST(ClockController, ATickThatFailsTheSameWayRaisesOnceUntilOneSucceeds) {
   TClockUnderTest t;
   t.Create();

@@ -259,6 +259,56 @@ TEST_F(ClockWindowTest, ThePositionIsStoredWhenADragEndsAndWhenTheSessionEnds) {
   }
 }
 
+// What Windows sends when the time changes, when it wakes from sleep, when the session is locked
+// and when the display goes off, each sent to the window that hears of it: the application's.
+TEST_F(ClockWindowTest, TimeChangesWakingTheLockAndTheDisplayReachTheClock) {
+  TForm1& clock = Create();
+  // A display state change as Windows reports it: the setting's GUID, its length, its value.
+  struct TDisplayState {
+    POWERBROADCAST_SETTING Setting;
+    BYTE Rest[sizeof(DWORD)];
+  };
+  const auto displayState = [](DWORD state) {
+    TDisplayState message{};
+    message.Setting.PowerSetting = {0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
+    message.Setting.DataLength = sizeof(DWORD);
+    memcpy(message.Setting.Data, &state, sizeof state);
+    return message;
+  };
+  TDisplayState off = displayState(0), on = displayState(1), dimmed = displayState(2);
+  struct TCase {
+    const char* Name;
+    UINT Msg;
+    WPARAM WParam;
+    LPARAM LParam;
+    bool Ticking;  // Timer1 armed afterwards
+    bool Draws;    // a frame of the time now pushed at once, and Timer1 armed from it
+  } cases[] = {
+      {"the time set", WM_TIMECHANGE, 0, 0, true, true},
+      {"a setting, the time zone among them", WM_SETTINGCHANGE, 0, 0, true, true},
+      {"woken from sleep", WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0, true, true},
+      {"the session locked", WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 0, false, false},
+      {"the session unlocked", WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0, true, true},
+      {"the display off", WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, LPARAM(&off), false, false},
+      {"the display dimmed", WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, LPARAM(&dimmed), true, true},
+      {"the display on again", WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, LPARAM(&on), true, false},
+  };
+  int second = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    clock.LocalTime = [] { return TTimeOfDay{7, 7, 7, 0}; };
+    clock.Timer1Timer(nullptr);
+    const TTimeOfDay now{8, 9, ++second, 250};
+    clock.LocalTime = [now] { return now; };
+    SendMessageW(Application->Handle(), c.Msg, c.WParam, c.LParam);
+    EXPECT_EQ(clock.Timer1->Enabled(), c.Ticking);
+    if (c.Draws) {
+      EXPECT_EQ(clock.Timer1->Interval(), NextTickInterval(250)) << "armed for the next second of the time now";
+    }
+    EXPECT_EQ(bool(PushedFrameIs(clock, 96, now)), c.Draws);
+  }
+}
+
 TEST_F(ClockWindowTest, ATickThatFailsTheSameWayIsShownOnceUntilOneSucceeds) {
   TForm1& clock = Create();
   TBoxWatcher boxes(kTitle);
