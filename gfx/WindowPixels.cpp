@@ -1,5 +1,6 @@
 #include "gfx/WindowPixels.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -22,14 +23,13 @@ bool TOpaqueRuns::Update(const uint8_t* pixels, size_t stride, int width, int to
   for (int y = top; y < bottom; ++y) {
     auto row = reinterpret_cast<const uint32_t*>(pixels + size_t(y) * stride);
     FScratch.clear();
-    int runStart = -1;
-    for (int x = 0; x <= width; ++x) {
-      const bool opaque = x < width && (row[x] >> 24) != 0;
-      if (opaque && runStart < 0) runStart = x;
-      if (!opaque && runStart >= 0) {
-        FScratch.push_back({runStart, x});
-        runStart = -1;
-      }
+    // From one change of transparency to the next: past the transparent pixels, then past the
+    // others.
+    for (int x = 0; x < width;) {
+      while (x < width && row[x] < 0x01000000) ++x;
+      const int start = x;
+      while (x < width && row[x] >= 0x01000000) ++x;
+      if (x > start) FScratch.push_back({start, x});
     }
     std::vector<TRun>& kept = FRows.at(size_t(y));
     if (kept != FScratch) {
@@ -38,6 +38,23 @@ bool TOpaqueRuns::Update(const uint8_t* pixels, size_t stride, int width, int to
     }
   }
   return changed;
+}
+
+TWindowImage::TUpdate TWindowImage::Take(const uint32_t* frame, int width, int height, TRect changed, uint32_t k) {
+  if (width != FWidth || height != FHeight) {
+    FWidth = width;
+    FHeight = height;
+    FPixels.assign(size_t(width) * size_t(height), 0);
+    FOpaque.Reset(height);
+    changed = {0, 0, width, height};
+  }
+  changed = {std::max(changed.Left, 0), std::max(changed.Top, 0), std::min(changed.Right, width),
+             std::min(changed.Bottom, height)};
+  if (changed.Width() <= 0 || changed.Height() <= 0) return {{}, false};
+  ScaleByWindowAlpha(frame, width, changed, k, Bits(), Stride());
+  FPixelsConverted += uint64_t(changed.Width()) * uint64_t(changed.Height());
+  const bool shapeChanged = FOpaque.Update(Bits(), Stride(), width, changed.Top, changed.Bottom);
+  return {changed, shapeChanged};
 }
 
 std::vector<TRect> TOpaqueRuns::Rectangles() const {

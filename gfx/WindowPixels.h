@@ -6,7 +6,8 @@
 // hit-tested the same way).
 //
 // Both passes work on a rectangle of the frame, so that a frame that changed in one part costs
-// that part.
+// that part: TWindowImage keeps the window's image from frame to frame and takes each frame only
+// where it changed.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -17,9 +18,15 @@
 // halfway between two whole numbers, 255 being odd.)
 constexpr uint32_t ScaleChannel(uint32_t c, uint32_t k) { return (c * k + 127) / 255; }
 
+// All four channels at once, two to a multiply in 16-bit fields, without a division: for
+// t = c * k + 128, (t + t div 256) div 256 = round(c * k / 255) for every c and k of 0..255, and
+// no field reaches 65536.
 constexpr uint32_t ScalePixel(uint32_t p, uint32_t k) {
-  return ScaleChannel(p >> 24, k) << 24 | ScaleChannel(p >> 16 & 0xFF, k) << 16 | ScaleChannel(p >> 8 & 0xFF, k) << 8 |
-         ScaleChannel(p & 0xFF, k);
+  uint32_t even = (p & 0x00FF00FF) * k + 0x00800080;
+  uint32_t odd = (p >> 8 & 0x00FF00FF) * k + 0x00800080;
+  even = (even + (even >> 8 & 0x00FF00FF)) >> 8 & 0x00FF00FF;
+  odd = (odd + (odd >> 8 & 0x00FF00FF)) & 0xFF00FF00;
+  return even | odd;
 }
 
 // Copies the pixels of `area` (within the frame) from the frame, `width` pixels a row, to the same
@@ -47,4 +54,32 @@ class TOpaqueRuns {
  private:
   std::vector<std::vector<TRun>> FRows;
   std::vector<TRun> FScratch;
+};
+
+// The window's image: the frame scaled by the whole-window alpha, premultiplied, in rows of
+// Width() pixels (Stride() bytes), with its opaque runs.
+class TWindowImage {
+ public:
+  struct TUpdate {
+    TRect Area;         // what changed in the image: the part to send to the window
+    bool ShapeChanged;  // the opaque runs changed: the input shape is to be sent again
+  };
+
+  // Takes a frame of width x height pixels that differs from the last one taken only within
+  // `changed`, at the whole-window alpha k. A frame of another size is taken whole.
+  TUpdate Take(const uint32_t* frame, int width, int height, TRect changed, uint32_t k);
+
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+  size_t Stride() const { return size_t(FWidth) * sizeof(uint32_t); }
+  uint8_t* Bits() { return reinterpret_cast<uint8_t*>(FPixels.data()); }
+  const TOpaqueRuns& Opaque() const { return FOpaque; }
+  // How many pixels were scaled and converted since the image was made.
+  uint64_t PixelsConverted() const { return FPixelsConverted; }
+
+ private:
+  std::vector<uint32_t> FPixels;
+  int FWidth = 0, FHeight = 0;
+  TOpaqueRuns FOpaque;
+  uint64_t FPixelsConverted = 0;
 };

@@ -1,5 +1,11 @@
 #include "app/gtk/GtkClock.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+#include <gdk/gdkx.h>
+
+#include <climits>
 #include <cstdio>
 #include <utility>
 
@@ -34,7 +40,8 @@ TGtkClock::TGtkClock(std::span<const uint8_t> formStream, TSettingsFile settings
       FSettings(std::move(settings)),
       FAutostart(std::move(autostart), std::move(programPath)),
       FDisplayScale(scale),
-      FController(FClock, FFrame, FMenuItems, *this, FSettings, FAutostart) {
+      FController(FClock, FFrame, FMenuItems, *this, FSettings, FAutostart),
+      FSessionWatch(gdk_display_get_default()) {
   const TFormObject form = ReadFormStream(formStream);
   FMenuItems.Read(form, [this](std::string_view name) { return FController.Method(name); });
   FTimer1 = FormTimer(form, "Timer1");
@@ -56,14 +63,14 @@ TGtkClock::TGtkClock(std::span<const uint8_t> formStream, TSettingsFile settings
   gtk_widget_set_app_paintable(FWindow, TRUE);
   GdkScreen* screen = gtk_widget_get_screen(FWindow);
   if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(FWindow, rgba);
-  gtk_widget_add_events(FWindow, GDK_BUTTON_PRESS_MASK);
+  gtk_widget_add_events(FWindow, GDK_BUTTON_PRESS_MASK | GDK_STRUCTURE_MASK);
   MoveTo(FormPlace(form));
 
   g_signal_connect(FWindow, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer self) -> gboolean {
                      auto clock = static_cast<TGtkClock*>(self);
-                     if (clock->FImage == nullptr) return TRUE;
+                     if (clock->FImageSurface == nullptr) return TRUE;
                      cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-                     cairo_set_source_surface(cr, clock->FImage, 0, 0);
+                     cairo_set_source_surface(cr, clock->FImageSurface, 0, 0);
                      cairo_paint(cr);
                      return TRUE;
                    }),
@@ -88,14 +95,45 @@ TGtkClock::TGtkClock(std::span<const uint8_t> formStream, TSettingsFile settings
                      return TRUE;
                    }),
                    this);
-  g_signal_connect(screen, "composited-changed",
-                   G_CALLBACK(+[](GdkScreen*, gpointer self) { static_cast<TGtkClock*>(self)->UpdateShape(); }), this);
+  g_signal_connect(
+      screen, "composited-changed",
+      G_CALLBACK(+[](GdkScreen*, gpointer self) { static_cast<TGtkClock*>(self)->UpdateShape(0, INT_MAX); }), this);
   // A monitor gone, or a lower resolution: a clock left on no monitor comes back within reach.
   g_signal_connect(screen, "monitors-changed", G_CALLBACK(+[](GdkScreen*, gpointer self) {
                      auto clock = static_cast<TGtkClock*>(self);
                      Guard([&] { clock->FController.DisplayChanged(); });
                    }),
                    this);
+  // Out of sight (minimised, or unmapped by the window manager's "show desktop") the clock draws
+  // nothing and no tick wakes it.
+  g_signal_connect(FWindow, "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+                     auto clock = static_cast<TGtkClock*>(self);
+                     clock->FUnmapped = false;
+                     clock->WindowSeen();
+                     return FALSE;
+                   }),
+                   this);
+  g_signal_connect(FWindow, "unmap-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+                     auto clock = static_cast<TGtkClock*>(self);
+                     clock->FUnmapped = true;
+                     clock->WindowSeen();
+                     return FALSE;
+                   }),
+                   this);
+  g_signal_connect(FWindow, "window-state-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* event, gpointer self) -> gboolean {
+                     auto clock = static_cast<TGtkClock*>(self);
+                     if (event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) {
+                       clock->FIconified = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+                       clock->WindowSeen();
+                     }
+                     return FALSE;
+                   }),
+                   this);
+  FSessionWatch.OnTimeChanged = [this] { Guard([this] { FController.TimeChanged(); }); };
+  FSessionWatch.OnConcealed = [this](TConcealment reason, bool on) {
+    Guard([&] { FController.SetConcealed(reason, on); });
+  };
   gtk_widget_realize(FWindow);
 
   FFrame.SetAlphaBlendValue(0);
@@ -109,8 +147,9 @@ TGtkClock::~TGtkClock() {
   if (FDragSource != 0) g_source_remove(FDragSource);
   g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(FWindow), this);
   if (FMenu) gtk_widget_destroy(FMenu);
+  if (FGc) XFreeGC(GDK_WINDOW_XDISPLAY(gtk_widget_get_window(FWindow)), static_cast<GC>(FGc));
   gtk_widget_destroy(FWindow);
-  if (FImage) cairo_surface_destroy(FImage);
+  if (FImageSurface) cairo_surface_destroy(FImageSurface);
 }
 
 void TGtkClock::ShowErrorBox(const std::string& message) {
@@ -132,7 +171,7 @@ void TGtkClock::Start() {
   Guard([this] { FController.FormCreate(); });
   Guard([this] { FController.FormShow(); });
   gtk_widget_show(FWindow);
-  UpdateShape();
+  UpdateShape(0, INT_MAX);
   if (FTimer1.Enabled) StartTimer(TClockTimer::Tick, FTimer1.Interval);
   if (FTimer2.Enabled) StartTimer(TClockTimer::Intro, FTimer2.Interval);
 }
@@ -223,29 +262,52 @@ void TGtkClock::ActivateFrame() {
 
 void TGtkClock::PushFrame() {
   TFrameTarget& dib = *FFrame.Dib();
-  const int width = dib.Width(), height = dib.Height();
-  if (FImage == nullptr || cairo_image_surface_get_width(FImage) != width ||
-      cairo_image_surface_get_height(FImage) != height) {
-    if (FImage) cairo_surface_destroy(FImage);
-    FImage = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    FOpaque.Reset(height);
-  }
   // The frame is premultiplied as the layered window takes it: a compositor's "over" adds the
   // colour of a pixel of alpha 0 to what lies beneath, as Windows does, and so the glass shows.
-  cairo_surface_flush(FImage);
-  unsigned char* const data = cairo_image_surface_get_data(FImage);
-  const size_t stride = size_t(cairo_image_surface_get_stride(FImage));
-  ScaleByWindowAlpha(dib.Bits(), width, {0, 0, width, height}, FFrame.AlphaBlendValue(), data, stride);
-  cairo_surface_mark_dirty(FImage);
-  if (FOpaque.Update(data, stride, width, 0, height)) UpdateShape();
-  gtk_widget_queue_draw(FWindow);
+  const TWindowImage::TUpdate update =
+      FImage.Take(dib.Bits(), dib.Width(), dib.Height(), FFrame.DirtyRect(), FFrame.AlphaBlendValue());
+  if (FImageSurface == nullptr || cairo_image_surface_get_width(FImageSurface) != FImage.Width() ||
+      cairo_image_surface_get_height(FImageSurface) != FImage.Height()) {
+    if (FImageSurface) cairo_surface_destroy(FImageSurface);
+    FImageSurface = cairo_image_surface_create_for_data(FImage.Bits(), CAIRO_FORMAT_ARGB32, FImage.Width(),
+                                                        FImage.Height(), int(FImage.Stride()));
+  }
+  cairo_surface_mark_dirty(FImageSurface);
+  if (update.ShapeChanged) UpdateShape(update.Area.Top, update.Area.Bottom);
+  SendArea(update.Area);
+}
+
+// Straight to the window, without a paint cycle of GTK's: the part is one PutImage request, and
+// nothing comes back to wake the program.
+void TGtkClock::SendArea(TRect area) {
+  GdkWindow* window = gtk_widget_get_window(FWindow);
+  if (area.Width() <= 0 || area.Height() <= 0 || window == nullptr || !gtk_widget_get_mapped(FWindow)) return;
+  Display* display = GDK_WINDOW_XDISPLAY(window);
+  const ::Window xid = GDK_WINDOW_XID(window);
+  GdkVisual* visual = gdk_window_get_visual(window);
+  if (FGc == nullptr) FGc = XCreateGC(display, xid, 0, nullptr);
+  XImage* image = XCreateImage(display, GDK_VISUAL_XVISUAL(visual), unsigned(gdk_visual_get_depth(visual)), ZPixmap, 0,
+                               reinterpret_cast<char*>(FImage.Bits()), unsigned(FImage.Width()),
+                               unsigned(FImage.Height()), 32, int(FImage.Stride()));
+  if (image == nullptr) return;
+  // The pixels are 32-bit numbers in this machine's order; Xlib converts them for the server.
+  const uint32_t probe = 1;
+  image->byte_order = *reinterpret_cast<const uint8_t*>(&probe) == 1 ? LSBFirst : MSBFirst;
+  XPutImage(display, xid, static_cast<GC>(FGc), image, area.Left, area.Top, area.Left, area.Top, unsigned(area.Width()),
+            unsigned(area.Height()));
+  image->data = nullptr;  // the pixels are FImage's
+  XDestroyImage(image);
+  XFlush(display);
 }
 
 // Input only where the frame is not transparent, as a layered window is hit-tested. Without a
 // compositing manager the window shows its pixels as they are, over black where they are
-// translucent: it is cut to the same shape, and that is said once.
-void TGtkClock::UpdateShape() {
-  if (FOpaque.Height() == 0) return;
+// translucent: it is cut to the same shape, and that is said once. The rows from top to bottom
+// (just outside) have changed: only their band of the shape is sent again, or the whole of it
+// when they are all of them.
+void TGtkClock::UpdateShape(int top, int bottom) {
+  GdkWindow* window = gtk_widget_get_window(FWindow);
+  if (FImage.Height() == 0 || window == nullptr) return;
   const bool composited = gdk_screen_is_composited(gtk_widget_get_screen(FWindow));
   static bool told = false;
   if (!composited && !told) {
@@ -254,12 +316,31 @@ void TGtkClock::UpdateShape() {
                  "as a solid shape\n");
     told = true;
   }
-  std::vector<cairo_rectangle_int_t> rects;
-  for (const TRect& r : FOpaque.Rectangles()) rects.push_back({r.Left, r.Top, r.Width(), r.Height()});
-  cairo_region_t* region = cairo_region_create_rectangles(rects.data(), int(rects.size()));
-  gtk_widget_input_shape_combine_region(FWindow, region);
-  gtk_widget_shape_combine_region(FWindow, composited ? nullptr : region);
-  cairo_region_destroy(region);
+  Display* display = GDK_WINDOW_XDISPLAY(window);
+  const ::Window xid = GDK_WINDOW_XID(window);
+  const bool whole = top <= 0 && bottom >= FImage.Height();
+  std::vector<XRectangle> rects;
+  for (int y = whole ? 0 : top; y < (whole ? FImage.Height() : bottom); ++y)
+    for (const TOpaqueRuns::TRun& run : FImage.Opaque().Row(y))
+      rects.push_back({short(run.Left), short(y), static_cast<unsigned short>(run.Right - run.Left), 1});
+  for (int kind : {ShapeInput, ShapeBounding}) {
+    if (kind == ShapeBounding && composited) {
+      XShapeCombineMask(display, xid, ShapeBounding, 0, 0, None, ShapeSet);
+      continue;
+    }
+    if (!whole) {
+      XRectangle band{0, short(top), static_cast<unsigned short>(FImage.Width()),
+                      static_cast<unsigned short>(bottom - top)};
+      XShapeCombineRectangles(display, xid, kind, 0, 0, &band, 1, ShapeSubtract, YXBanded);
+    }
+    XShapeCombineRectangles(display, xid, kind, 0, 0, rects.data(), int(rects.size()), whole ? ShapeSet : ShapeUnion,
+                            YXBanded);
+  }
+  XFlush(display);
+}
+
+void TGtkClock::WindowSeen() {
+  Guard([this] { FController.SetConcealed(TConcealment::Minimised, FUnmapped || FIconified); });
 }
 
 // --- Position and placement ---------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "app/ClockMenu.h"
 #include "app/DesktopScale.h"
 #include "app/OffscreenClock.h"
+#include "app/gtk/SessionWatch.h"
 #include "gfx/WindowPixels.h"
 #include "settings/AutostartFile.h"
 #include "settings/SettingsFile.h"
@@ -69,11 +70,15 @@ class TGtkClock : private TClockWindowPort {
   void StartTimer(TClockTimer timer, unsigned milliseconds) override;
   void StopTimer(TClockTimer timer) override;
 
-  // Takes the frame the composition has just made: scaled by the whole-window alpha into the
-  // window's image, the input region (and without a compositor the window's shape) where the
-  // image is not transparent, and the window drawn.
+  // Takes the frame the composition has just made where it changed: scaled by the whole-window
+  // alpha into the window's image and that part sent to the window; the input region (and without
+  // a compositor the window's shape) where the image is not transparent, when that has changed.
   void PushFrame();
-  void UpdateShape();
+  // Puts the part of the window's image on the window.
+  void SendArea(TRect area);
+  void UpdateShape(int top, int bottom);
+  // The window mapped or not, minimised or not.
+  void WindowSeen();
   void PopupMenu(GdkEventButton* event);
   GtkWidget* BuildMenu(const TMenuItem& parent);
   void WatchDrag();
@@ -95,8 +100,11 @@ class TGtkClock : private TClockWindowPort {
 
   GtkWidget* FWindow = nullptr;
   GtkWidget* FMenu = nullptr;
-  cairo_surface_t* FImage = nullptr;
-  TOpaqueRuns FOpaque;           // where the image is not transparent
+  TWindowImage FImage;
+  cairo_surface_t* FImageSurface = nullptr;  // FImage's pixels, for exposures
+  void* FGc = nullptr;                       // the X graphics context of the pushes
+  bool FUnmapped = false, FIconified = false;
+  TSessionWatch FSessionWatch;
   std::optional<TPoint> FPlace;  // the position asked for before the window is shown
 
   TMenuItem* FChosen = nullptr;  // the item chosen in the menu, until its Click runs

@@ -33,7 +33,18 @@ int main(int argc, char** argv) {
   gdk_set_allowed_backends("x11");
   g_set_prgname("lumidal");
   g_set_application_name(kProductTitle);
-  if (!gtk_init_check(&argc, &argv)) {
+  // The clock never draws with OpenGL: without it GTK does not map a GL driver (Mesa's software one
+  // with its LLVM is 50 MB) to choose visuals. The setting is read as GTK starts, and then put
+  // back as it was, so that a browser the clock opens inherits the user's own.
+  const char* userGl = g_getenv("GDK_GL");
+  const std::string savedGl = userGl ? userGl : "";
+  g_setenv("GDK_GL", "disable", TRUE);
+  const bool opened = gtk_init_check(&argc, &argv);
+  if (userGl)
+    g_setenv("GDK_GL", savedGl.c_str(), TRUE);
+  else
+    g_unsetenv("GDK_GL");
+  if (!opened) {
     std::fprintf(stderr, "lumidal: cannot open the X display (DISPLAY=%s)\n", g_getenv("DISPLAY") ?: "");
     return 1;
   }

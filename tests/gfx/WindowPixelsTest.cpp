@@ -12,8 +12,15 @@ namespace {
 
 TEST(WindowPixels, EachChannelIsScaledToTheNearestWholeNumber) {
   for (uint32_t k = 0; k <= 255; ++k)
-    for (uint32_t c = 0; c <= 255; ++c)
-      ASSERT_EQ(ScaleChannel(c, k), uint32_t(std::lround(c * k / 255.0))) << c << " at " << k;
+    for (uint32_t c = 0; c <= 255; ++c) {
+      const uint32_t expected = uint32_t(std::lround(c * k / 255.0));
+      ASSERT_EQ(ScaleChannel(c, k), expected) << c << " at " << k;
+      // Each channel of a pixel, beside others at their extremes.
+      ASSERT_EQ(ScalePixel(c << 24 | 0xFF00FF, k), expected << 24 | ScaleChannel(255, k) << 16 | ScaleChannel(255, k));
+      ASSERT_EQ(ScalePixel(0xFF00FF00 | c << 16 | c, k),
+                ScaleChannel(255, k) << 24 | expected << 16 | ScaleChannel(255, k) << 8 | expected);
+      ASSERT_EQ(ScalePixel(c << 8, k), expected << 8) << c << " at " << k;
+    }
   EXPECT_EQ(ScalePixel(0x80FF4001, 203), 0x66CB3301u);
 }
 
@@ -65,6 +72,52 @@ TEST(WindowPixels, OpaqueRunsFollowTheRowsAskedFor) {
   EXPECT_TRUE(runs.Update(bytes(), kStride, 6, 1, 3));
   EXPECT_EQ(runs.Row(1), (std::vector<TRun>{{0, 2}, {4, 6}}));
   EXPECT_EQ(runs.Row(2), (std::vector<TRun>{{0, 1}}));
+}
+
+// A frame that changed in a small part costs that part: only it is converted and sent, the image
+// stays the one a whole conversion gives, and the shape is sent again only when its runs change.
+TEST(WindowPixels, TheWindowImageTakesAFrameWhereItChanged) {
+  constexpr int kSide = 196;
+  std::vector<uint32_t> frame(kSide * kSide, 0x00000000);
+  for (int y = 40; y < 150; ++y)
+    for (int x = 40; x < 150; ++x) frame[size_t(y * kSide + x)] = 0xC0804020;
+  const auto wholeConversion = [&](uint32_t k) {
+    std::vector<uint32_t> image(frame.size());
+    for (size_t i = 0; i < frame.size(); ++i) image[i] = ScalePixel(frame[i], k);
+    return image;
+  };
+  const auto image = [](TWindowImage& w) {
+    auto bits = reinterpret_cast<const uint32_t*>(w.Bits());
+    return std::vector<uint32_t>(bits, bits + size_t(w.Width()) * size_t(w.Height()));
+  };
+  TWindowImage window;
+  auto update = window.Take(frame.data(), kSide, kSide, {10, 10, 20, 20}, 203);
+  EXPECT_EQ(update.Area, (TRect{0, 0, kSide, kSide})) << "the first frame goes whole";
+  EXPECT_TRUE(update.ShapeChanged);
+  EXPECT_EQ(window.PixelsConverted(), uint64_t(kSide * kSide));
+  EXPECT_EQ(image(window), wholeConversion(203));
+
+  // A hand's worth of pixels moves inside the opaque square: its runs stay.
+  for (int y = 60; y < 70; ++y)
+    for (int x = 90; x < 96; ++x) frame[size_t(y * kSide + x)] = 0xFF000000;
+  update = window.Take(frame.data(), kSide, kSide, {90, 60, 96, 70}, 203);
+  EXPECT_EQ(update.Area, (TRect{90, 60, 96, 70}));
+  EXPECT_FALSE(update.ShapeChanged);
+  EXPECT_EQ(window.PixelsConverted(), uint64_t(kSide * kSide + 60));
+  EXPECT_EQ(image(window), wholeConversion(203));
+
+  // A pixel drawn outside it, in the transparent corner: the shape grows.
+  frame[size_t(5 * kSide + 5)] = 0x10FFFFFF;
+  update = window.Take(frame.data(), kSide, kSide, {5, 5, 6, 6}, 203);
+  EXPECT_EQ(update.Area, (TRect{5, 5, 6, 6}));
+  EXPECT_TRUE(update.ShapeChanged);
+  EXPECT_EQ(window.Opaque().Row(5), (std::vector<TOpaqueRuns::TRun>{{5, 6}}));
+  EXPECT_EQ(image(window), wholeConversion(203));
+
+  EXPECT_EQ(window.Take(frame.data(), kSide, kSide, {}, 203).Area, (TRect{})) << "nothing changed, nothing sent";
+  std::vector<uint32_t> larger(300 * 300, 0xFF000000);
+  EXPECT_EQ(window.Take(larger.data(), 300, 300, {0, 0, 1, 1}, 255).Area, (TRect{0, 0, 300, 300}))
+      << "another size goes whole";
 }
 
 }  // namespace
