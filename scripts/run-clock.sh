@@ -4,9 +4,11 @@
 # to the next and the user's own stay untouched.
 #
 # On a display (DISPLAY set) the clock runs until you choose "Close" from its menu or press
-# Ctrl+C. Without one, it runs on a virtual display with a window manager (openbox) and a
-# compositing manager (xcompmgr) for LUMIDAL_RUN_SECONDS seconds (default 60; 0 runs until
+# Ctrl+C. Without one, it runs on a virtual display (scripts/virtual-display.sh) with a window
+# manager and a compositing manager for LUMIDAL_RUN_SECONDS seconds (default 60; 0 runs until
 # interrupted) and saves a screenshot of the display every few seconds into build/screenshots/.
+# LUMIDAL_RUN_WM picks the window manager: openbox (the default, with xcompmgr) or xfwm4 (which
+# composites itself).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 program="$here/build/native/app/lumidal"
@@ -21,32 +23,26 @@ fi
 shots="$here/build/screenshots"
 mkdir -p "$shots"
 seconds="${LUMIDAL_RUN_SECONDS:-60}"
-pids=()
+# shellcheck source=virtual-display.sh
+source "$here/scripts/virtual-display.sh"
+clock=""
 cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+  if [ -n "$clock" ]; then kill "$clock" 2>/dev/null || true; wait "$clock" 2>/dev/null || true; fi
+  stopVirtualDisplay
 }
 trap cleanup EXIT
 
-# A virtual display of our own: Xvfb picks a free display number and writes it to the file.
-rm -f "$shots/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$shots/display" >/dev/null 2>&1 &
-pids=($!)
-for _ in $(seq 100); do [ -s "$shots/display" ] && break; sleep 0.1; done
-[ -s "$shots/display" ] || { echo "run-clock: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$shots/display")"
+# The desktop's grey is the one a compositing manager paints without a root image.
+case "${LUMIDAL_RUN_WM:-openbox}" in
+  openbox) desktop=(--wm openbox --compositor xcompmgr) ;;
+  xfwm4) desktop=(--wm xfwm4) ;;
+  *) echo "run-clock: LUMIDAL_RUN_WM is openbox or xfwm4" >&2; exit 2 ;;
+esac
+startVirtualDisplay --desktop 808080 "${desktop[@]}" || exit 1
 export DBUS_SESSION_BUS_ADDRESS=disabled: NO_AT_BRIDGE=1
-xsetroot -solid '#808080'
-openbox --sm-disable >/dev/null 2>&1 &
-pids=($! "${pids[@]}")
-sleep 1
-xcompmgr >/dev/null 2>&1 &
-pids=($! "${pids[@]}")
-sleep 1
 
 "$program" &
 clock=$!
-pids=("$clock" "${pids[@]}")
 echo "The clock runs on the virtual display $DISPLAY; screenshots go to $shots"
 n=0 start=$SECONDS
 while kill -0 "$clock" 2>/dev/null; do

@@ -6,8 +6,9 @@
 #   scripts/with-wine.sh [--fresh-prefix] [--prefix DIR] [--desktop RRGGBB] command args...
 #
 # The prefix defaults to build/wine/prefix. --fresh-prefix deletes it first. --desktop gives a
-# virtual display a desktop of that colour and a compositing manager, so that Wine shows layered
-# windows with their translucency (without one it shows their alpha only as a shape).
+# virtual display (scripts/virtual-display.sh) a desktop window of that colour and a compositing
+# manager, so that Wine shows layered windows with their translucency (without one it shows their
+# alpha only as a shape); a display of your own is used as it is.
 #
 # 32-bit programs run through build/win32/wine32-loader, which the win32 build makes (it runs the 32-bit
 # Wine loader under qemu-i386; cmake/Wine32Loader.cmake). When that folder is there, the prefix is
@@ -27,7 +28,7 @@ while [ $# -gt 0 ]; do
     *) break ;;
   esac
 done
-[ $# -gt 0 ] || { echo "usage: $0 [--fresh-prefix] [--prefix DIR] command args..." >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: $0 [--fresh-prefix] [--prefix DIR] [--desktop RRGGBB] command args..." >&2; exit 2; }
 
 export WINEPREFIX="$prefix"
 export WINEDEBUG="${WINEDEBUG:--all}"
@@ -37,36 +38,20 @@ wine_dir=/usr/lib/wine
 wine64="$wine_dir/wine64"
 [ -x "$here/build/win32/wine32-loader/lib/wine/wine64" ] && wine64="$here/build/win32/wine32-loader/lib/wine/wine64"
 
-xvfb_pid=""
-desktop_pids=()
+# shellcheck source=virtual-display.sh
+source "$here/scripts/virtual-display.sh"
 cleanup() {
   "$wine_dir/wineserver" -k >/dev/null 2>&1 || true
-  for pid in "${desktop_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  stopVirtualDisplay
 }
 trap cleanup EXIT
 
 if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-    if kill -0 "$xvfb_pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then export DISPLAY=":$n"; break; fi
-    xvfb_pid=""
-  done
-  [ -n "${DISPLAY:-}" ] || { echo "with-wine: could not start Xvfb" >&2; exit 1; }
-  if [ -n "$desktop" ]; then
-    # The desktop: a window of the screen's size and colour at the bottom; then the compositor.
-    backdrop="$(dirname "$WINEPREFIX")/desktop-$desktop.png"
-    mkdir -p "$(dirname "$backdrop")"
-    convert -size 1280x1024 "xc:#$desktop" "$backdrop"
-    display -borderwidth 0 -geometry +0+0 "$backdrop" >/dev/null 2>&1 &
-    desktop_pids+=($!)
-    for _ in $(seq 50); do xwininfo -root -children 2>/dev/null | grep -q "desktop-$desktop" && break; sleep 0.1; done
-    xcompmgr -n >/dev/null 2>&1 &
-    desktop_pids+=($!)
-  fi
+  display=()
+  # The desktop: a window of the screen's size and colour at the bottom, which the compositing
+  # manager shows (it paints the root window grey).
+  [ -z "$desktop" ] || display=(--desktop-window "$desktop" --compositor xcompmgr)
+  startVirtualDisplay "${display[@]}" || { echo "with-wine: no virtual display" >&2; exit 1; }
 fi
 
 if [ "$fresh" = 1 ]; then rm -rf "$WINEPREFIX"; fi

@@ -1,33 +1,84 @@
-# What the end-to-end scripts share (sourced by run-e2e.sh and run-gtk-e2e.sh): reporting, a
-# virtual display of the test's own, screenshots compared with the artwork (clock-pixels.awk), the
-# mouse and the menu, the wait for stored settings.
+# What the end-to-end scripts share (sourced by run-e2e.sh and run-gtk-e2e.sh, and by the
+# installer's test): reporting, named scenarios run one after the other, a virtual display of the
+# test's own (scripts/virtual-display.sh), screenshots compared with the artwork
+# (clock-pixels.awk), the mouse and the menu, the wait for stored settings, and the steps that
+# both programs take: the first start, the drag, the menu's options, Close and the restart, the
+# second start, a wrong-typed value, a place on no monitor.
 #
-# The script that sources it sets: work (its work folder, with shots/ made), here (this folder),
-# assets, desktopColour and desktop (the desktop's colour as "#RRGGBB" and as "R G B"), clockSize,
-# clockPid, started (its start, in $SECONDS), over (1 when a compositing manager lays the clock
-# over the desktop; see clock-pixels.awk), and defines settingsAre NAME=VALUE... (true when the
-# stored settings are as given; the first mismatch goes into `mismatch`).
+# The script that sources it sets: work (its work folder, with shots/ made), assets,
+# desktopColour and desktop (the desktop's colour as "#RRGGBB" and as "R G B"), clockSize,
+# started (its start, in $SECONDS), over (1 when a compositing manager lays the clock over the
+# desktop; see clock-pixels.awk), frameWait (the seconds a menu command may take to show), and
+# wrongGlass (a stored Glass value of the wrong type, as settingsAre and storeSettings write it).
+# It defines startClock (starts the program as clockPid), settingsAre NAME=VALUE... (true when the
+# stored settings are as given; the first mismatch goes into `mismatch`), storeSettings
+# [NAME=VALUE...] (the stored settings become exactly these), handGrey GREY ALPHA (the grey that
+# full-coverage pixels of hands of that grey show at the whole-window alpha), dismissErrorBox (the
+# error box of a wrong-typed value found and closed), its scenarios as functions scenario_NAME (a
+# NAME's "-" as "_"), and the table `scenarios`, one "NAME  what it shows" a line, in the order of
+# a whole run.
+e2eDir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../../scripts/virtual-display.sh
+source "$e2eDir/../../scripts/virtual-display.sh"
 
 # ---------------------------------------------------------------------------------------------
 # Reporting
 
+scenario=""  # the scenario that runs
 step() { printf '[%3ds] %s\n' $((SECONDS - started)) "$*"; }
 
 shotCount=0
 lastShot=""
-# shoot NAME: a screenshot of the whole display into WORK_DIR/shots.
+# shoot NAME: a screenshot of the whole display into WORK_DIR/shots, named after the scenario too.
 shoot() {
   shotCount=$((shotCount + 1))
-  lastShot=$(printf '%s/shots/%02d-%s.png' "$work" "$shotCount" "$1")
+  lastShot=$(printf '%s/shots/%02d-%s%s.png' "$work" "$shotCount" "${scenario:+$scenario-}" "$1")
   import -window root "$lastShot"
 }
 
 fail() {
-  echo "FAIL: $*" >&2
+  echo "FAIL${scenario:+ in $scenario}: $*" >&2
   echo "Screenshots of this run (the last one is the screen at the failure):" >&2
   ls -1 "$work"/shots/*.png 2>/dev/null | sed 's/^/  /' >&2 || true
   echo "The program's output: $work/clock.log" >&2
   exit 1
+}
+
+# ---------------------------------------------------------------------------------------------
+# Scenarios
+
+# listScenarios: the table of scenarios, for --list.
+listScenarios() { printf '%s\n' "${scenarios[@]}"; }
+
+# scenarioNames: every scenario's name, in order.
+scenarioNames() { local line; for line in "${scenarios[@]}"; do echo "${line%% *}"; done; }
+
+# checkScenarios NAME...: exits with status 2 on a name that is no scenario.
+checkScenarios() {
+  local name
+  for name in "$@"; do
+    scenarioNames | grep -qxF -- "$name" ||
+      { echo "e2e: no scenario '$name'; there are: $(scenarioNames | tr '\n' ' ')" >&2; exit 2; }
+  done
+}
+
+# runScenarios [NAME...]: runs the named scenarios, or all in order when none is named. Each starts
+# on a bare desktop and ends its own clock; the program's output (clock.log) is that scenario's.
+runScenarios() {
+  local name began names=("$@")
+  [ $# -gt 0 ] || mapfile -t names < <(scenarioNames)
+  for name in "${names[@]}"; do
+    scenario=""
+    step "Scenario $name"
+    began=$SECONDS
+    : >"$work/clock.log"
+    expectBareDesktop
+    scenario=$name
+    "scenario_${name//-/_}"
+    [ -z "$clockPid" ] || fail "the scenario left its clock running"
+    scenario=""
+    step "  $name: passed in $((SECONDS - began)) s"
+  done
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -52,35 +103,18 @@ waitClockEnd() {
   [ $code -eq 0 ] || fail "the program ended with exit code $code"
 }
 
-# expectOneClock X Y: starts the program again while the clock at (X, Y) runs; the new start ends
-# at once with status 0 and leaves the running clock, the only one, ticking. startClock is the
-# script's own.
-expectOneClock() {
-  local firstPid=$clockPid clocks
-  startClock
-  waitClockEnd 10 "a second start"
-  clockPid=$firstPid
-  clockRunning || fail "the running clock ended on a second start"
-  clocks=$(xdotool search --onlyvisible --name '^Lumidal$' 2>/dev/null | wc -l)
-  [ "$clocks" -eq 1 ] || { shoot two-clocks; fail "$clocks clock windows after a second start"; }
-  waitTick "$1" "$2" "after a second start"
-  step "  the second start ended at once with status 0; one clock, still ticking"
-}
-
 # ---------------------------------------------------------------------------------------------
 # The display
 
-# A display of our own, so that no other test's window is in the screenshots. Xvfb picks a free
-# display number itself and writes it to the file. Without -noreset the server would reset, and
-# forget the desktop colour, whenever its last client leaves.
+# startDisplay [OPTION...]: a display of the test's own (startVirtualDisplay with the desktop
+# colour and the options given, its output in WORK_DIR), so that no other test's window is in the
+# screenshots; its size into screenWidth and screenHeight, and the scenarios' places: (x0, y0),
+# the top right corner, where a first start puts the clock, and (x1, y1), where the drag takes it.
 startDisplay() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  xvfbPid=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || fail "Xvfb did not start (see $work/xvfb.log)"
-  export DISPLAY=":$(cat "$work/display")"
+  startVirtualDisplay --logs "$work" --desktop "${desktopColour#\#}" "$@" || fail "the virtual display did not start"
   read -r screenWidth screenHeight < <(xdotool getdisplaygeometry)
-  xsetroot -solid "$desktopColour"
+  x0=$((screenWidth - clockSize)) y0=0
+  x1=$((x0 - 300)) y1=200
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -108,7 +142,7 @@ makeReference() {
 # them in lastCounts.
 measure() {
   convert "$1" -crop "${clockSize}x${clockSize}+$2+$3" +repage -depth 8 txt:- >"$work/window.txt"
-  lastCounts=$(awk -v k="$4" -v hand="$5" -v desktop="$desktop" -v over="${over:-0}" -f "$here/clock-pixels.awk" \
+  lastCounts=$(awk -v k="$4" -v hand="$5" -v desktop="$desktop" -v over="${over:-0}" -f "$e2eDir/clock-pixels.awk" \
                    "$work/reference.txt" "$work/window.txt")
   IFS=' =/' read -r _ ring ringTotal _ corners cornersTotal _ glass glassTotal _ hand _ light _ seenAlpha <<<"$lastCounts"
 }
@@ -165,11 +199,6 @@ waitTick() {
   done
 }
 
-# Full-coverage pixels of white hands show white times the whole-window alpha (the frame hands
-# the hands' colour over as it is, their alpha only decides where they show); black hands show
-# black at any level.
-whiteHandLevel() { echo $(((255 * $1 + 127) / 255)); }
-
 # expectSettings NAME=VALUE...: as settingsAre, within 5 s: a menu command writes its setting
 # after its menu has closed.
 expectSettings() {
@@ -199,8 +228,13 @@ visibleClockWindow() {
 # waitWindows -ge|-le COUNT SECONDS: true once at least (-ge) or at most (-le) COUNT windows are
 # visible.
 waitWindows() {
-  local deadline=$((SECONDS + $3))
-  until [ "$(visibleWindows)" "$1" "$2" ]; do
+  local deadline=$((SECONDS + $3)) count
+  while :; do
+    count=$(visibleWindows)
+    case "$1" in
+      -ge) [ "$count" -lt "$2" ] || return 0 ;;
+      -le) [ "$count" -gt "$2" ] || return 0 ;;
+    esac
     [ $SECONDS -lt $deadline ] || return 1
     sleep 0.05
   done
@@ -249,4 +283,191 @@ choose() {
   xdotool key Return
   waitWindows -le "$base" 5 || { shoot menu-open; fail "the menu did not close after choosing $path"; }
   step "  chose \"$path\""
+}
+
+# chooseOn X Y "Submenu/Item" | "Item": choose on the clock whose window is at (X, Y), through a
+# point on its bezel's right side.
+chooseOn() { choose $(($1 + 181)) $(($2 + 98)) "$3"; }
+
+# ---------------------------------------------------------------------------------------------
+# What both programs do, step by step
+
+# Whole-window alpha by stored transparency code ("0 %", "20 %", "40 %", "60 %", "80%").
+alphaOfTransparency=(255 203 153 102 51)
+
+# look TRANSPARENCY HANDGREY: what the screen should show of the clock from now on: `alpha`, the
+# whole-window alpha of the transparency code, `hands`, the hands' grey (0 for black, 255 for
+# white), and `level`, the grey their full-coverage pixels show.
+look() {
+  alpha=${alphaOfTransparency[$1]}
+  hands=$2
+  level=$(handGrey "$hands" "$alpha")
+}
+
+# The options changed from the defaults (no glass, StayOnTop, white hands, "60 %"), as the
+# scenarios that start with them store them, and as look 3 255 shows them.
+changedOptions=(Glass=0 StayOnTop=1 OnDesktop=0 HandColor=2 Transparency=3)
+
+# startAt X Y [CONDITION...]: stores the place (X, Y) alone, starts the clock and waits until it
+# shows there with the defaults (and the conditions hold).
+startAt() {
+  local x=$1 y=$2
+  shift 2
+  storeSettings PosLeft="$x" PosTop="$y"
+  look 1 0
+  startClock
+  waitScreen started 20 "$x" "$y" "$alpha" "$level" clockShown "$@"
+}
+
+# closeClock X Y: "Close" from the menu of the clock at (X, Y); the program ends with status 0.
+closeClock() {
+  chooseOn "$1" "$2" Close
+  waitClockEnd 10
+}
+
+# expectFirstStart SECONDS: the clock started with nothing stored shows within the time at the top
+# right corner at "20 %", with the glass and black hands, goes on ticking, and stores its defaults.
+expectFirstStart() {
+  look 1 0
+  waitScreen first-start "$1" "$x0" "$y0" "$alpha" "$level" clockShown glassShown handsShown
+  step "  clock at ($x0, $y0), the top right corner, alpha $alpha, glass, black hands: $lastCounts"
+  waitTick "$x0" "$y0" "after the start"
+  expectSettings HandColor=0 Transparency=1 StayOnTop=0 OnDesktop=1 Glass=absent PosLeft=absent PosTop=absent
+}
+
+# expectDrag X Y DX DY: the clock at (X, Y), dragged with the left button by (DX, DY), shows at its
+# new place (dragX, dragY), no longer at the old one, and has stored the new one when the drag
+# ends.
+expectDrag() {
+  local x=$1 y=$2 dx=$3 dy=$4
+  drag $((x + 181)) $((y + 98)) "$dx" "$dy"
+  dragX=$((x + dx)) dragY=$((y + dy))
+  waitScreen dragged 5 "$dragX" "$dragY" "$alpha" "$level" clockShown
+  measure "$lastShot" "$x" "$y" "$alpha" "$level"
+  clockGone || fail "the clock still shows at its old place ($x, $y): $lastCounts"
+  step "  moved by ($dx, $dy) to ($dragX, $dragY); seen at $(seenPosition "$lastShot")"
+  expectSettings PosLeft="$dragX" PosTop="$dragY"
+}
+
+# expectGlassOff X Y: "Glass Effect" on the clock at (X, Y), which shows the glass, stores Glass=0;
+# the clock ticks on, and the minute marks under the glass show their own colours.
+expectGlassOff() {
+  chooseOn "$1" "$2" "Options/Glass Effect"
+  expectSettings Glass=0
+  waitTick "$1" "$2" "after \"Glass Effect\""
+  waitScreen glass-off "$frameWait" "$1" "$2" "$alpha" "$level" clockShown glassGone
+  step "  the minute marks under the glass show their own colours: $lastCounts"
+}
+
+# expectTransparency60 X Y: "60 %" stores Transparency=3; the clock shows at alpha 102 at once and
+# ticks on.
+expectTransparency60() {
+  chooseOn "$1" "$2" "Transparency/60 %"
+  expectSettings Transparency=3
+  look 3 "$hands"
+  waitScreen transparency-60 "$frameWait" "$1" "$2" "$alpha" "$level" clockShown handsShown
+  step "  the clock shows at alpha $alpha: $lastCounts"
+  waitTick "$1" "$2" "after \"60 %\""
+}
+
+# expectWhiteHands X Y: "White" stores HandColor=2, and the hands show white.
+expectWhiteHands() {
+  chooseOn "$1" "$2" "HandColor/White"
+  expectSettings HandColor=2
+  hands=255
+  level=$(handGrey "$hands" "$alpha")
+  waitScreen white-hands "$frameWait" "$1" "$2" "$alpha" "$level" clockShown handsShown
+  step "  $hand hand pixels of grey $level: $lastCounts"
+}
+
+# expectStayOnTop X Y: "StayOnTop" stores StayOnTop=1 and OnDesktop=0 (they exclude each other);
+# the clock stays where it is, as it was, and ticks on.
+expectStayOnTop() {
+  chooseOn "$1" "$2" "Options/StayOnTop"
+  expectSettings StayOnTop=1 OnDesktop=0
+  waitTick "$1" "$2" "after \"StayOnTop\""
+  waitScreen stay-on-top "$frameWait" "$1" "$2" "$alpha" "$level" clockShown handsShown glassGone
+  step "  the clock stays where it is"
+}
+
+# expectClose X Y: "Close" ends the program with status 0; it has stored the position (X, Y), and
+# the clock is gone from the screen.
+expectClose() {
+  closeClock "$1" "$2"
+  expectSettings PosLeft="$1" PosTop="$2"
+  shoot closed
+  measure "$lastShot" "$1" "$2" "$alpha" 0
+  clockGone || fail "the clock still shows after \"Close\": $lastCounts"
+  step "  the program ended and the clock is gone"
+}
+
+# expectRestart: with a place (x1, y1) and changed options stored, the clock starts there with
+# them, "Close" ends it, and the next start brings back the place and the options, on the screen
+# and in the store. The clock runs at the end.
+expectRestart() {
+  storeSettings PosLeft="$x1" PosTop="$y1" "${changedOptions[@]}"
+  look 3 255
+  startClock
+  waitScreen restored 20 "$x1" "$y1" "$alpha" "$level" clockShown handsShown glassGone
+  step "  clock at ($x1, $y1) as stored: alpha $alpha, white hands, no glass: $lastCounts"
+  expectClose "$x1" "$y1"
+  step "  started again: the position and the options come back"
+  startClock
+  waitScreen second-start 20 "$x1" "$y1" "$alpha" "$level" clockShown handsShown glassGone
+  step "  clock at ($x1, $y1), alpha $alpha, white hands, no glass: $lastCounts"
+  expectSettings PosLeft="$x1" PosTop="$y1" "${changedOptions[@]}"
+}
+
+# expectOneClock X Y: starts the program again while the clock at (X, Y) runs; the new start ends
+# at once with status 0 and leaves the running clock, the only one, ticking.
+expectOneClock() {
+  local firstPid=$clockPid clocks
+  startClock
+  waitClockEnd 10 "a second start"
+  clockPid=$firstPid
+  clockRunning || fail "the running clock ended on a second start"
+  clocks=$(xdotool search --onlyvisible --name '^Lumidal$' 2>/dev/null | wc -l)
+  [ "$clocks" -eq 1 ] || { shoot two-clocks; fail "$clocks clock windows after a second start"; }
+  waitTick "$1" "$2" "after a second start"
+  step "  the second start ended at once with status 0; one clock, still ticking"
+}
+
+# expectWrongType X Y: with Glass stored as a value of the wrong type (and a place and changed
+# options), the start reports it in an error box (dismissErrorBox) and the clock still starts; its
+# menu works, and "Glass Effect" stores the value afresh, of the right type.
+expectWrongType() {
+  storeSettings PosLeft="$1" PosTop="$2" "Glass=$wrongGlass" StayOnTop=1 OnDesktop=0 HandColor=2 Transparency=3
+  expectSettings "Glass=$wrongGlass"
+  startClock
+  dismissErrorBox
+  # The rest of the start-up after the failed read is skipped: the stored position was applied
+  # before it, the options after it keep their design-time state (glass off, black hands, "20 %"
+  # checked), and the fade-in ends at the checked level, so that the clock and its menu can be
+  # reached.
+  look 1 0
+  waitScreen after-error 20 "$1" "$2" "$alpha" "$level" clockShown glassGone handsShown
+  step "  the clock still starts: at ($1, $2), alpha $alpha, black hands, no glass: $lastCounts"
+  expectSettings "Glass=$wrongGlass" StayOnTop=0 OnDesktop=1 HandColor=2 Transparency=3
+  chooseOn "$1" "$2" "Options/Glass Effect"
+  expectSettings Glass=1
+  waitScreen glass-on "$frameWait" "$1" "$2" "$alpha" "$level" clockShown glassShown
+  step "  \"Glass Effect\" turns the glass on and stores Glass=1: $lastCounts"
+  closeClock "$1" "$2"
+  expectSettings PosLeft="$1" PosTop="$2" Glass=1
+}
+
+# startOffScreen NAME: with a position on no monitor stored (and "60 %"), the clock starts at the
+# top right corner instead; NAME names the screenshots.
+startOffScreen() {
+  storeSettings PosLeft=5000 PosTop=3000 Transparency=3
+  look 3 0
+  startClock
+  waitScreen "$1" 20 "$x0" "$y0" "$alpha" "$level" clockShown
+  step "  the clock shows at the top right corner ($x0, $y0) instead: $lastCounts"
+}
+
+# expectOffScreen: startOffScreen; "Close" stores the place where the clock is.
+expectOffScreen() {
+  startOffScreen off-display
+  expectClose "$x0" "$y0"
 }

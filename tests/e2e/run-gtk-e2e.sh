@@ -4,10 +4,13 @@
 # (xcompmgr), driven with the mouse and the keyboard through xdotool, watched through screenshots
 # and xprop, and checked against its settings file.
 #
-#   tests/e2e/run-gtk-e2e.sh LUMIDAL WORK_DIR
+#   tests/e2e/run-gtk-e2e.sh LUMIDAL WORK_DIR [SCENARIO...]
+#   tests/e2e/run-gtk-e2e.sh --list
 #
-# WORK_DIR receives the clock's configuration folder (XDG_CONFIG_HOME), the program's output and
-# the screenshots; they stay after the run, and their paths are printed when a check fails.
+# It runs the named scenarios (--list lists them), or all of them in order, as CTest does; each
+# sets up what it needs (the settings file, the clock, the desktop's scale and compositing manager)
+# itself. WORK_DIR receives the clock's configuration folder (XDG_CONFIG_HOME), the program's output
+# and the screenshots; they stay after the run, and their paths are printed when a check fails.
 #
 # The compositing manager lays each premultiplied pixel of the clock over the desktop, as Windows
 # does: pixels of alpha 0 add their colour (so the glass shows), translucent ones let the desktop
@@ -16,19 +19,43 @@
 # without it.
 set -euo pipefail
 
-[ $# -eq 2 ] || { echo "usage: $0 LUMIDAL WORK_DIR" >&2; exit 2; }
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=e2e-lib.sh
+source "$here/e2e-lib.sh"
+
+scenarios=(
+  "first-start      nothing stored: fades in at the top right, glass, black hands, below and sticky, unfocused"
+  "click-through    a right click on a transparent corner goes to the desktop"
+  "drag             a drag with the left button moves the clock and stores its place"
+  "menu-options     Glass Effect (brighter with it), 60 %, White, StayOnTop and OnDesktop: shown and stored"
+  "autostart        Autostart writes the XDG autostart entry that starts this program, and removes it"
+  "web-page         the default browser gets https://www.quorvane.com"
+  "restart          stored place and options shown; Close ends the clock, the next start brings them back"
+  "one-clock        a second start while the clock runs ends at once and leaves one clock"
+  "session-end      a move by the window manager is stored at SIGTERM, not before"
+  "wrong-type       Glass stored as a text: the message in a box; the clock starts; Glass Effect stores it"
+  "off-screen       a stored place on no monitor: the clock starts at the top right corner"
+  "no-compositor    no compositing manager: the clock as a shape, said once; SIGINT stores its place"
+  "scale-xft-dpi    at the display's Xft.dpi 192 the window is 392 pixels a side"
+  "scale-xsettings  XSETTINGS at 200 %, then 150 % and 100 % while it runs: 392, 294, 196 pixels, in place"
+)
+
+usage() { echo "usage: $0 LUMIDAL WORK_DIR [SCENARIO...] | --list" >&2; exit 2; }
+[ "${1:-}" != --list ] || { listScenarios; exit 0; }
+[ $# -ge 2 ] || usage
 program=$(realpath "$1")
 work=$(realpath -m "$2")
-here=$(cd "$(dirname "$0")" && pwd)
+shift 2
+checkScenarios "$@"
 assets="$here/../../assets"
 desktopColour='#808080'
 desktop='128 128 128'
 over=1
 clockSize=196
-# Whole-window alpha by stored transparency code ("0 %", "20 %", "40 %", "60 %", "80%").
-alphaOfTransparency=(255 203 153 102 51)
+frameWait=6
+wrongGlass=yes
 
-for tool in Xvfb xsetroot xrdb xdotool xprop import convert awk openbox xcompmgr xsettingsd; do
+for tool in Xvfb xsetroot xrdb xdotool xprop xwininfo import convert awk openbox xcompmgr xsettingsd; do
   command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
 [ -x "$program" ] || { echo "e2e: $program is missing" >&2; exit 1; }
@@ -44,8 +71,6 @@ settingsFile="$XDG_CONFIG_HOME/lumidal/settings.ini"
 autostartFile="$XDG_CONFIG_HOME/autostart/lumidal.desktop"
 started=$SECONDS
 clockPid=""
-# shellcheck source=e2e-lib.sh
-source "$here/e2e-lib.sh"
 
 # The user's default browser for https addresses: a script that notes what it was given.
 cat >"$work/browser.sh" <<EOF
@@ -62,36 +87,12 @@ MimeType=x-scheme-handler/https;
 EOF
 printf '[Default Applications]\nx-scheme-handler/https=e2e-browser.desktop\n' >"$XDG_CONFIG_HOME/mimeapps.list"
 
-# ---------------------------------------------------------------------------------------------
-# The display and its managers, and what is stopped at the end
-
-xvfbPid="" openboxPid="" compositorPid="" xsettingsdPid=""
+# What is stopped at the end: the clock, then the display with its managers.
 cleanup() {
-  local pid
-  for pid in "$clockPid" "$xsettingsdPid" "$compositorPid" "$openboxPid" "$xvfbPid"; do
-    if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
-  done
+  if [ -n "$clockPid" ]; then kill "$clockPid" 2>/dev/null || true; wait "$clockPid" 2>/dev/null || true; fi
+  stopVirtualDisplay
 }
 trap cleanup EXIT
-
-startManagers() {
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  openboxPid=$!
-  local deadline=$((SECONDS + 10))
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    [ $SECONDS -lt $deadline ] || fail "openbox did not start (see $work/openbox.log)"
-    sleep 0.1
-  done
-  startCompositor
-}
-
-# xcompmgr owns the display's compositing selection once it runs; clients see it by that.
-startCompositor() {
-  xcompmgr >"$work/xcompmgr.log" 2>&1 &
-  compositorPid=$!
-  sleep 1
-  kill -0 "$compositorPid" 2>/dev/null || fail "xcompmgr did not start (see $work/xcompmgr.log)"
-}
 
 # ---------------------------------------------------------------------------------------------
 # The program
@@ -149,6 +150,26 @@ waitClockSide() {
   step "  $2 the clock's window (x y width height) is $geometry"
 }
 
+# dismissErrorBox: the message box of the start comes, captioned with the application's title, and
+# says what the registry says of a value of the wrong type; Return closes it.
+dismissErrorBox() {
+  local box="" deadline=$((SECONDS + 20))
+  until box=$(xdotool search --onlyvisible --name '^Quorvane Desktop Clock$' 2>/dev/null | head -n 1) && [ -n "$box" ]; do
+    [ $SECONDS -lt $deadline ] || { shoot no-error-box; fail "no message box captioned \"Quorvane Desktop Clock\""; }
+    sleep 0.2
+  done
+  shoot error-box
+  grep -qx "lumidal: Ungültiger Datentyp für 'Glass'" "$work/clock.log" ||
+    fail "the message is not the registry's: $(cat "$work/clock.log")"
+  step "  message box \"Quorvane Desktop Clock\": $(tail -n 1 "$work/clock.log")"
+  xdotool windowactivate --sync "$box" key Return
+  deadline=$((SECONDS + 5))
+  while windowVisible "$box"; do
+    [ $SECONDS -lt $deadline ] || { shoot error-box-open; fail "Return did not close the message box"; }
+    sleep 0.1
+  done
+}
+
 # ---------------------------------------------------------------------------------------------
 # The settings file
 
@@ -166,11 +187,20 @@ settingsAre() {
   done
 }
 
-# handLevel GREY ALPHA: the grey that full-coverage pixels of hands of that grey show at the
+# storeSettings [NAME=VALUE...]: the settings file holds exactly these values in [Settings]; no
+# file when none is given.
+storeSettings() {
+  rm -f "$settingsFile"
+  [ $# -gt 0 ] || return 0
+  mkdir -p "$(dirname "$settingsFile")"
+  { echo '[Settings]'; printf '%s\n' "$@"; } >"$settingsFile"
+}
+
+# handGrey GREY ALPHA: the grey that full-coverage pixels of hands of that grey show at the
 # whole-window alpha: the frame holds the hand's colour as it is with an alpha of 175 (on a dial of
 # alpha 0), both scaled by the whole-window alpha, and the compositing manager lays that over the
 # grey desktop.
-handLevel() {
+handGrey() {
   local a=$(((175 * $2 + 127) / 255))
   echo $((($1 * $2 + 127) / 255 + (128 * (255 - a) + 127) / 255))
 }
@@ -181,6 +211,7 @@ handLevel() {
 # and measured afterwards up to the first capture near ALPHA.
 waitFadeIn() {
   local x=$1 y=$2 alpha=$3 deadline=$((SECONDS + 20)) n=0 shown=0 crop seen=()
+  rm -f "$work"/shots/fade-*.png
   while [ $shown -lt 30 ]; do
     n=$((n + 1))
     crop=$(printf '%s/shots/fade-%03d.png' "$work" "$n")
@@ -202,205 +233,185 @@ waitFadeIn() {
 }
 
 # ---------------------------------------------------------------------------------------------
+# The scenarios
+
+scenario_first_start() {
+  local active
+  storeSettings
+  startClock
+  look 1 0
+  waitFadeIn "$x0" "$y0" "$alpha"
+  expectFirstStart 5
+  # OnDesktop is on unless stored otherwise: below the windows and on every workspace.
+  expectState SKIP_TASKBAR SKIP_PAGER BELOW STICKY -- ABOVE
+  active=$(xprop -root _NET_ACTIVE_WINDOW)
+  [[ ${active,,} != *"$(printf '0x%x' "$(clockWindow)")"* ]] || fail "the clock took the focus: $active"
+  ! grep -q 'compositing' "$work/clock.log" || fail "the clock says there is no compositing manager: $(cat "$work/clock.log")"
+  closeClock "$x0" "$y0"
+}
+
+scenario_click_through() {
+  local clockWindows before
+  storeSettings
+  look 1 0
+  startClock
+  waitScreen started 20 "$x0" "$y0" "$alpha" "$level" clockShown
+  before=$(visibleWindows)
+  # openbox answers it with its own menu; the clock's menu would be a window of the clock's class.
+  xdotool mousemove $((x0 + 4)) $((y0 + 4)) click 3
+  sleep 1
+  clockWindows=$(xdotool search --onlyvisible --class '^lumidal$' 2>/dev/null | wc -l)
+  [ "$clockWindows" -eq 1 ] || { shoot corner-menu; fail "a click on the clock's transparent corner opened its menu"; }
+  # The desktop's menu closes before the clock's is opened, which is counted as a window more.
+  xdotool key Escape
+  waitWindows -le "$before" 5 || { shoot desktop-menu; fail "the desktop's menu is still open after Escape"; }
+  closeClock "$x0" "$y0"
+}
+
+scenario_drag() {
+  storeSettings
+  look 1 0
+  startClock
+  waitScreen started 20 "$x0" "$y0" "$alpha" "$level" clockShown
+  expectDrag "$x0" "$y0" -300 200
+  closeClock "$dragX" "$dragY"
+}
+
+scenario_menu_options() {
+  local glassLight
+  startAt "$x1" "$y1" glassShown handsShown
+  glassLight=$light
+  expectGlassOff "$x1" "$y1"
+  [ "$glassLight" -gt $((light + 20)) ] ||
+    fail "the dial under the glass is not brighter with the glass (mean $glassLight) than without it (mean $light)"
+  step "  brightness under the glass $glassLight with it, $light without"
+  expectTransparency60 "$x1" "$y1"
+  expectWhiteHands "$x1" "$y1"
+  # StayOnTop, then OnDesktop, then StayOnTop: each excludes the other.
+  expectStayOnTop "$x1" "$y1"
+  expectState ABOVE -- BELOW STICKY
+  chooseOn "$x1" "$y1" "Options/OnDesktop"
+  expectSettings StayOnTop=0 OnDesktop=1
+  expectState BELOW STICKY -- ABOVE
+  chooseOn "$x1" "$y1" "Options/StayOnTop"
+  expectSettings StayOnTop=1 OnDesktop=0
+  expectState ABOVE -- BELOW STICKY
+  closeClock "$x1" "$y1"
+}
+
+scenario_autostart() {
+  rm -f "$autostartFile"
+  startAt "$x1" "$y1"
+  chooseOn "$x1" "$y1" "Options/Autostart"
+  [ -f "$autostartFile" ] || fail "no autostart entry at $autostartFile"
+  grep -qx "Exec=\"$program\"" "$autostartFile" || fail "the autostart entry does not start $program: $(cat "$autostartFile")"
+  step "  $autostartFile: $(grep '^Exec=' "$autostartFile")"
+  chooseOn "$x1" "$y1" "Options/Autostart"
+  [ ! -e "$autostartFile" ] || fail "the autostart entry is still there"
+  closeClock "$x1" "$y1"
+}
+
+scenario_web_page() {
+  local deadline
+  rm -f "$work/browser.ran"
+  startAt "$x1" "$y1"
+  chooseOn "$x1" "$y1" "Quorvane Desktop Clock"
+  deadline=$((SECONDS + 10))
+  until [ -s "$work/browser.ran" ]; do
+    [ $SECONDS -lt $deadline ] || fail "the default browser was not started"
+    sleep 0.2
+  done
+  [ "$(cat "$work/browser.ran")" = "https://www.quorvane.com" ] || fail "the browser was given: $(cat "$work/browser.ran")"
+  step "  the browser got $(cat "$work/browser.ran")"
+  closeClock "$x1" "$y1"
+}
+
+scenario_restart() {
+  expectRestart
+  expectState ABOVE -- BELOW STICKY
+  closeClock "$x1" "$y1"
+}
+
+scenario_one_clock() {
+  startAt "$x1" "$y1"
+  expectOneClock "$x1" "$y1"
+  closeClock "$x1" "$y1"
+}
+
+scenario_session_end() {
+  local x2=100 y2=150
+  storeSettings PosLeft="$x1" PosTop="$y1" "${changedOptions[@]}"
+  look 3 255
+  startClock
+  waitScreen started 20 "$x1" "$y1" "$alpha" "$level" clockShown
+  xdotool windowmove "$(clockWindow)" "$x2" "$y2"
+  waitScreen moved 5 "$x2" "$y2" "$alpha" "$level" clockShown
+  settingsAre PosLeft="$x1" || fail "a move that is no drag was stored before the session's end"
+  step "  moved by the window manager to ($x2, $y2); not stored yet"
+  kill -TERM "$clockPid"
+  waitClockEnd 10 "SIGTERM"
+  expectSettings PosLeft="$x2" PosTop="$y2"
+}
+
+scenario_wrong_type() { expectWrongType "$x1" "$y1"; }
+
+scenario_off_screen() { expectOffScreen; }
+
+scenario_no_compositor() {
+  stopCompositor || fail "xcompmgr did not stop"
+  # Without translucency every pixel that is not transparent shows its premultiplied colour as it is.
+  over=0
+  startOffScreen no-compositor
+  [ "$(grep -c 'no compositing manager' "$work/clock.log")" -eq 1 ] ||
+    fail "the missing compositing manager is not said once: $(cat "$work/clock.log")"
+  step "  cut to its shape; $(cat "$work/clock.log")"
+  kill -INT "$clockPid"
+  waitClockEnd 10 "SIGINT"
+  expectSettings PosLeft="$x0" PosTop="$y0"
+  over=1
+  startCompositor || fail "xcompmgr did not start again"
+}
+
+scenario_scale_xft_dpi() {
+  storeSettings
+  echo 'Xft.dpi: 192' | xrdb -merge
+  startClock
+  waitClockSide 392 "at 192 dpi"
+  kill -TERM "$clockPid"
+  waitClockEnd 10 "SIGTERM"
+  xrdb -remove
+}
+
+scenario_scale_xsettings() {
+  local place change xftDpi side xsettingsd
+  storeSettings
+  echo 'Xft.dpi: 96' | xrdb -merge
+  # GNOME's way at 200 %: a window scaling factor of 2, the unscaled resolution 96, Xft/DPI 192.
+  printf 'Gdk/WindowScalingFactor 2\nGdk/UnscaledDPI 98304\nXft/DPI 196608\n' >"$work/xsettingsd.conf"
+  startOnDisplay xsettingsd xsettingsd -c "$work/xsettingsd.conf"
+  xsettingsd=$startedPid
+  sleep 1
+  startClock
+  waitClockSide 392 "at the start under a 200 % desktop"
+  place=$(visibleClockWindow)
+  for change in "147456 294" "98304 196"; do
+    read -r xftDpi side <<<"$change"
+    printf 'Gdk/WindowScalingFactor 1\nXft/DPI %s\n' "$xftDpi" >"$work/xsettingsd.conf"
+    kill -HUP "$xsettingsd"
+    waitClockSide "$side" "after Xft/DPI $((xftDpi / 1024))"
+    [ "${geometry% * *}" = "${place% * *}" ] || fail "the clock moved as it was scaled: $geometry, from $place"
+  done
+  kill -TERM "$clockPid"
+  waitClockEnd 10 "SIGTERM"
+  stopOnDisplay xsettingsd
+  xrdb -remove
+}
+
+# ---------------------------------------------------------------------------------------------
 # The run
 
-startDisplay
-xsetroot -solid "$desktopColour"
-startManagers
+startDisplay --wm openbox --compositor xcompmgr
 makeReference
 step "display $DISPLAY (${screenWidth}x$screenHeight) with openbox and xcompmgr"
-expectBareDesktop
-
-step "First start, nothing stored"
-startClock
-x0=$((screenWidth - clockSize)) y0=0
-alpha=${alphaOfTransparency[1]}
-waitFadeIn "$x0" "$y0" "$alpha"
-waitScreen first-start 5 "$x0" "$y0" "$alpha" "$(handLevel 0 "$alpha")" clockShown glassShown handsShown
-step "  clock at ($x0, $y0), the top right corner, alpha $alpha, glass, black hands: $lastCounts"
-glassLight=$light
-waitTick "$x0" "$y0" "after the start"
-expectSettings HandColor=0 Transparency=1 StayOnTop=0 OnDesktop=1 Glass=absent PosLeft=absent PosTop=absent
-# OnDesktop is on unless stored otherwise: below the windows and on every workspace.
-expectState SKIP_TASKBAR SKIP_PAGER BELOW STICKY -- ABOVE
-active=$(xprop -root _NET_ACTIVE_WINDOW)
-[[ ${active,,} != *"$(printf '0x%x' "$(clockWindow)")"* ]] || fail "the clock took the focus: $active"
-grep -q 'compositing' "$work/clock.log" && fail "the clock says there is no compositing manager: $(cat "$work/clock.log")"
-
-step "A right click on a transparent corner goes to the desktop"
-# openbox answers it with its own menu; the clock's menu would be a window of the clock's class.
-xdotool mousemove $((x0 + 4)) $((y0 + 4)) click 3
-sleep 1
-clockWindows=$(xdotool search --onlyvisible --class '^lumidal$' 2>/dev/null | wc -l)
-[ "$clockWindows" -eq 1 ] || { shoot corner-menu; fail "a click on the clock's transparent corner opened its menu"; }
-xdotool key Escape
-
-step "Drag with the left button"
-grabX=$((x0 + 181)) grabY=$((y0 + 98))  # a point on the bezel's right side
-dx=-300 dy=200
-drag "$grabX" "$grabY" "$dx" "$dy"
-x1=$((x0 + dx)) y1=$((y0 + dy))
-waitScreen dragged 5 "$x1" "$y1" "$alpha" 0 clockShown
-measure "$lastShot" "$x0" "$y0" "$alpha" 0
-clockGone || fail "the clock still shows at its old place ($x0, $y0): $lastCounts"
-step "  moved by ($dx, $dy) to ($x1, $y1); seen at $(seenPosition "$lastShot")"
-expectSettings PosLeft="$x1" PosTop="$y1"
-menuX=$((grabX + dx)) menuY=$((grabY + dy))
-
-step "Glass Effect off"
-choose "$menuX" "$menuY" "Options/Glass Effect"
-expectSettings Glass=0
-waitTick "$x1" "$y1" "after \"Glass Effect\""
-waitScreen glass-off 6 "$x1" "$y1" "$alpha" 0 clockShown glassGone
-[ "$glassLight" -gt $((light + 20)) ] ||
-  fail "the dial under the glass is not brighter with the glass (mean $glassLight) than without it (mean $light)"
-step "  the marks under the glass show their own colours; brightness under the glass $glassLight with it, $light without"
-
-step "Transparency 60 %"
-choose "$menuX" "$menuY" "Transparency/60 %"
-expectSettings Transparency=3
-alpha=${alphaOfTransparency[3]}
-waitScreen transparency-60 6 "$x1" "$y1" "$alpha" "$(handLevel 0 "$alpha")" clockShown handsShown
-step "  the clock shows at alpha $alpha: $lastCounts"
-
-step "Hand colour White"
-choose "$menuX" "$menuY" "HandColor/White"
-expectSettings HandColor=2
-level=$(handLevel 255 "$alpha")
-waitScreen white-hands 6 "$x1" "$y1" "$alpha" "$level" clockShown handsShown
-step "  $hand hand pixels of grey $level: $lastCounts"
-
-step "StayOnTop, then OnDesktop, then StayOnTop: each excludes the other"
-choose "$menuX" "$menuY" "Options/StayOnTop"
-expectSettings StayOnTop=1 OnDesktop=0
-expectState ABOVE -- BELOW STICKY
-choose "$menuX" "$menuY" "Options/OnDesktop"
-expectSettings StayOnTop=0 OnDesktop=1
-expectState BELOW STICKY -- ABOVE
-choose "$menuX" "$menuY" "Options/StayOnTop"
-expectSettings StayOnTop=1 OnDesktop=0
-expectState ABOVE -- BELOW STICKY
-
-step "Autostart on and off"
-choose "$menuX" "$menuY" "Options/Autostart"
-[ -f "$autostartFile" ] || fail "no autostart entry at $autostartFile"
-grep -qx "Exec=\"$program\"" "$autostartFile" || fail "the autostart entry does not start $program: $(cat "$autostartFile")"
-step "  $autostartFile: $(grep '^Exec=' "$autostartFile")"
-choose "$menuX" "$menuY" "Options/Autostart"
-[ ! -e "$autostartFile" ] || fail "the autostart entry is still there"
-
-step "The web page in the default browser"
-choose "$menuX" "$menuY" "Quorvane Desktop Clock"
-deadline=$((SECONDS + 10))
-until [ -s "$work/browser.ran" ]; do
-  [ $SECONDS -lt $deadline ] || fail "the default browser was not started"
-  sleep 0.2
-done
-[ "$(cat "$work/browser.ran")" = "https://www.quorvane.com" ] || fail "the browser was given: $(cat "$work/browser.ran")"
-step "  the browser got $(cat "$work/browser.ran")"
-
-step "Close"
-choose "$menuX" "$menuY" "Close"
-waitClockEnd 10
-expectSettings PosLeft="$x1" PosTop="$y1"
-shoot closed
-measure "$lastShot" "$x1" "$y1" "$alpha" 0
-clockGone || fail "the clock still shows after \"Close\": $lastCounts"
-
-step "Second start: position and options come back"
-startClock
-waitScreen second-start 20 "$x1" "$y1" "$alpha" "$level" clockShown handsShown glassGone
-step "  clock at ($x1, $y1), alpha $alpha, white hands, no glass: $lastCounts"
-expectState ABOVE -- BELOW STICKY
-
-step "The program started again while the clock runs"
-expectOneClock "$x1" "$y1"
-
-step "Moved by the window manager, then the session ends (SIGTERM)"
-x2=100 y2=150
-xdotool windowmove "$(clockWindow)" "$x2" "$y2"
-waitScreen moved 5 "$x2" "$y2" "$alpha" "$level" clockShown
-settingsAre PosLeft="$x1" || fail "a move that is no drag was stored before the session's end"
-kill -TERM "$clockPid"
-waitClockEnd 10 "SIGTERM"
-expectSettings PosLeft="$x2" PosTop="$y2"
-
-step "Start with \"Glass\" stored as a text"
-sed -i 's/^Glass=.*/Glass=yes/' "$settingsFile"
-startClock
-box=""
-deadline=$((SECONDS + 20))
-until box=$(xdotool search --onlyvisible --name '^Quorvane Desktop Clock$' 2>/dev/null | head -n 1) && [ -n "$box" ]; do
-  [ $SECONDS -lt $deadline ] || { shoot no-error-box; fail "no message box captioned \"Quorvane Desktop Clock\""; }
-  sleep 0.2
-done
-shoot error-box
-grep -qx "lumidal: Ungültiger Datentyp für 'Glass'" "$work/clock.log" ||
-  fail "the message is not the registry's: $(cat "$work/clock.log")"
-step "  message box \"Quorvane Desktop Clock\": $(tail -n 1 "$work/clock.log")"
-xdotool windowactivate --sync "$box" key Return
-deadline=$((SECONDS + 5))
-while windowVisible "$box"; do
-  [ $SECONDS -lt $deadline ] || { shoot error-box-open; fail "Return did not close the message box"; }
-  sleep 0.1
-done
-# As on Windows, the rest of the start-up after the failed read is skipped: the stored position
-# was applied before it, the options after it keep their design-time state, and the clock fades
-# in to the checked level ("20 %").
-alpha=${alphaOfTransparency[1]}
-waitScreen after-error 20 "$x2" "$y2" "$alpha" "$(handLevel 0 "$alpha")" clockShown glassGone handsShown
-step "  the clock still starts: at ($x2, $y2), alpha $alpha, black hands, no glass: $lastCounts"
-choose $((x2 + 181)) $((y2 + 98)) "Options/Glass Effect"
-expectSettings Glass=1
-choose $((x2 + 181)) $((y2 + 98)) "Close"
-waitClockEnd 10
-
-step "Start with a position on no monitor stored, and no compositing manager"
-sed -i -e 's/^PosLeft=.*/PosLeft=5000/' -e 's/^PosTop=.*/PosTop=3000/' "$settingsFile"
-kill "$compositorPid"
-wait "$compositorPid" 2>/dev/null || true
-compositorPid=""
-sleep 0.5
-: >"$work/clock.log"
-startClock
-# Without translucency every pixel that is not transparent shows its premultiplied colour as it is.
-over=0
-alpha=${alphaOfTransparency[3]}
-waitScreen no-compositor 20 "$x0" "$y0" "$alpha" 0 clockShown
-step "  the clock shows at the top right corner ($x0, $y0), cut to its shape: $lastCounts"
-[ "$(grep -c 'no compositing manager' "$work/clock.log")" -eq 1 ] ||
-  fail "the missing compositing manager is not said once: $(cat "$work/clock.log")"
-step "  $(cat "$work/clock.log")"
-kill -INT "$clockPid"
-waitClockEnd 10 "SIGINT"
-expectSettings PosLeft="$x0" PosTop="$y0"
-
-step "At 200 %: the display's Xft.dpi 192"
-echo 'Xft.dpi: 192' | xrdb -merge
-: >"$work/clock.log"
-startClock
-waitClockSide 392 "at 192 dpi"
-kill -TERM "$clockPid"
-waitClockEnd 10 "SIGTERM"
-
-step "A desktop that scales through XSETTINGS: 200 %, then 150 % and 100 % while the clock runs"
-echo 'Xft.dpi: 96' | xrdb -merge
-# GNOME's way at 200 %: a window scaling factor of 2, the unscaled resolution 96, Xft/DPI 192.
-printf 'Gdk/WindowScalingFactor 2\nGdk/UnscaledDPI 98304\nXft/DPI 196608\n' >"$work/xsettingsd.conf"
-xsettingsd -c "$work/xsettingsd.conf" >"$work/xsettingsd.log" 2>&1 &
-xsettingsdPid=$!
-sleep 1
-startClock
-waitClockSide 392 "at the start under a 200 % desktop"
-place=$(visibleClockWindow)
-for change in "147456 294" "98304 196"; do
-  read -r xftDpi side <<<"$change"
-  printf 'Gdk/WindowScalingFactor 1\nXft/DPI %s\n' "$xftDpi" >"$work/xsettingsd.conf"
-  kill -HUP "$xsettingsdPid"
-  waitClockSide "$side" "after Xft/DPI $((xftDpi / 1024))"
-  [ "${geometry% * *}" = "${place% * *}" ] || fail "the clock moved as it was scaled: $geometry, from $place"
-done
-kill -TERM "$clockPid"
-waitClockEnd 10 "SIGTERM"
-
+runScenarios "$@"
 step "PASS in $((SECONDS - started)) s; screenshots in $work/shots"

@@ -9,12 +9,11 @@
 wineserver=/usr/lib/wine/wineserver
 settingsKey='HKCU\Software\Quorvane\Lumidal\Settings'
 
-xvfbPid=""
 clockPid=""
 cleanup() {
   if [ -n "$clockPid" ]; then kill "$clockPid" 2>/dev/null || true; fi
   "$wineserver" -k >/dev/null 2>&1 || true
-  if [ -n "$xvfbPid" ]; then kill "$xvfbPid" 2>/dev/null || true; wait "$xvfbPid" 2>/dev/null || true; fi
+  stopVirtualDisplay
 }
 
 # One wineserver for the whole run; the new prefix is initialised once, up front. The clock's
@@ -75,5 +74,24 @@ valuesAre() {
 # settingsAre NAME=VALUE...: valuesAre for the clock's settings key (e2e-lib.sh's expectSettings
 # waits for it).
 settingsAre() { valuesAre "$settingsKey" "$@"; }
+
+# storeSettings [NAME=VALUE...]: the clock's stored settings become exactly these (none when none
+# is given): its company key goes, and the values are imported in one reg call. VALUE is a number
+# for a DWORD, REG_SZ:TEXT for a string.
+storeSettings() {
+  local pair name value file="$work/settings.reg"
+  {
+    printf 'REGEDIT4\n\n[-HKEY_CURRENT_USER\\Software\\Quorvane]\n'
+    [ $# -eq 0 ] || printf '\n[HKEY_CURRENT_USER\\Software\\Quorvane\\Lumidal\\Settings]\n'
+    for pair in "$@"; do
+      name=${pair%%=*} value=${pair#*=}
+      case "$value" in
+        REG_SZ:*) printf '"%s"="%s"\n' "$name" "${value#REG_SZ:}" ;;
+        *) printf '"%s"=dword:%08x\n' "$name" $((value & 0xFFFFFFFF)) ;;
+      esac
+    done
+  } >"$file"
+  "$wine" reg import "$(winePath "$file")" >/dev/null 2>&1 || fail "reg import $file failed"
+}
 
 keyExists() { "$wine" reg query "$1" >/dev/null 2>&1; }
