@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# The native clock beside two other desktop clocks on one virtual display with a window manager
-# (openbox) and a compositing manager (xcompmgr), started by scripts/virtual-display.sh: xclock
-# drawing with Render and updating every second (`xclock -render -update 1`), and oclock. Each
-# runs for SECONDS (60 unless told) after a settling time of 5 s; the script prints each one's CPU
-# time in that span, its CPU time to start, and its resident memory at the end.
+# The native clock beside two other desktop clocks, each alone on the same virtual display with a
+# window manager (openbox) and a compositing manager (xcompmgr), started by
+# scripts/virtual-display.sh, for the same span: xclock drawing with Render and updating every
+# second (`xclock -render -update 1`; the X server draws its hands) and oclock. The native clock
+# runs twice: shown, and minimised.
 #
 #   bench/desktop-clocks.sh [LUMIDAL] [SECONDS]
+#
+# For each clock, after a settling time of 8 s (the native clock's start and intro), over SECONDS
+# (60 unless told) it prints per minute: the clock's processor time, the X server's and the
+# compositing manager's in the same span, their sum (the whole desktop's cost of that clock: xclock
+# has the server draw), the clock's wakeups (voluntary context switches of all its threads), and
+# its resident and proportional memory (Rss, Pss of /proc/PID/smaps_rollup) at the end. Processor
+# times come from /proc/PID/schedstat, in nanoseconds.
 #
 # LUMIDAL defaults to build/native/app/lumidal; it runs with a configuration folder of its own
 # (under build/bench-clocks/), so that it starts at the top right, fading in, with the glass.
@@ -13,9 +20,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 program=$(realpath "${1:-$here/build/native/app/lumidal}")
 seconds=${2:-60}
-settle=5
+settle=8
 work="$here/build/bench-clocks"
-for tool in xclock oclock; do
+for tool in xclock oclock xdotool; do
   command -v "$tool" >/dev/null || { echo "desktop-clocks: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
 [ -x "$program" ] || { echo "desktop-clocks: $program is missing; build the native preset first" >&2; exit 1; }
@@ -28,31 +35,58 @@ source "$here/scripts/virtual-display.sh"
 trap stopVirtualDisplay EXIT
 # The desktop's grey is the one a compositing manager paints without a root image.
 startVirtualDisplay --logs "$work" --desktop 808080 --wm openbox --compositor xcompmgr || exit 1
+server=$(displayPid Xvfb)
+compositor=$(displayPid compositor)
 
-# The clocks, stopped with the display; each one's output goes to WORK/NAME.log.
-names=(lumidal "xclock -render -update 1" oclock)
-startOnDisplay lumidal "$program"
-clockPids=("$startedPid")
-startOnDisplay xclock xclock -render -update 1 -geometry 196x196+0+0
-clockPids+=("$startedPid")
-startOnDisplay oclock oclock -geometry 196x196+300+0
-clockPids+=("$startedPid")
+# threadCounts PID: a line per thread: its id, processor time so far (ns) and voluntary context
+# switches so far.
+threadCounts() {
+  local task ns
+  for task in /proc/"$1"/task/*; do
+    read -r ns _ <"$task/schedstat" 2>/dev/null || continue
+    echo "${task##*/} $ns $(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status" 2>/dev/null || echo 0)"
+  done
+}
+# spent BEFORE AFTER: "MS WAKEUPS" between two readings of threadCounts, thread by thread: a thread
+# that has ended since is left out, one that has begun counts from nothing.
+spent() {
+  awk 'FNR == NR { ns[$1] = $2; sw[$1] = $3; next }
+       { t += $2 - ns[$1]; w += $3 - sw[$1] } END { printf "%d %d\n", t / 1000000, w }' "$1" "$2"
+}
+memory() { awk '/^Rss:/ { r = $2 } /^Pss:/ { p = $2 } END { printf "%7d kB %7d kB", r, p }' "/proc/$1/smaps_rollup"; }
+perMinute() { echo $(($1 * 60 / seconds)); }
 
-# cpuTicks PID: user and system time so far, in clock ticks.
-cpuTicks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-tick=$(getconf CLK_TCK)
-sleep "$settle"
-before=()
-for pid in "${clockPids[@]}"; do before+=("$(cpuTicks "$pid")"); done
-sleep "$seconds"
-printf '%-26s %14s %12s %10s %10s\n' clock "CPU in ${seconds} s" "CPU to start" "RSS" "peak RSS"
-for i in "${!clockPids[@]}"; do
-  pid=${clockPids[$i]}
-  kill -0 "$pid" 2>/dev/null ||
-    { echo "desktop-clocks: ${names[$i]} ended early (see ${names[$i]%% *}.log in $work)" >&2; exit 1; }
-  ticks=$(($(cpuTicks "$pid") - before[i]))
-  rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")
-  peak=$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status")
-  printf '%-26s %11d ms %9d ms %7d kB %7d kB\n' "${names[$i]}" $((ticks * 1000 / tick)) \
-    $((before[i] * 1000 / tick)) "$rss" "$peak"
-done
+printf '%-28s %10s %10s %10s %10s %12s %10s %10s\n' "clock (per minute)" CPU "X server" compositor desktop \
+  wakeups RSS PSS
+# run NAME [--minimised] COMMAND...: the clock alone, measured, then stopped.
+run() {
+  local name=$1 minimise=0 pid c w x m cpu xs comp
+  shift
+  if [ "$1" = --minimised ]; then minimise=1; shift; fi
+  startOnDisplay "$name" "$@"
+  pid=$startedPid
+  sleep "$settle"
+  if [ $minimise = 1 ]; then
+    xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n 1 | xargs -r xdotool windowminimize
+    sleep 2
+  fi
+  kill -0 "$pid" 2>/dev/null || { echo "desktop-clocks: $name ended early (see $work/$name.log)" >&2; exit 1; }
+  threadCounts "$pid" >"$work/before"
+  threadCounts "$server" >"$work/server-before"
+  threadCounts "$compositor" >"$work/compositor-before"
+  sleep "$seconds"
+  threadCounts "$pid" >"$work/after"
+  threadCounts "$server" >"$work/server-after"
+  threadCounts "$compositor" >"$work/compositor-after"
+  read -r c w < <(spent "$work/before" "$work/after")
+  read -r x _ < <(spent "$work/server-before" "$work/server-after")
+  read -r m _ < <(spent "$work/compositor-before" "$work/compositor-after")
+  cpu=$(perMinute "$c") xs=$(perMinute "$x") comp=$(perMinute "$m")
+  printf '%-28s %7d ms %7d ms %7d ms %7d ms %12d %s\n' "$name" "$cpu" "$xs" "$comp" $((cpu + xs + comp)) \
+    "$(perMinute "$w")" "$(memory "$pid")"
+  stopOnDisplay "$name"
+}
+run lumidal "$program"
+run "lumidal, minimised" --minimised "$program"
+run "xclock -render -update 1" xclock -render -update 1 -geometry 196x196+0+0
+run oclock oclock -geometry 196x196+300+0

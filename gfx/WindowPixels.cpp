@@ -40,21 +40,53 @@ bool TOpaqueRuns::Update(const uint8_t* pixels, size_t stride, int width, int to
   return changed;
 }
 
-TWindowImage::TUpdate TWindowImage::Take(const uint32_t* frame, int width, int height, TRect changed, uint32_t k) {
+const TWindowImage::TUpdate& TWindowImage::Take(const uint32_t* frame, int width, int height,
+                                                const TChangedSpans& changed, uint32_t k) {
+  FUpdate.Areas.clear();
+  FUpdate.ShapeChanged = false;
   if (width != FWidth || height != FHeight) {
     FWidth = width;
     FHeight = height;
     FPixels.assign(size_t(width) * size_t(height), 0);
     FOpaque.Reset(height);
-    changed = {0, 0, width, height};
+    const TRect whole{0, 0, width, height};
+    ScaleByWindowAlpha(frame, width, whole, k, Bits(), Stride());
+    FPixelsConverted += uint64_t(width) * uint64_t(height);
+    FUpdate.Areas.push_back(whole);
+    FUpdate.Top = 0;
+    FUpdate.Bottom = height;
+    FUpdate.ShapeChanged = FOpaque.Update(Bits(), Stride(), width, 0, height);
+    return FUpdate;
   }
-  changed = {std::max(changed.Left, 0), std::max(changed.Top, 0), std::min(changed.Right, width),
-             std::min(changed.Bottom, height)};
-  if (changed.Width() <= 0 || changed.Height() <= 0) return {{}, false};
-  ScaleByWindowAlpha(frame, width, changed, k, Bits(), Stride());
-  FPixelsConverted += uint64_t(changed.Width()) * uint64_t(changed.Height());
-  const bool shapeChanged = FOpaque.Update(Bits(), Stride(), width, changed.Top, changed.Bottom);
-  return {changed, shapeChanged};
+  FUpdate.Top = height;
+  FUpdate.Bottom = 0;
+  TRect band;
+  int64_t bandPixels = 0;
+  const auto closeBand = [&] {
+    if (band.Width() <= 0) return;
+    FUpdate.Areas.push_back(band);
+    if (FOpaque.Update(Bits(), Stride(), width, band.Top, band.Bottom)) FUpdate.ShapeChanged = true;
+  };
+  for (int y = std::max(changed.Top(), 0); y < std::min(changed.Bottom(), height); ++y) {
+    const int left = std::max(changed.Left(y), 0), right = std::min(changed.Right(y), width);
+    if (left >= right) continue;
+    ScaleByWindowAlpha(frame, width, {left, y, right, y + 1}, k, Bits(), Stride());
+    FPixelsConverted += uint64_t(right - left);
+    FUpdate.Top = std::min(FUpdate.Top, y);
+    FUpdate.Bottom = y + 1;
+    const TRect merged{std::min(band.Left, left), band.Top, std::max(band.Right, right), y + 1};
+    if (band.Width() > 0 && y == band.Bottom &&
+        int64_t(merged.Width()) * merged.Height() <= 2 * (bandPixels + (right - left))) {
+      band = merged;
+      bandPixels += right - left;
+      continue;
+    }
+    closeBand();
+    band = {left, y, right, y + 1};
+    bandPixels = right - left;
+  }
+  closeBand();
+  return FUpdate;
 }
 
 std::vector<TRect> TOpaqueRuns::Rectangles() const {

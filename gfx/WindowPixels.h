@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gfx/ChangedSpans.h"
 #include "gfx/Geometry.h"
 
 // The channel c scaled by the whole-window alpha k: round(c * k / 255). (c * k / 255 is never
@@ -61,13 +62,17 @@ class TOpaqueRuns {
 class TWindowImage {
  public:
   struct TUpdate {
-    TRect Area;         // what changed in the image: the part to send to the window
-    bool ShapeChanged;  // the opaque runs changed: the input shape is to be sent again
+    // What changed in the image, as the parts to send to the window: the rows' spans, a run of
+    // rows in one rectangle where that costs at most twice their pixels.
+    std::vector<TRect> Areas;
+    int Top = 0, Bottom = 0;    // the rows that changed
+    bool ShapeChanged = false;  // their opaque runs changed: the input shape is to be sent again
   };
 
-  // Takes a frame of width x height pixels that differs from the last one taken only within
-  // `changed`, at the whole-window alpha k. A frame of another size is taken whole.
-  TUpdate Take(const uint32_t* frame, int width, int height, TRect changed, uint32_t k);
+  // Takes a frame of width x height pixels that differs from the last one taken only within the
+  // spans of `changed`, at the whole-window alpha k. A frame of another size is taken whole. The
+  // update holds until the next call.
+  const TUpdate& Take(const uint32_t* frame, int width, int height, const TChangedSpans& changed, uint32_t k);
 
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
@@ -82,4 +87,5 @@ class TWindowImage {
   int FWidth = 0, FHeight = 0;
   TOpaqueRuns FOpaque;
   uint64_t FPixelsConverted = 0;
+  TUpdate FUpdate;
 };

@@ -73,7 +73,13 @@ void TLayeredFrame::UpdateLayered() {
   if (!FSkin) throw Exception("The layered window has no buffers before its first activation");
   const TSize size = OwnerSize();
   ComposeFrame();
-  if (FPushWhole) FDirtyRect = {0, 0, FDib->Width(), FDib->Height()};
+  if (FPushWhole) {
+    FDirtyRect = {0, 0, FDib->Width(), FDib->Height()};
+    FDirtySpans.Reset(FDib->Height());
+    FDirtySpans.AddRows(0, FDib->Height(), 0, FDib->Width());
+  } else {
+    FDirtySpans = FRegion;
+  }
   // A push that fails leaves the window without this frame's changes, which the next frame's
   // changes do not cover: that one goes whole.
   FPushWhole = true;

@@ -67,6 +67,9 @@ class TLayeredFrame : public TComponent {
   // buffers, another overlay or overlay pixels, images a handler put in place of the copies, a new
   // AlphaBlendValue, a push that failed) and where nothing was recomposed.
   TRect DirtyRect() const { return FDirtyRect; }
+  // The same row by row: the spans of the pixels recomposed, or every row whole where DirtyRect is
+  // the whole bitmap. Within the frame bitmap's rows; a span may reach beyond its width.
+  const TChangedSpans& DirtySpans() const { return FDirtySpans; }
 
   // Composes one frame from fresh copies of the layers and pushes it. Needs the buffers, that is
   // one activation before it.
@@ -144,6 +147,7 @@ class TLayeredFrame : public TComponent {
   uint64_t FLastOverlayVersion = 0;
   std::vector<TColor32> FRow;  // a row of the skin copy with the overlay laid over
   TRect FDirtyRect;
+  TChangedSpans FDirtySpans;
   bool FPushWhole = true;  // the next push must be whole, whatever the frame changes
 };
 

@@ -27,8 +27,8 @@
 #
 # Everything started is registered in order; stopVirtualDisplay stops it all in reverse order.
 # startOnDisplay NAME COMMAND... starts another program the same way (stopped with the display, or
-# before by stopOnDisplay NAME); stopCompositor and startCompositor stop and start the compositing
-# manager alone. The functions must run in the script's own shell (not in $(...)), which has to
+# before by stopOnDisplay NAME), displayPid NAME gives its process id; stopCompositor and
+# startCompositor stop and start the compositing manager alone. The functions must run in the script's own shell (not in $(...)), which has to
 # wait for the processes they start.
 
 vdNames=()      # what was started, in order: names, and their process ids
@@ -103,6 +103,15 @@ displayRuns() {
   local i
   for i in "${!vdNames[@]}"; do
     [ "${vdNames[i]}" = "$1" ] && kill -0 "${vdPids[i]}" 2>/dev/null && return 0
+  done
+  return 1
+}
+
+# displayPid NAME: the process id last registered under the name (Xvfb, openbox, compositor, ...).
+displayPid() {
+  local i
+  for ((i = ${#vdNames[@]} - 1; i >= 0; i--)); do
+    [ "${vdNames[i]}" != "$1" ] || { echo "${vdPids[i]}"; return 0; }
   done
   return 1
 }

@@ -264,8 +264,8 @@ void TGtkClock::PushFrame() {
   TFrameTarget& dib = *FFrame.Dib();
   // The frame is premultiplied as the layered window takes it: a compositor's "over" adds the
   // colour of a pixel of alpha 0 to what lies beneath, as Windows does, and so the glass shows.
-  const TWindowImage::TUpdate update =
-      FImage.Take(dib.Bits(), dib.Width(), dib.Height(), FFrame.DirtyRect(), FFrame.AlphaBlendValue());
+  const TWindowImage::TUpdate& update =
+      FImage.Take(dib.Bits(), dib.Width(), dib.Height(), FFrame.DirtySpans(), FFrame.AlphaBlendValue());
   if (FImageSurface == nullptr || cairo_image_surface_get_width(FImageSurface) != FImage.Width() ||
       cairo_image_surface_get_height(FImageSurface) != FImage.Height()) {
     if (FImageSurface) cairo_surface_destroy(FImageSurface);
@@ -273,11 +273,12 @@ void TGtkClock::PushFrame() {
                                                         FImage.Height(), int(FImage.Stride()));
   }
   cairo_surface_mark_dirty(FImageSurface);
-  if (update.ShapeChanged) UpdateShape(update.Area.Top, update.Area.Bottom);
-  SendArea(update.Area);
+  if (update.ShapeChanged) UpdateShape(update.Top, update.Bottom);
+  for (const TRect& area : update.Areas) SendArea(area);
+  gdk_display_flush(gtk_widget_get_display(FWindow));
 }
 
-// Straight to the window, without a paint cycle of GTK's: the part is one PutImage request, and
+// Straight to the window, without a paint cycle of GTK's: each part is one PutImage request, and
 // nothing comes back to wake the program.
 void TGtkClock::SendArea(TRect area) {
   GdkWindow* window = gtk_widget_get_window(FWindow);
@@ -297,7 +298,6 @@ void TGtkClock::SendArea(TRect area) {
             unsigned(area.Height()));
   image->data = nullptr;  // the pixels are FImage's
   XDestroyImage(image);
-  XFlush(display);
 }
 
 // Input only where the frame is not transparent, as a layered window is hit-tested. Without a

@@ -292,6 +292,75 @@ chooseOn() { choose $(($1 + 181)) $(($2 + 98)) "$3"; }
 # ---------------------------------------------------------------------------------------------
 # What both programs do, step by step
 
+# ---------------------------------------------------------------------------------------------
+# The time the hands show, and the program's wakeups
+
+# handHits KIND ANGLE X Y: how many samples of hands.awk find the hand of that kind along the angle
+# in the clock's area at (X, Y) on the screen now ("HITS/SAMPLES").
+handHits() {
+  import -window root -crop "${clockSize}x${clockSize}+$3+$4" +repage -depth 8 txt:- >"$work/hands.txt"
+  # Darker than halfway from the hands' grey to the desktop's darkest channel.
+  local darkest=${desktop%% *} channel
+  for channel in $desktop; do [ "$channel" -ge "$darkest" ] || darkest=$channel; done
+  awk -v side="$clockSize" -v angle="$2" -v kind="$1" -v dark=$(((level + darkest) / 2)) -f "$e2eDir/hands.awk" \
+    "$work/hands.txt"
+}
+
+# hourAngle ZONE: the hour hand's angle for the time now in the time zone (a name of the zone
+# database).
+hourAngle() {
+  local h m
+  read -r h m < <(TZ=$1 date +'%-H %-M')
+  echo $(((h % 12) * 30 + m / 2))
+}
+
+# expectHourHand ZONE X Y SECONDS: within the time the clock at (X, Y) shows the hour of the zone:
+# its hour hand lies at the zone's hour, not half a day around from there.
+expectHourHand() {
+  local zone=$1 x=$2 y=$3 deadline=$((SECONDS + $4)) angle there away
+  while :; do
+    angle=$(hourAngle "$zone")
+    there=$(handHits hour "$angle" "$x" "$y")
+    away=$(handHits hour $((angle + 180)) "$x" "$y")
+    [ "${there%/*}" -lt 12 ] || [ "${away%/*}" -gt 4 ] || break
+    [ $SECONDS -lt $deadline ] || { shoot hour-hand; fail "the hands do not show the time of $zone (hour hand at ${angle} degrees: $there there, $away opposite)"; }
+    sleep 0.2
+  done
+  step "  the hour hand shows $(TZ=$zone date +%H:%M) in $zone (${angle} degrees: $there there, $away opposite)"
+}
+
+# expectSecondHand X Y WHEN: within a second the clock at (X, Y) shows the second of the time now.
+expectSecondHand() {
+  local x=$1 y=$2 deadline now before after hits
+  deadline=$(($(date +%s%N) / 1000000 + 1000))
+  while :; do
+    before=$(date +%-S)
+    hits=$(handHits second $((before * 6)) "$x" "$y")
+    after=$(date +%-S)
+    # A second may begin while the screen is read: either one counts.
+    [ "${hits%/*}" -lt 5 ] && [ "$after" != "$before" ] && hits=$(handHits second $((after * 6)) "$x" "$y")
+    [ "${hits%/*}" -lt 5 ] || break
+    now=$(($(date +%s%N) / 1000000))
+    [ "$now" -lt "$deadline" ] || { shoot second-hand; fail "$3: the second hand is not at second $after within a second ($hits)"; }
+  done
+  step "  $3: the second hand shows second $after ($hits)"
+}
+
+# procWakeups PID, procCpuMs PID: the process's voluntary context switches and its processor time
+# so far, in milliseconds, as the kernel counts them.
+procWakeups() { awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$1/status"; }
+procCpuMs() { awk '{ print int($1 / 1000000) }' "/proc/$1/schedstat"; }
+
+# expectQuiet SECONDS WHY: the clock's process neither wakes up nor draws in that time.
+expectQuiet() {
+  local wakeups cpu
+  wakeups=$(procWakeups "$clockPid") cpu=$(procCpuMs "$clockPid")
+  sleep "$1"
+  wakeups=$(($(procWakeups "$clockPid") - wakeups)) cpu=$(($(procCpuMs "$clockPid") - cpu))
+  [ "$wakeups" -eq 0 ] || fail "$2: the clock woke up $wakeups times in $1 s (and used $cpu ms)"
+  step "  $2: no wakeup in $1 s, $cpu ms of processor time"
+}
+
 # Whole-window alpha by stored transparency code ("0 %", "20 %", "40 %", "60 %", "80%").
 alphaOfTransparency=(255 203 153 102 51)
 

@@ -38,6 +38,8 @@ scenarios=(
   "no-compositor    no compositing manager: the clock as a shape, said once; SIGINT stores its place"
   "scale-xft-dpi    at the display's Xft.dpi 192 the window is 392 pixels a side"
   "scale-xsettings  XSETTINGS at 200 %, then 150 % and 100 % while it runs: 392, 294, 196 pixels, in place"
+  "time-zone        /etc/localtime rewritten while the clock runs: the hands show the new zone within 2 s"
+  "hidden           minimised, then under the X screen saver: no wakeup in 20 s; seen again, the right second"
 )
 
 usage() { echo "usage: $0 LUMIDAL WORK_DIR [SCENARIO...] | --list" >&2; exit 2; }
@@ -55,7 +57,7 @@ clockSize=196
 frameWait=6
 wrongGlass=yes
 
-for tool in Xvfb xsetroot xrdb xdotool xprop xwininfo import convert awk openbox xcompmgr xsettingsd; do
+for tool in Xvfb xsetroot xrdb xset xdotool xprop xwininfo import convert awk openbox xcompmgr xsettingsd unshare; do
   command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
 [ -x "$program" ] || { echo "e2e: $program is missing" >&2; exit 1; }
@@ -405,6 +407,55 @@ scenario_scale_xsettings() {
   waitClockEnd 10 "SIGTERM"
   stopOnDisplay xsettingsd
   xrdb -remove
+}
+
+# The clock's own /etc/localtime, in a mount namespace of its own, with TZ unset: the file is
+# rewritten in place (as a package update or a settings tool leaves it) from UTC to UTC+6, half a
+# day around the dial for the hour hand. Needs root, for the namespace and the bind mount.
+scenario_time_zone() {
+  local zone="$work/localtime"
+  if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null || [ ! -e /etc/localtime ]; then
+    step "  SKIPPED: a mount namespace of its own (unshare -m) and /etc/localtime to bind over need root"
+    return 0
+  fi
+  cp /usr/share/zoneinfo/Etc/UTC "$zone"
+  storeSettings
+  look 1 0
+  # The shell and unshare each hand their process on to the next (exec): clockPid is the clock's.
+  (
+    unset TZ
+    exec unshare -m sh -c 'mount --bind "$1" /etc/localtime && exec "$2"' sh "$zone" "$program"
+  ) >>"$work/clock.log" 2>&1 &
+  clockPid=$!
+  waitScreen started 20 "$x0" "$y0" "$alpha" "$level" clockShown
+  expectHourHand Etc/UTC "$x0" "$y0" 3
+  cat /usr/share/zoneinfo/Etc/GMT-6 >"$zone"
+  expectHourHand Etc/GMT-6 "$x0" "$y0" 2
+  closeClock "$x0" "$y0"
+}
+
+# Out of sight the clock neither draws nor wakes; back in sight it shows the time at once.
+scenario_hidden() {
+  local window
+  storeSettings
+  startAt "$x0" "$y0"
+  window=$(clockWindow)
+  xdotool windowminimize "$window"
+  deadline=$((SECONDS + 5))
+  while windowVisible "$window"; do
+    [ $SECONDS -lt $deadline ] || fail "the clock was not minimised"
+    sleep 0.1
+  done
+  sleep 1
+  expectQuiet 20 "minimised"
+  xdotool windowactivate "$window" 2>/dev/null || true
+  expectSecondHand "$x0" "$y0" "shown again"
+  xset s activate
+  sleep 1
+  expectQuiet 20 "under the screen saver"
+  xset s reset
+  expectSecondHand "$x0" "$y0" "after the screen saver"
+  closeClock "$x0" "$y0"
 }
 
 # ---------------------------------------------------------------------------------------------

@@ -74,8 +74,9 @@ TEST(WindowPixels, OpaqueRunsFollowTheRowsAskedFor) {
   EXPECT_EQ(runs.Row(2), (std::vector<TRun>{{0, 1}}));
 }
 
-// A frame that changed in a small part costs that part: only it is converted and sent, the image
-// stays the one a whole conversion gives, and the shape is sent again only when its runs change.
+// A frame that changed in small parts costs those parts: only they are converted and sent, in a
+// few rectangles of at most twice their pixels; the image stays the one a whole conversion gives;
+// the shape is sent again only when its runs change.
 TEST(WindowPixels, TheWindowImageTakesAFrameWhereItChanged) {
   constexpr int kSide = 196;
   std::vector<uint32_t> frame(kSide * kSide, 0x00000000);
@@ -90,33 +91,52 @@ TEST(WindowPixels, TheWindowImageTakesAFrameWhereItChanged) {
     auto bits = reinterpret_cast<const uint32_t*>(w.Bits());
     return std::vector<uint32_t>(bits, bits + size_t(w.Width()) * size_t(w.Height()));
   };
+  TChangedSpans changed;
+  // Draws a pixel into the frame and notes it as changed.
+  const auto draw = [&](int x, int y, uint32_t colour) {
+    frame[size_t(y * kSide + x)] = colour;
+    changed.Add(y, x, x + 1);
+  };
   TWindowImage window;
-  auto update = window.Take(frame.data(), kSide, kSide, {10, 10, 20, 20}, 203);
-  EXPECT_EQ(update.Area, (TRect{0, 0, kSide, kSide})) << "the first frame goes whole";
+  changed.Reset(kSide);
+  auto update = window.Take(frame.data(), kSide, kSide, changed, 203);
+  EXPECT_EQ(update.Areas, (std::vector<TRect>{{0, 0, kSide, kSide}})) << "the first frame goes whole";
   EXPECT_TRUE(update.ShapeChanged);
   EXPECT_EQ(window.PixelsConverted(), uint64_t(kSide * kSide));
   EXPECT_EQ(image(window), wholeConversion(203));
 
-  // A hand's worth of pixels moves inside the opaque square: its runs stay.
+  // A hand's worth of pixels inside the opaque square: its runs stay.
+  changed.Reset(kSide);
   for (int y = 60; y < 70; ++y)
-    for (int x = 90; x < 96; ++x) frame[size_t(y * kSide + x)] = 0xFF000000;
-  update = window.Take(frame.data(), kSide, kSide, {90, 60, 96, 70}, 203);
-  EXPECT_EQ(update.Area, (TRect{90, 60, 96, 70}));
+    for (int x = 90; x < 96; ++x) draw(x, y, 0xFF000000);
+  update = window.Take(frame.data(), kSide, kSide, changed, 203);
+  EXPECT_EQ(update.Areas, (std::vector<TRect>{{90, 60, 96, 70}}));
   EXPECT_FALSE(update.ShapeChanged);
   EXPECT_EQ(window.PixelsConverted(), uint64_t(kSide * kSide + 60));
   EXPECT_EQ(image(window), wholeConversion(203));
 
-  // A pixel drawn outside it, in the transparent corner: the shape grows.
-  frame[size_t(5 * kSide + 5)] = 0x10FFFFFF;
-  update = window.Take(frame.data(), kSide, kSide, {5, 5, 6, 6}, 203);
-  EXPECT_EQ(update.Area, (TRect{5, 5, 6, 6}));
+  // Two dots far apart, one in the transparent corner (the shape grows), and a line across: each
+  // part sent apart, in no more than twice its pixels.
+  changed.Reset(kSide);
+  draw(5, 5, 0x10FFFFFF);
+  draw(180, 190, 0xFF00FF00);
+  for (int i = 0; i < 40; ++i) draw(100 + i, 100 + i, 0xFFFF0000);
+  update = window.Take(frame.data(), kSide, kSide, changed, 203);
   EXPECT_TRUE(update.ShapeChanged);
   EXPECT_EQ(window.Opaque().Row(5), (std::vector<TOpaqueRuns::TRun>{{5, 6}}));
+  EXPECT_EQ(update.Areas.front(), (TRect{5, 5, 6, 6}));
+  EXPECT_EQ(update.Areas.back(), (TRect{180, 190, 181, 191}));
+  int64_t sent = 0;
+  for (const TRect& area : update.Areas) sent += int64_t(area.Width()) * area.Height();
+  EXPECT_LE(sent, 2 * 42) << update.Areas.size() << " areas";
+  EXPECT_EQ(update.Top, 5);
+  EXPECT_EQ(update.Bottom, 191);
   EXPECT_EQ(image(window), wholeConversion(203));
 
-  EXPECT_EQ(window.Take(frame.data(), kSide, kSide, {}, 203).Area, (TRect{})) << "nothing changed, nothing sent";
+  changed.Reset(kSide);
+  EXPECT_TRUE(window.Take(frame.data(), kSide, kSide, changed, 203).Areas.empty()) << "nothing changed, nothing sent";
   std::vector<uint32_t> larger(300 * 300, 0xFF000000);
-  EXPECT_EQ(window.Take(larger.data(), 300, 300, {0, 0, 1, 1}, 255).Area, (TRect{0, 0, 300, 300}))
+  EXPECT_EQ(window.Take(larger.data(), 300, 300, changed, 255).Areas, (std::vector<TRect>{{0, 0, 300, 300}}))
       << "another size goes whole";
 }
 

@@ -266,11 +266,14 @@ TEST(LayeredFrame, EveryFrameEqualsTheOneComposedFromFreshCopies) {
     if (k == 23 || k == 34 || k == 46 || k == 76 || k == 94) {
       EXPECT_EQ(pushed, whole) << "frame " << k;
     }
+    const TChangedSpans& spans = frame.DirtySpans();
     for (int i = 0; i < 64 * 64; ++i) {
       const int x = i % 64, y = i / 64;
       if (bits[i] != last[size_t(i)]) {
         ASSERT_TRUE(x >= pushed.Left && x < pushed.Right && y >= pushed.Top && y < pushed.Bottom)
             << "frame " << k << ": pixel " << x << "," << y << " changed outside the pushed rectangle";
+        ASSERT_TRUE(y >= spans.Top() && y < spans.Bottom() && x >= spans.Left(y) && x < spans.Right(y))
+            << "frame " << k << ": pixel " << x << "," << y << " changed outside the dirty spans";
       }
     }
   }
@@ -289,6 +292,15 @@ TEST(LayeredFrame, PushNamesOnlyTheBoundsOfWhatChanged) {
   dot = {20, 25};
   frame.UpdateLayered();
   EXPECT_EQ(frame.PushedRect(), (TRect{5, 6, 21, 26})) << "where the last frame drew and where this one does";
+  // Row by row, only the two dots' pixels.
+  const TChangedSpans& spans = frame.DirtySpans();
+  EXPECT_EQ(spans.Top(), 6);
+  EXPECT_EQ(spans.Bottom(), 26);
+  EXPECT_EQ(spans.Left(6), 5);
+  EXPECT_EQ(spans.Right(6), 6);
+  EXPECT_GE(spans.Left(15), spans.Right(15)) << "a row between them has no span";
+  EXPECT_EQ(spans.Left(25), 20);
+  EXPECT_EQ(spans.Right(25), 21);
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+# Whether a hand lies along a ray from the centre of the clock, read from ImageMagick's text output
+# of the clock's window area (`convert SHOT -crop ... -depth 8 txt:-`). Prints "HITS/SAMPLES".
+#
+#   awk -v side=196 -v angle=DEG -v kind=hour|second -v dark=GREY -f hands.awk AREA.txt
+#
+# The angle is the hand's, clockwise from twelve o'clock; the hands turn about the area's centre.
+# hour: 5 radii from 24 to 40 pixels, each at the axis and 3 pixels to either side, 15 samples;
+# a hit is a pixel no brighter than `dark` in any channel: only the 8-pixel-wide hour hand covers
+# all three places at once (the minute hand is 4 pixels wide).
+# second: 6 radii from 45 to 70 pixels; a radius hits where the pixel on the axis or one beside it
+# is red (red above green by 40 or more): the second hand is a red line a pixel wide.
+BEGIN {
+  pi = atan2(0, -1)
+  theta = angle * pi / 180
+  c = side / 2
+}
+NR > 1 {
+  split($0, f, /[ ,:()]+/)
+  r[f[1], f[2]] = f[3]; g[f[1], f[2]] = f[4]; b[f[1], f[2]] = f[5]
+}
+function at(radius, offset,    x, y) {
+  x = int(c + radius * sin(theta) + offset * cos(theta) + 0.5)
+  y = int(c - radius * cos(theta) + offset * sin(theta) + 0.5)
+  return x SUBSEP y
+}
+function isDark(p) { return (p in r) && r[p] <= dark && g[p] <= dark && b[p] <= dark }
+function isRed(p) { return (p in r) && r[p] - g[p] >= 40 }
+END {
+  hits = 0
+  if (kind == "hour") {
+    for (radius = 24; radius <= 40; radius += 4)
+      for (offset = -3; offset <= 3; offset += 3)
+        if (isDark(at(radius, offset))) hits++
+    print hits "/15"
+  } else {
+    for (radius = 45; radius <= 70; radius += 5)
+      if (isRed(at(radius, -1)) || isRed(at(radius, 0)) || isRed(at(radius, 1))) hits++
+    print hits "/6"
+  }
+}
