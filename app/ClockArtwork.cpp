@@ -291,10 +291,10 @@ uint8_t ToByte(double v) { return uint8_t(std::clamp(std::lround(v), 0L, 255L));
 class TArtworkGrid {
  public:
   explicit TArtworkGrid(int dpi)
-      : FSide(ScaledPixels(kDesignSide, ClampDpi(dpi))),
+      : FSide(ScaledPixels(kDesignSide, ClampDrawingDpi(dpi))),
         FCentre(FSide / 2),
-        FScale(ClampDpi(dpi) / double(kBaseDpi)),
-        FInverse(kBaseDpi / double(ClampDpi(dpi))) {}
+        FScale(ClampDrawingDpi(dpi) / double(kBaseDpi)),
+        FInverse(kBaseDpi / double(ClampDrawingDpi(dpi))) {}
   int Side() const { return FSide; }
   double Scale() const { return FScale; }
   // A coordinate of the image in design units.

@@ -11,7 +11,7 @@
 // Portable: the clock window, the offscreen clock and artgen share it.
 #include "gfx/Bitmap32.h"
 
-// The image takes the size for dpi (clamped as ClampDpi clamps it) and the artwork's pixels; its
+// The image takes the size for dpi (clamped as ClampDrawingDpi clamps it) and the artwork's pixels; its
 // drawing settings stay as they are.
 void DrawClockFace(TBitmap32& image, int dpi);
 void DrawClockGlass(TBitmap32& image, int dpi);

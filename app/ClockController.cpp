@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/ClockRules.h"
+#include "base/SettingMessages.h"
 
 TClockController::TClockController(TClockDial& dial, TLayeredFrame& frame, const TComponent& menuRoot,
                                    TClockWindowPort& window, TSettingsPort& settings, TAutostartPort& autostart)
@@ -18,6 +19,9 @@ TClockController::TClockController(TClockDial& dial, TLayeredFrame& frame, const
   publish("Lumidal1Click", &TClockController::Lumidal1Click);
   publish("StayOnTop1Click", &TClockController::StayOnTop1Click);
   publish("OnDesktop1Click", &TClockController::OnDesktop1Click);
+  publish("N1001Click", &TClockController::N1001Click);
+  publish("SecondHand1Click", &TClockController::SecondHand1Click);
+  publish("LockPosition1Click", &TClockController::LockPosition1Click);
 }
 
 const std::any* TClockController::Method(std::string_view name) const {
@@ -36,7 +40,8 @@ void TClockController::FormCreate() {
   FDial.SetTextColor(kStartTextColor);
   FDial.SetHandColor(kHandColors[0].Value);
   // Drawn at the display's scale from the first frame on; at 100 % from the form's own images.
-  FDial.SetScale(FWindow.Dpi(), FFrame.Bitmap());
+  FDisplayDpi = FWindow.Dpi();
+  FDial.SetScale(DrawingDpi(FDisplayDpi, CheckedSize(FMenuRoot).Value), FFrame.Bitmap());
   FWindow.ActivateFrame();
 
   if (FSettings.Exists(kPosLeft)) {
@@ -50,7 +55,7 @@ void TClockController::FormCreate() {
     MoveToTopRight();
   }
   // The stored place may lie on a monitor of another scale than the one the window was made on.
-  if (const int dpi = FWindow.Dpi(); ClampDpi(dpi) != FDial.Dpi()) {
+  if (const int dpi = FWindow.Dpi(); DrawingDpi(dpi, CheckedSize(FMenuRoot).Value) != FDial.Dpi()) {
     const TRect bounds = FWindow.Bounds();
     ScaleChanged(dpi, {bounds.Left, bounds.Top});
   }
@@ -70,9 +75,25 @@ void TClockController::FormCreate() {
   FFrame.SetAlphaBlendValue(0);
   Item("GlassEffect1").SetChecked(glass);
   Item("Autostart1").SetChecked(FAutostart.Exists());
+
+  // The options that came later, last: each starts as the clock did before them, and a stored
+  // value they cannot take is shown, the clock staying as it is.
+  const bool secondHand = FSettings.Exists(kSecondHand) ? FSettings.ReadBool(kSecondHand) : true;
+  Item("SecondHand1").SetChecked(secondHand);
+  FDial.SetSecondHand(secondHand);
+  const bool locked = FSettings.ReadBool(kLockPosition);
+  Item("LockPosition1").SetChecked(locked);
+  FWindow.SetMovable(!locked);
+  if (FSettings.Exists(kSize)) {
+    const TOptionRow* size = SizeOfCode(FSettings.ReadInt(kSize));
+    if (size == nullptr) throw Exception(InvalidValueMessage(kSize));
+    RowItem(FMenuRoot, *size).SetChecked(true);
+    ApplySize();
+  }
 }
 
 void TClockController::FormShow() {
+  ShowDate();
   if (Item("OnDesktop1").Checked()) OnDesktop1Click();
   if (Item("StayOnTop1").Checked()) StayOnTop1Click();
 }
@@ -106,9 +127,18 @@ void TClockController::Timer1Timer() {
 
 // A fixed period of 1000 ms would show each second up to a second late, and as its phase drifts
 // against the seconds it would show one second twice and skip the next.
+//
+// Without the second hand the clock changes once a minute, and ticks on the minute.
 void TClockController::ArmNextTick() {
-  FWindow.StartTimer(TClockTimer::Tick, NextTickInterval(FDial.LocalTime().Millisecond));
+  const TTimeOfDay now = FDial.LocalTime();
+  // A time of day earlier than the last tick's is a new day (or the clock set back): the date anew.
+  if (now.Hour * 60 + now.Minute < FLastTick.Hour * 60 + FLastTick.Minute) ShowDate();
+  FLastTick = now;
+  FWindow.StartTimer(TClockTimer::Tick, FDial.SecondHand() ? NextTickInterval(now.Millisecond)
+                                                           : NextMinuteInterval(now.Second, now.Millisecond));
 }
+
+void TClockController::ShowDate() { FWindow.SetHoverText(FWindow.LongDate()); }
 
 void TClockController::Timer2Timer() {
   FWindow.StopTimer(TClockTimer::Intro);
@@ -142,6 +172,13 @@ void TClockController::Black1Click() {
   const TOptionRow& row = CheckedHandColor(FMenuRoot);
   FDial.SetHandColor(row.Value);
   FSettings.WriteInt(kHandColor, row.Code);
+  ShowChangeSoon();
+}
+
+// A change of the drawing shows with the next frame, within a second; without the second hand
+// that may be a minute away, so it shows at once.
+void TClockController::ShowChangeSoon() {
+  if (!FDial.SecondHand() && !Concealed()) ShowNow();
 }
 
 void TClockController::N801Click() {
@@ -157,6 +194,38 @@ void TClockController::GlassEffect1Click() {
   const bool glass = Item("GlassEffect1").Checked();
   FDial.SetGlass(glass);
   FSettings.WriteBool(kGlass, glass);
+  ShowChangeSoon();
+}
+
+void TClockController::N1001Click() {
+  const TOptionRow& size = CheckedSize(FMenuRoot);
+  ApplySize();
+  FSettings.WriteInt(kSize, size.Code);
+}
+
+// The clock at the checked size: drawn afresh at the display's scale times it, its top left
+// corner where it was, and within reach at its new size.
+void TClockController::ApplySize() {
+  const TRect bounds = FWindow.Bounds();
+  FDial.SetScale(DrawingDpi(FDisplayDpi, CheckedSize(FMenuRoot).Value), FFrame.Bitmap());
+  FWindow.Resize({bounds.Left, bounds.Top}, FFrame.Bitmap().Width());
+  KeepWithinReach();
+}
+
+void TClockController::SecondHand1Click() {
+  const bool on = Item("SecondHand1").Checked();
+  FDial.SetSecondHand(on);
+  FSettings.WriteBool(kSecondHand, on);
+  // Shown or taken away at once, and the ticks follow: every second, or every minute.
+  if (Concealed()) return;
+  ArmNextTick();
+  ShowNow();
+}
+
+void TClockController::LockPosition1Click() {
+  const bool locked = Item("LockPosition1").Checked();
+  FWindow.SetMovable(!locked);
+  FSettings.WriteBool(kLockPosition, locked);
 }
 
 void TClockController::Autostart1Click() { SetAutostart(Item("Autostart1").Checked()); }
@@ -236,6 +305,7 @@ void TClockController::ShowNow() {
 
 void TClockController::TimeChanged() {
   if (Concealed()) return;
+  ShowDate();
   ArmNextTick();
   ShowNow();
 }
@@ -276,6 +346,7 @@ void TClockController::MoveToTopRight() {
 // The suggested place is the old one scaled, whose size can differ from round(196 x s) by the
 // rounding: the frame is never stretched to fit it, the window takes the artwork's side.
 void TClockController::ScaleChanged(int dpi, TPoint place) {
-  FDial.SetScale(dpi, FFrame.Bitmap());
+  FDisplayDpi = dpi;
+  FDial.SetScale(DrawingDpi(dpi, CheckedSize(FMenuRoot).Value), FFrame.Bitmap());
   FWindow.Resize(place, FFrame.Bitmap().Width());
 }

@@ -53,8 +53,9 @@ class TClockController {
 
   // --- Start and end
   // Reads the settings and applies them: the scale and the first frame, the place, the glass, the
-  // placement modes, the hand colour and the transparency (stored at once), Autostart; the fade-in
-  // then starts at alpha 0. A stored value of the wrong type ends it at that step.
+  // placement modes, the hand colour and the transparency (stored at once), Autostart, the second
+  // hand, the lock of the place and the size; the fade-in then starts at alpha 0. A stored value of
+  // the wrong type ends it at that step.
   void FormCreate();
   // Just before the window is first shown: the stored placement mode.
   void FormShow();
@@ -79,6 +80,9 @@ class TClockController {
   void Lumidal1Click();  // the web page
   void StayOnTop1Click();
   void OnDesktop1Click();
+  void N1001Click();  // the size items
+  void SecondHand1Click();
+  void LockPosition1Click();
 
   // --- What the desktop around the clock does
   // A drag has ended, or the session ends: the place is stored, as the program may be ended
@@ -114,6 +118,10 @@ class TClockController {
   TMenuItem& Item(const char* name) const;
   void PlayIntro();
   void ArmNextTick();
+  // Today's date as the text shown when the pointer rests on the clock.
+  void ShowDate();
+  void ShowChangeSoon();
+  void ApplySize();
   // The frame for the time now, when the clock has its first frame.
   void ShowNow();
   void SetAutostart(bool Enable);
@@ -139,6 +147,8 @@ class TClockController {
   int32_t FTargetAlpha = 0;
   // The text of the last tick's error, shown once; empty after a tick that succeeded.
   std::string FTickError;
-  unsigned FConcealment = 0;  // TConcealment bits
+  unsigned FConcealment = 0;   // TConcealment bits
+  int FDisplayDpi = kBaseDpi;  // the display's scale where the clock is
+  TTimeOfDay FLastTick;
   std::map<std::string, std::any, std::less<>> FMethods;
 };

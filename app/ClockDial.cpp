@@ -60,7 +60,8 @@ void TClockDial::LayeredForm1Paint(TObject* Sender, PBitmap32 Skin, PBitmap32 Al
            FHourBar);
   DrawHand(Skin, Alpha, cx, cy, kHandLength, kHandTail, 5, 360 - (minute + second / 60.0) / 60 * 360, FHandColor,
            FMinuteBar);
-  DrawHand(Skin, Alpha, cx, cy, kHandLength, kHandTail, 1, 360 - second / 60.0 * 360, kSecondHandColor, FSecondBar);
+  if (FSecondHand)
+    DrawHand(Skin, Alpha, cx, cy, kHandLength, kHandTail, 1, 360 - second / 60.0 * 360, kSecondHandColor, FSecondBar);
 
   // The glass goes over everything else, on Skin alone. A layered frame that paints lays it over
   // once this handler is done, and only where its frame changes: the glass does not change from
@@ -76,7 +77,7 @@ void TClockDial::LayeredForm1Paint(TObject* Sender, PBitmap32 Skin, PBitmap32 Al
 }
 
 void TClockDial::ScaleArtwork(int dpi, TBitmap32& face, TBitmap32& glass) {
-  dpi = ClampDpi(dpi);
+  dpi = ClampDrawingDpi(dpi);
   if (dpi == FDpi) return;
   if (!FFormImagesKept) {
     FFormFace.AssignPixels(face);

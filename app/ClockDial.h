@@ -53,6 +53,9 @@ class TClockDial {
   void SetGlass(bool on) { FGlass = on; }
   void SetTextColor(TColor color) { FTextColor = color; }
   void SetHandColor(TColor32 color) { FHandColor = color; }
+  // Whether the second hand is drawn.
+  bool SecondHand() const { return FSecondHand; }
+  void SetSecondHand(bool on) { FSecondHand = on; }
   // The display scale the drawing is at, as dots per inch (96: 100 %).
   int Dpi() const { return FDpi; }
   // Puts the drawing at a display scale (ScaleArtwork) with face, the frame's source image, and
@@ -65,7 +68,7 @@ class TClockDial {
   // The list whose image 0 is the glass.
   virtual TBitmap32List* GlassImages() const = 0;
 
-  // Puts the drawing at a display scale (clamped by ClampDpi) and gives face and glass, the frame's
+  // Puts the drawing at a scale (clamped by ClampDrawingDpi) and gives face and glass, the frame's
   // source image and the glass image, their pictures for it: at 96 dpi the form's own images, as
   // they were at the first call, at any other the artwork drawn afresh at that scale. Their drawing
   // settings stay. The caller then builds the frame at the face's size.
@@ -89,6 +92,7 @@ class TClockDial {
   bool FGlass = false;
   TColor FTextColor = clRed;
   TColor32 FHandColor = 0xFF000000;
+  bool FSecondHand = true;
 
  private:
   int FDpi = kBaseDpi;

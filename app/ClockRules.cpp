@@ -39,6 +39,22 @@ const TOptionRow& CheckedTransparency(const TComponent& root) {
 
 unsigned NextTickInterval(int millisecond) { return unsigned(1000 - millisecond + kTickMargin); }
 
+unsigned NextMinuteInterval(int second, int millisecond) {
+  return unsigned((59 - second) * 1000 + NextTickInterval(millisecond));
+}
+
+const TOptionRow* SizeOfCode(int32_t code) {
+  for (const TOptionRow& row : kSizes)
+    if (row.Code == code) return &row;
+  return nullptr;
+}
+
+const TOptionRow& CheckedSize(const TComponent& root) {
+  for (const TOptionRow& row : kSizes)
+    if (RowItem(root, row).Checked()) return row;
+  return kSizes[1];
+}
+
 bool OutOfReach(const TRect& window, std::span<const TRect> monitors) {
   for (const TRect& m : monitors)
     if (window.Left < m.Right && m.Left < window.Right && window.Top < m.Bottom && m.Top < window.Bottom) return false;

@@ -30,6 +30,16 @@ inline constexpr TOptionRow kTransparencies[] = {
     {"N01", 255, 0}, {"N201", 203, 1}, {"N401", 153, 2}, {"N601", 102, 3}, {"N801", 51, 4},
 };
 
+// The clock's size in percent, which is also its stored code; "100 %" applies when none of the
+// others is checked.
+inline constexpr TOptionRow kSizes[] = {
+    {"N751", 75, 75}, {"N1001", 100, 100}, {"N1251", 125, 125}, {"N1501", 150, 150}, {"N2001", 200, 200},
+};
+// The size a stored code names; nullptr for a number that names none.
+const TOptionRow* SizeOfCode(int32_t code);
+// The size the menu shows.
+const TOptionRow& CheckedSize(const TComponent& root);
+
 // The row that a stored code selects: codes 1 to 4 their row, any other code the row `otherwise`,
 // no stored value the row `absent`.
 const TOptionRow& StoredRow(std::span<const TOptionRow, 5> rows, std::optional<int32_t> code, int absent,
@@ -54,6 +64,9 @@ inline constexpr unsigned kColorStepSleep = 100;
 // The interval from a tick at `millisecond` into its second to the next tick: the start of the
 // next second and a margin, so that each second's frame comes just after the second begins.
 unsigned NextTickInterval(int millisecond);
+// The same for the start of the next minute, from a tick at that second and millisecond: the tick
+// of a clock without its second hand.
+unsigned NextMinuteInterval(int second, int millisecond);
 
 // A window that meets none of the monitors is out of reach: it, and its menu, could not be seen.
 bool OutOfReach(const TRect& window, std::span<const TRect> monitors);

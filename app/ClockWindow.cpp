@@ -1,5 +1,6 @@
 #include "app/ClockWindow.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 #include <wtsapi32.h>
 
@@ -7,6 +8,7 @@
 
 #include "app/ClockRules.h"
 #include "app/Startup.h"
+#include "base/WideText.h"
 
 TForm1* Form1 = nullptr;
 
@@ -55,6 +57,16 @@ HWND ParentWindow(HWND window) {
 // 2 dimmed.
 constexpr GUID kConsoleDisplayState = {0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
 
+// The one tool of the clock's hover tooltip: the clock's window.
+TOOLINFOW HoverTool(HWND window, UINT flags = 0) {
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = flags;
+  tool.hwnd = window;
+  tool.uId = 1;
+  return tool;
+}
+
 BOOL CALLBACK AddMonitorRect(HMONITOR, HDC, LPRECT r, LPARAM list) {
   reinterpret_cast<std::vector<TRect>*>(list)->push_back({r->left, r->top, r->right, r->bottom});
   return TRUE;
@@ -96,6 +108,8 @@ class TForm1::TWindowPort : public TClockWindowPort {
   void Raise() override {
     SetWindowPos(FForm.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
+  void SetMovable(bool on) override { FForm.LayeredForm1->SetDraggable(on); }
+  void SetHoverText(const std::string& text) override { FForm.SetHoverText(text); }
 
   int Dpi() const override { return WindowDpi(FForm.HandleNeeded()); }
   std::vector<TRect> Monitors() const override {
@@ -104,6 +118,14 @@ class TForm1::TWindowPort : public TClockWindowPort {
     return rects;
   }
   TRect PrimaryMonitor() const override { return {0, 0, Screen->Width(), Screen->Height()}; }
+  // In the user's locale, its long format.
+  std::string LongDate() const override {
+    wchar_t date[128] = {};
+    if (GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_LONGDATE, nullptr, nullptr, date, int(std::size(date)),
+                        nullptr) == 0)
+      return {};
+    return WideToUtf8(date);
+  }
 
   void ShowError(const std::string& message) override { Application->HandleException(Exception(message)); }
   void OpenWebPage(const std::string& address) override {
@@ -164,6 +186,15 @@ TForm1::TForm1(TComponent* AOwner)
   PublishField("Gray1", Gray1);
   PublishField("Green1", Green1);
   PublishField("Blue1", Blue1);
+  PublishField("N4", N4);
+  PublishField("SecondHand1", SecondHand1);
+  PublishField("LockPosition1", LockPosition1);
+  PublishField("Size1", Size1);
+  PublishField("N751", N751);
+  PublishField("N1001", N1001);
+  PublishField("N1251", N1251);
+  PublishField("N1501", N1501);
+  PublishField("N2001", N2001);
 
   PublishMethod("FormCreate", &TForm1::FormCreate);
   PublishMethod("FormDestroy", &TForm1::FormDestroy);
@@ -178,6 +209,9 @@ TForm1::TForm1(TComponent* AOwner)
   PublishMethod("Lumidal1Click", &TForm1::Lumidal1Click);
   PublishMethod("StayOnTop1Click", &TForm1::StayOnTop1Click);
   PublishMethod("OnDesktop1Click", &TForm1::OnDesktop1Click);
+  PublishMethod("N1001Click", &TForm1::N1001Click);
+  PublishMethod("SecondHand1Click", &TForm1::SecondHand1Click);
+  PublishMethod("LockPosition1Click", &TForm1::LockPosition1Click);
   PublishMethod<TLayeredPaintEvent>("LayeredForm1Paint", [this](TObject* sender, PBitmap32 skin, PBitmap32 alpha) {
     LayeredForm1Paint(sender, skin, alpha);
   });
@@ -238,6 +272,9 @@ void TForm1::Autostart1Click(TObject*) { Controller().Autostart1Click(); }
 void TForm1::Lumidal1Click(TObject*) { Controller().Lumidal1Click(); }
 void TForm1::StayOnTop1Click(TObject*) { Controller().StayOnTop1Click(); }
 void TForm1::OnDesktop1Click(TObject*) { Controller().OnDesktop1Click(); }
+void TForm1::N1001Click(TObject*) { Controller().N1001Click(); }
+void TForm1::SecondHand1Click(TObject*) { Controller().SecondHand1Click(); }
+void TForm1::LockPosition1Click(TObject*) { Controller().LockPosition1Click(); }
 
 void RegisterClockClasses() {
   TReader::RegisterClass<TLayeredForm>("TLayeredForm");
@@ -254,7 +291,60 @@ void TForm1::WndProc(TMessage& message) {
     return;
   }
   DesktopMessage(message);
+  HoverMessage(message);
   TForm::WndProc(message);
+}
+
+void TForm1::SetHoverText(const std::string& text) {
+  FHoverText = Utf8ToWide(text);
+  if (!FHoverTip) return;
+  TOOLINFOW tool = HoverTool(Handle());
+  tool.lpszText = FHoverText.data();
+  SendMessageW(FHoverTip.Get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void TForm1::HoverMessage(const TMessage& message) {
+  switch (message.Msg) {
+    // The pointer moves over the clock (as the twin the layered window posts, or itself where the
+    // window is no drag handle): the system is asked to say when it rests, and when it leaves.
+    case WM_MOUSEMOVE:
+    case WM_NCMOUSEMOVE: {
+      TRACKMOUSEEVENT track{};
+      track.cbSize = sizeof track;
+      track.dwFlags = TME_HOVER | TME_LEAVE;
+      track.hwndTrack = Handle();
+      track.dwHoverTime = HOVER_DEFAULT;
+      TrackMouseEvent(&track);
+      return;
+    }
+    case WM_MOUSEHOVER: {
+      if (FHoverText.empty()) return;
+      if (!FHoverTip) {
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+        InitCommonControlsEx(&controls);
+        FHoverTip.Reset(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr, nullptr,
+                                        nullptr));
+        if (!FHoverTip) return;
+        TOOLINFOW tool = HoverTool(Handle(), TTF_TRACK | TTF_ABSOLUTE);
+        tool.lpszText = FHoverText.data();
+        SendMessageW(FHoverTip.Get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+      }
+      POINT at;
+      GetCursorPos(&at);
+      TOOLINFOW tool = HoverTool(Handle());
+      // Below the pointer's tip, where the pointer does not cover it.
+      SendMessageW(FHoverTip.Get(), TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y + 20));
+      SendMessageW(FHoverTip.Get(), TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+      return;
+    }
+    case WM_MOUSELEAVE:
+      if (FHoverTip) {
+        TOOLINFOW tool = HoverTool(Handle());
+        SendMessageW(FHoverTip.Get(), TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+      }
+      return;
+  }
 }
 
 // The window was destroyed under the clock (Explorer ended, and its icon view with it, the

@@ -8,9 +8,11 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/ClockController.h"
 #include "app/ClockDial.h"
+#include "base/Handles.h"
 #include "forms/Bitmap32List.h"
 #include "forms/Forms.h"
 #include "forms/Menus.h"
@@ -52,6 +54,15 @@ class TForm1 : public TForm, public TClockDial {
   TMenuItem* Gray1 = nullptr;
   TMenuItem* Green1 = nullptr;
   TMenuItem* Blue1 = nullptr;
+  TMenuItem* N4 = nullptr;
+  TMenuItem* SecondHand1 = nullptr;
+  TMenuItem* LockPosition1 = nullptr;
+  TMenuItem* Size1 = nullptr;
+  TMenuItem* N751 = nullptr;
+  TMenuItem* N1001 = nullptr;
+  TMenuItem* N1251 = nullptr;
+  TMenuItem* N1501 = nullptr;
+  TMenuItem* N2001 = nullptr;
 
   // Event handlers, bound by name from the stream.
   void FormCreate(TObject* Sender);
@@ -67,6 +78,9 @@ class TForm1 : public TForm, public TClockDial {
   void Lumidal1Click(TObject* Sender);
   void StayOnTop1Click(TObject* Sender);
   void OnDesktop1Click(TObject* Sender);
+  void N1001Click(TObject* Sender);
+  void SecondHand1Click(TObject* Sender);
+  void LockPosition1Click(TObject* Sender);
 
   // How the intro waits between its steps; tests replace it so as not to wait for real.
   std::function<void(DWORD milliseconds)> Sleep = [](DWORD milliseconds) { SleepEx(milliseconds, FALSE); };
@@ -88,6 +102,10 @@ class TForm1 : public TForm, public TClockDial {
   // go on to their default handling.
   void DesktopMessage(const TMessage& message);
   void PowerMessage(const TMessage& message);
+  // The date shown while the pointer rests on the clock: a tooltip of the system's, shown at the
+  // pointer when the system says the pointer hovers, and hidden when it leaves.
+  void HoverMessage(const TMessage& message);
+  void SetHoverText(const std::string& text);
   void WatchSession();
   void UnwatchSession();
 
@@ -104,6 +122,8 @@ class TForm1 : public TForm, public TClockDial {
   bool FSessionWatched = false;
   HPOWERNOTIFY FDisplayNotify = nullptr;
   HWND FWatchingWindow = nullptr;
+  TWindowHandle FHoverTip;
+  std::wstring FHoverText;
 };
 
 extern TForm1* Form1;

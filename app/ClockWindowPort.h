@@ -39,12 +39,18 @@ class TClockWindowPort {
   virtual void SetOnDesktop(bool on) = 0;
   // To the top of its band.
   virtual void Raise() = 0;
+  // Whether pressing and dragging the clock moves it (the menu opens on a right click either way).
+  virtual void SetMovable(bool on) = 0;
+  // The text shown while the pointer rests on the clock.
+  virtual void SetHoverText(const std::string& text) = 0;
 
   // --- The display
   // The display scale where the window is, as dots per inch (96: 100 %).
   virtual int Dpi() const = 0;
   virtual std::vector<TRect> Monitors() const = 0;
   virtual TRect PrimaryMonitor() const = 0;
+  // Today's date in the user's language and long format.
+  virtual std::string LongDate() const = 0;
 
   // --- The program
   // Shows the message in an error box captioned with the product's title, and returns when the

@@ -13,6 +13,10 @@ inline std::string InvalidDataTypeMessage(std::string_view name) {
 inline std::string GetDataFailedMessage(std::string_view name) {
   return "Fehler beim Holen der Daten für '" + std::string(name) + "'";
 }
+// A stored value of the right type that means nothing to the clock.
+inline std::string InvalidValueMessage(std::string_view name) {
+  return "Ungültiger Wert für '" + std::string(name) + "'";
+}
 // A value that cannot be stored.
 inline std::string SetDataFailedMessage(std::string_view name) {
   return "Fehler beim Setzen der Daten für '" + std::string(name) + "'";

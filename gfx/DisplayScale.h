@@ -17,5 +17,15 @@ constexpr int kMaxDpi = 480;
 
 constexpr int ClampDpi(int dpi) { return std::clamp(dpi, kMinDpi, kMaxDpi); }
 
-// m >= 0 pixels at 100 %, at dpi (within kMinDpi..kMaxDpi).
+// The clock's own size, 75 % to 200 %, scales its drawing further by the same rule: it is drawn at
+// the display's dpi times the size, rounded, within kMinDrawingDpi..kMaxDrawingDpi.
+constexpr int kMinDrawingDpi = kMinDpi * 75 / 100;  // 72: 75 % at 100 %
+constexpr int kMaxDrawingDpi = kMaxDpi * 2;         // 960: 200 % at 500 %
+
+constexpr int ClampDrawingDpi(int dpi) { return std::clamp(dpi, kMinDrawingDpi, kMaxDrawingDpi); }
+constexpr int DrawingDpi(int displayDpi, int sizePercent) {
+  return ClampDrawingDpi((ClampDpi(displayDpi) * sizePercent + 50) / 100);
+}
+
+// m >= 0 pixels at 100 %, at dpi (within kMinDrawingDpi..kMaxDrawingDpi).
 constexpr int ScaledPixels(int m, int dpi) { return (m * dpi + kBaseDpi / 2) / kBaseDpi; }

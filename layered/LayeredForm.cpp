@@ -127,6 +127,8 @@ void TLayeredForm::PushFrame(TSize size) {
     BindNewWindow(form.Handle());
     dirty = {0, 0, size.Width, size.Height};
   }
+  // The window shows this frame already.
+  if (dirty.Width() <= 0 || dirty.Height() <= 0) return;
   POINT destination{form.Left(), form.Top()};
   SIZE frameSize{size.Width, size.Height};
   POINT source{0, 0};
@@ -179,7 +181,10 @@ void TLayeredForm::OwnerWndProc(TMessage& message) {
     message.Result = 0;
     return;
   }
-  if (message.Msg >= kFirstMouseMessage && message.Msg <= kLastMouseMessage && int(y) < form.Height()) {
+  const bool leftButton =
+      message.Msg == WM_LBUTTONDOWN || message.Msg == WM_LBUTTONUP || message.Msg == WM_LBUTTONDBLCLK;
+  if (message.Msg >= kFirstMouseMessage && message.Msg <= kLastMouseMessage && int(y) < form.Height() &&
+      (FDraggable || !leftButton)) {
     PostMessageW(form.Handle(), message.Msg - kNonClientOffset, HTCAPTION, message.LParam);
     message.Result = 0;
     return;

@@ -30,6 +30,11 @@ class TLayeredForm : public TLayeredFrame {
 
   bool Hooked() const { return FOldWndProc != nullptr; }
 
+  // Whether a press of the left button on the window starts to move it (true unless told). The
+  // right button opens the popup menu either way.
+  bool Draggable() const { return FDraggable; }
+  void SetDraggable(bool value) { FDraggable = value; }
+
   void Loaded() override;
   void ReadProperty(const TFormProperty& property, TReader& reader) override;
 
@@ -62,6 +67,7 @@ class TLayeredForm : public TLayeredFrame {
   HWND FBoundWindow = nullptr;  // the window made layered and hooked by the activation
   TPopupMenu* FPopupMenu = nullptr;
   bool FHideFromTaskbar = false;
+  bool FDraggable = true;
   TFormBorderStyle FSavedBorderStyle = bsNone;
   int FSavedWidth = 0;
   int FSavedHeight = 0;

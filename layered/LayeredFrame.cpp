@@ -201,10 +201,53 @@ void TLayeredFrame::RecomposeChanges(bool everywhere, bool throughSkin) {
     FRegion.Unite(FSkinChanges);
     FRegion.Unite(FAlphaChanges);
   }
+  // The skin copy seen after the frame (OnCompletePaint) holds the frame itself: no record of the
+  // paint is kept then.
+  if (throughSkin)
+    FPaintedCurrent = false;
+  else
+    KeepOnlyRealChanges(!everywhere);
   // Without OnCompletePaint nobody sees the skin copy's alpha bytes, so the frame goes straight
   // into the bitmap; the copy's alpha then still equals the layer's outside this frame's changes,
   // which the next frame restores anyway.
   RecomposeRegion({0, 0, FDib->Width(), FDib->Height()}, throughSkin);
+}
+
+void TLayeredFrame::KeepOnlyRealChanges(bool restored) {
+  const int width = FSkinCopy->Width(), height = FSkinCopy->Height();
+  const size_t pixels = size_t(width) * size_t(height);
+  const bool narrow = restored && FPaintedCurrent && FPaintedSkin.size() == pixels &&
+                      SameSize(*FAlphaCopy, *FSkinCopy) && FRegion.Height() == height;
+  if (!narrow) {
+    FPaintedSkin.assign(FSkinCopy->Bits(), FSkinCopy->Bits() + pixels);
+    FPaintedAlpha.resize(pixels);
+    for (int y = 0; y < std::min(height, FAlphaCopy->Height()); ++y)
+      std::copy_n(FAlphaCopy->ScanLine(y), std::min(width, FAlphaCopy->Width()),
+                  FPaintedAlpha.data() + size_t(y) * width);
+    FPaintedCurrent = SameSize(*FAlphaCopy, *FSkinCopy);
+    FNarrowed.Reset(height);  // its storage, taken now rather than in a frame to come
+    return;
+  }
+  TChangedSpans& narrowed = FNarrowed;
+  narrowed.Reset(height);
+  for (int y = FRegion.Top(); y < FRegion.Bottom(); ++y) {
+    const int left = std::max(FRegion.Left(y), 0), right = std::min(FRegion.Right(y), width);
+    if (left >= right) continue;
+    const TColor32* skin = FSkinCopy->ScanLine(y);
+    const TColor32* alpha = FAlphaCopy->ScanLine(y);
+    TColor32* paintedSkin = FPaintedSkin.data() + size_t(y) * width;
+    TColor32* paintedAlpha = FPaintedAlpha.data() + size_t(y) * width;
+    int first = left;
+    while (first < right && skin[first] == paintedSkin[first] && alpha[first] == paintedAlpha[first]) ++first;
+    int last = right;
+    while (last > first && skin[last - 1] == paintedSkin[last - 1] && alpha[last - 1] == paintedAlpha[last - 1]) --last;
+    if (first < last) {
+      narrowed.Add(y, first, last);
+      std::copy(skin + first, skin + last, paintedSkin + first);
+      std::copy(alpha + first, alpha + last, paintedAlpha + first);
+    }
+  }
+  std::swap(FRegion, narrowed);
 }
 
 void TLayeredFrame::RecomposeAll() {
@@ -216,6 +259,7 @@ void TLayeredFrame::RecomposeAll() {
   RecomposeRegion(FSkinCopy->BoundsRect(), true);
   FSkinCopy->Changed(FSkinCopy->BoundsRect());
   FPushWhole = true;
+  FPaintedCurrent = false;
 }
 
 void TLayeredFrame::RecomposeRegion(const TRect& limit, bool throughSkin) {
@@ -247,10 +291,10 @@ void TLayeredFrame::RecomposeRegion(const TRect& limit, bool throughSkin) {
     }
     IntensityToAlphaRow(dib(), skinLine, alphaLine, n);
   }
-  if (bounds.Left < bounds.Right)
-    FDirtyRect = {bounds.Left, bounds.Top, std::min(bounds.Right, dibWidth), std::min(bounds.Bottom, dibHeight)};
-  else
-    FPushWhole = true;  // nothing recomposed
+  // Nothing recomposed: the frame is the last one, and nothing of it is named as changed.
+  FDirtyRect = bounds.Left < bounds.Right ? TRect{bounds.Left, bounds.Top, std::min(bounds.Right, dibWidth),
+                                                  std::min(bounds.Bottom, dibHeight)}
+                                          : TRect{};
 }
 
 void TMemoryFrameTarget::SetSize(int width, int height) {

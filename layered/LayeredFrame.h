@@ -65,7 +65,8 @@ class TLayeredFrame : public TComponent {
   // What the last composed frame changed in the frame bitmap, for the push: the bounds of the
   // pixels recomposed, or the whole bitmap where everything may have changed for the window (new
   // buffers, another overlay or overlay pixels, images a handler put in place of the copies, a new
-  // AlphaBlendValue, a push that failed) and where nothing was recomposed.
+  // AlphaBlendValue, a push that failed). Empty when the frame is the last one: a handler that drew
+  // the same pixels again changed nothing.
   TRect DirtyRect() const { return FDirtyRect; }
   // The same row by row: the spans of the pixels recomposed, or every row whole where DirtyRect is
   // the whole bitmap. Within the frame bitmap's rows; a span may reach beyond its width.
@@ -117,6 +118,11 @@ class TLayeredFrame : public TComponent {
   bool OverlayChanged();
   // Recomposes where this frame or the last one drew, or everywhere.
   void RecomposeChanges(bool everywhere, bool throughSkin);
+  // Narrows each row of FRegion to the pixels whose copies differ from what they were after the
+  // last frame's paint (a handler that draws the same again changes nothing), and brings the
+  // record of that up to date. Only where the copies were restored: otherwise the record is taken
+  // afresh and nothing is narrowed.
+  void KeepOnlyRealChanges(bool restored);
   // Recomposes the whole frame from the images that a handler put in place of the copies.
   void RecomposeAll();
   // The frame's pixels in FRegion, within limit: the skin copy's colours with the intensity of the
@@ -141,6 +147,11 @@ class TLayeredFrame : public TComponent {
   TChangedSpans FLastChanges;
   TChangedSpans FSkinChanges, FAlphaChanges;
   TChangedSpans FRegion;  // where the frame is recomposed
+  // The copies' pixels as the last paint left them, and whether they are that (they are taken
+  // again whole whenever the copies were made afresh).
+  std::vector<TColor32> FPaintedSkin, FPaintedAlpha;
+  bool FPaintedCurrent = false;
+  TChangedSpans FNarrowed;  // FRegion narrowed; the two trade places, keeping their storage
   // The overlay, and the one of the last frame with its pixels' version then.
   const TBitmap32* FOverlay = nullptr;
   const TBitmap32* FLastOverlay = nullptr;

@@ -8,3 +8,6 @@ inline constexpr char kStayOnTop[] = "StayOnTop";
 inline constexpr char kOnDesktop[] = "OnDesktop";
 inline constexpr char kHandColor[] = "HandColor";
 inline constexpr char kTransparency[] = "Transparency";
+inline constexpr char kSize[] = "Size";
+inline constexpr char kSecondHand[] = "SecondHand";
+inline constexpr char kLockPosition[] = "LockPosition";

@@ -5,10 +5,14 @@
 #include <X11/extensions/shape.h>
 #include <gdk/gdkx.h>
 
+#include <langinfo.h>
+
 #include <climits>
 #include <cstdio>
+#include <ctime>
 #include <utility>
 
+#include "app/LongDate.h"
 #include "forms/FormStream.h"
 
 namespace {
@@ -79,7 +83,7 @@ TGtkClock::TGtkClock(std::span<const uint8_t> formStream, TSettingsFile settings
                    G_CALLBACK(+[](GtkWidget*, GdkEventButton* event, gpointer self) -> gboolean {
                      auto clock = static_cast<TGtkClock*>(self);
                      if (event->type != GDK_BUTTON_PRESS) return FALSE;
-                     if (event->button == GDK_BUTTON_PRIMARY) {
+                     if (event->button == GDK_BUTTON_PRIMARY && clock->FMovable) {
                        // The window manager moves the window; the place is stored when it ends.
                        gtk_window_begin_move_drag(GTK_WINDOW(clock->FWindow), int(event->button), int(event->x_root),
                                                   int(event->y_root), event->time);
@@ -424,6 +428,21 @@ void TGtkClock::SetOnDesktop(bool on) {
 }
 
 void TGtkClock::Raise() { gdk_window_raise(gtk_widget_get_window(FWindow)); }
+
+void TGtkClock::SetHoverText(const std::string& text) { gtk_widget_set_tooltip_text(FWindow, text.c_str()); }
+
+std::string TGtkClock::LongDate() const {
+  const time_t now = time(nullptr);
+  tm local{};
+  localtime_r(&now, &local);
+  char text[256];
+  const size_t length = strftime(text, sizeof text, LongDateFormat(nl_langinfo(_DATE_FMT)).c_str(), &local);
+  // In the locale's own characters; GTK takes UTF-8.
+  gchar* utf8 = g_locale_to_utf8(text, gssize(length), nullptr, nullptr, nullptr);
+  std::string date = utf8 ? utf8 : std::string(text, length);
+  g_free(utf8);
+  return date;
+}
 
 // --- The menu -----------------------------------------------------------------------------------
 

@@ -60,9 +60,12 @@ class TGtkClock : private TClockWindowPort {
   void SetStayOnTop(bool on) override;
   void SetOnDesktop(bool on) override;
   void Raise() override;
+  void SetMovable(bool on) override { FMovable = on; }
+  void SetHoverText(const std::string& text) override;
   int Dpi() const override { return FDisplayScale.ClockDpi(); }
   std::vector<TRect> Monitors() const override;
   TRect PrimaryMonitor() const override;
+  std::string LongDate() const override;
   void ShowError(const std::string& message) override { ShowErrorBox(message); }
   void OpenWebPage(const std::string& address) override;
   void Quit() override;
@@ -104,6 +107,7 @@ class TGtkClock : private TClockWindowPort {
   cairo_surface_t* FImageSurface = nullptr;  // FImage's pixels, for exposures
   void* FGc = nullptr;                       // the X graphics context of the pushes
   bool FUnmapped = false, FIconified = false;
+  bool FMovable = true;
   TSessionWatch FSessionWatch;
   std::optional<TPoint> FPlace;  // the position asked for before the window is shown
 

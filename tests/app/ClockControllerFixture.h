@@ -45,6 +45,9 @@ class TFakeWindow : public TClockWindowPort {
   void SetStayOnTop(bool on) override { Log.push_back(on ? "SetStayOnTop(true)" : "SetStayOnTop(false)"); }
   void SetOnDesktop(bool on) override { Log.push_back(on ? "SetOnDesktop(true)" : "SetOnDesktop(false)"); }
   void Raise() override { Log.push_back("Raise"); }
+  void SetMovable(bool on) override { Movable = on; }
+  void SetHoverText(const std::string& text) override { HoverText = text; }
+  std::string LongDate() const override { return Today; }
   int Dpi() const override { return DisplayDpi; }
   std::vector<TRect> Monitors() const override { return MonitorRects; }
   TRect PrimaryMonitor() const override { return MonitorRects.at(0); }
@@ -61,6 +64,7 @@ class TFakeWindow : public TClockWindowPort {
   // What the test sets up.
   std::vector<TRect> MonitorRects{{0, 0, 1280, 1024}};
   int DisplayDpi = 96;
+  std::string Today = "Wednesday, 16 December 2026";
   std::function<void(unsigned)> OnPause;
 
   // What the window holds or was asked.
@@ -70,6 +74,8 @@ class TFakeWindow : public TClockWindowPort {
   std::vector<unsigned> Pauses;
   std::map<TClockTimer, unsigned> Timers;  // the armed ones
   bool Quitting = false;
+  bool Movable = true;
+  std::string HoverText;
 
  private:
   TOffscreenLayeredFrame& FFrame;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <numbers>
 
 #include "app/ClockRules.h"
 #include "tests/app/ClockControllerFixture.h"
@@ -643,6 +645,199 @@ TEST(ClockController, TheStartIsAtTheScaleOfTheDisplayAndOfThePlace) {
   EXPECT_EQ(u.Clock.Dpi(), 192);
   EXPECT_EQ(u.Clock.Frame().Size(), (TSize{392, 392}));
   EXPECT_EQ(u.Window.Place, (TPoint{40, 50}));
+}
+
+// --- The options that came later: the size, the second hand, the lock of the place, the date ----
+
+TEST(ClockController, TheLaterOptionsStartAsTheClockWasAndFromWhatIsStored) {
+  struct TCase {
+    const char* Name;
+    TValues Stored;
+    const char* SizeItem;
+    int Side;
+    TPoint Place;
+    bool SecondHand, Movable;
+    std::vector<std::string> Errors = {};
+  } cases[] = {
+      {"nothing stored", {{kPosLeft, 300}, {kPosTop, 200}}, "N1001", 196, {300, 200}, true, true},
+      {"150 %", {{kPosLeft, 300}, {kPosTop, 200}, {kSize, 150}}, "N1501", 294, {300, 200}, true, true},
+      {"75 %", {{kPosLeft, 300}, {kPosTop, 200}, {kSize, 75}}, "N751", 147, {300, 200}, true, true},
+      {"200 % near the corner: the top left corner stays",
+       {{kPosLeft, 1200}, {kPosTop, 900}, {kSize, 200}},
+       "N2001",
+       392,
+       {1200, 900},
+       true,
+       true},
+      {"a size that is none of them",
+       {{kPosLeft, 300}, {kPosTop, 200}, {kSize, 120}},
+       "N1001",
+       196,
+       {300, 200},
+       true,
+       true,
+       {InvalidValueMessage(kSize)}},
+      {"a size of the wrong type",
+       {{kPosLeft, 300}, {kPosTop, 200}, {kSize, "150"}},
+       "N1001",
+       196,
+       {300, 200},
+       true,
+       true,
+       {InvalidDataTypeMessage(kSize)}},
+      {"no second hand", {{kPosLeft, 300}, {kPosTop, 200}, {kSecondHand, 0}}, "N1001", 196, {300, 200}, false, true},
+      {"the place locked",
+       {{kPosLeft, 300}, {kPosTop, 200}, {kLockPosition, 1}},
+       "N1001",
+       196,
+       {300, 200},
+       true,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TClockUnderTest t;
+    t.Settings.Values = c.Stored;
+    t.Create();
+    EXPECT_EQ(t.Window.Errors, c.Errors);
+    EXPECT_EQ(t.Checked({"N751", "N1001", "N1251", "N1501", "N2001"}), c.SizeItem);
+    EXPECT_EQ(t.Clock.Frame().Size(), (TSize{c.Side, c.Side}));
+    EXPECT_EQ(t.Window.Place, c.Place);
+    EXPECT_EQ(t.Item("SecondHand1").Checked(), c.SecondHand);
+    EXPECT_EQ(t.Clock.SecondHand(), c.SecondHand);
+    EXPECT_EQ(t.Item("LockPosition1").Checked(), !c.Movable);
+    EXPECT_EQ(t.Window.Movable, c.Movable);
+    EXPECT_EQ(t.CheckedTransparency(), "N201") << "the steps before them are done";
+    for (const char* name : {kSize, kSecondHand, kLockPosition})
+      EXPECT_EQ(t.Settings.Values.contains(name), c.Stored.contains(name)) << name << " is written only when chosen";
+  }
+}
+
+TEST(ClockController, EachSizeDrawsTheClockAfreshAtItsSideWithItsCornerInPlace) {
+  struct TCase {
+    const char* Item;
+    int DisplayDpi;
+    int Side, DrawingDpi;
+  } cases[] = {
+      {"N751", 96, 147, 72},  {"N1251", 96, 245, 120}, {"N1501", 96, 294, 144},  {"N2001", 96, 392, 192},
+      {"N1001", 96, 196, 96}, {"N751", 144, 221, 108}, {"N2001", 144, 588, 288},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Item << " at " << c.DisplayDpi << " dpi");
+    TClockUnderTest t(c.DisplayDpi);
+    t.Settings.Values = {{kPosLeft, 100}, {kPosTop, 80}};
+    t.Create();
+    t.Item(c.Item).Click();
+    EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kSize]), CheckedSize(t.Menu).Code) << "stored at once";
+    EXPECT_EQ(t.Window.Log.back(), "Resize " + std::to_string(c.Side));
+    EXPECT_EQ(t.Window.Place, (TPoint{100, 80}));
+    EXPECT_EQ(t.Clock.Dpi(), c.DrawingDpi);
+    // The same drawing as a clock at the display scale of that side: drawn afresh, never stretched.
+    EXPECT_TRUE(FrameIsFresh(t.Clock, c.DrawingDpi));
+  }
+}
+
+TEST(ClockController, ASmallerSizeThatLeavesTheClockOutOfReachBringsItBack) {
+  TClockUnderTest t;
+  t.Settings.Values = {{kPosLeft, -150}, {kPosTop, 0}};  // 46 pixels of it on the monitor
+  t.Create();
+  ASSERT_EQ(t.Window.Place, (TPoint{-150, 0}));
+  t.Item("N751").Click();  // 147 a side: none of it on the monitor any more
+  EXPECT_EQ(t.Window.Place, (TPoint{1280 - 147, 0}));
+}
+
+// The second hand taken away: drawn at once without it, and the clock wakes on the minute; back,
+// every second again.
+TEST(ClockController, WithoutTheSecondHandTheClockTicksOnTheMinute) {
+  TClockUnderTest t;
+  t.Create();
+  t.Clock.SetTime({10, 10, 40, 300});
+  int pushes = t.Clock.Frame().PushCount();
+  t.Item("SecondHand1").Click();
+  EXPECT_FALSE(t.Clock.SecondHand());
+  EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kSecondHand]), 0);
+  EXPECT_EQ(t.Clock.Frame().PushCount(), pushes + 1) << "at once";
+  EXPECT_EQ(t.Window.Timers.at(TClockTimer::Tick), NextMinuteInterval(40, 300));
+  EXPECT_EQ(NextMinuteInterval(40, 300), 19'000u + NextTickInterval(300));
+  t.Clock.SetTime({10, 11, 0, 10});
+  t.Controller.Timer1Timer();
+  EXPECT_EQ(t.Window.Timers.at(TClockTimer::Tick), NextMinuteInterval(0, 10));
+
+  // A change of the drawing shows at once now, as the next frame may be a minute away.
+  pushes = t.Clock.Frame().PushCount();
+  t.Item("GlassEffect1").Click();
+  t.Item("White1").Click();
+  EXPECT_EQ(t.Clock.Frame().PushCount(), pushes + 2);
+
+  t.Item("SecondHand1").Click();
+  EXPECT_TRUE(t.Clock.SecondHand());
+  EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kSecondHand]), 1);
+  EXPECT_EQ(t.Window.Timers.at(TClockTimer::Tick), NextTickInterval(10));
+  pushes = t.Clock.Frame().PushCount();
+  t.Item("GlassEffect1").Click();
+  EXPECT_EQ(t.Clock.Frame().PushCount(), pushes) << "with the second hand, the next second's frame shows it";
+}
+
+// Without the second hand the frame is the one with it but for the hand's own pixels: they lie
+// within two pixels of its axis, from its tail to its tip.
+TEST(ClockController, TheFrameWithoutTheSecondHandLacksOnlyIt) {
+  TClockUnderTest with, without;
+  for (TClockUnderTest* t : {&with, &without}) {
+    t->Create();
+    t->Clock.SetTime({10, 10, 40, 0});  // the second hand points to eight o'clock, clear of the others
+    t->Clock.Frame().SetAlphaBlendValue(255);
+  }
+  without.Item("SecondHand1").Click();
+  with.Clock.Render();
+  without.Clock.Render();
+  const TFrameTarget& a = *with.Clock.Frame().Dib();
+  const TFrameTarget& b = *without.Clock.Frame().Dib();
+  ASSERT_EQ(a.Width(), b.Width());
+  const double angle = 40 / 60.0 * 2 * std::numbers::pi;  // clockwise from twelve
+  const double dx = std::sin(angle), dy = -std::cos(angle), cx = 98, cy = 98;
+  int differing = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) {
+      const size_t i = size_t(y) * size_t(a.Width()) + size_t(x);
+      if (const_cast<TFrameTarget&>(a).Bits()[i] == const_cast<TFrameTarget&>(b).Bits()[i]) continue;
+      ++differing;
+      const double along = (x + 0.5 - cx) * dx + (y + 0.5 - cy) * dy;
+      const double across = std::abs((x + 0.5 - cx) * dy - (y + 0.5 - cy) * dx);
+      ASSERT_TRUE(along >= -12 && along <= 78 && across <= 2) << "pixel " << x << "," << y << " is no hand's";
+    }
+  EXPECT_GT(differing, 60) << "the hand is drawn with it";
+}
+
+TEST(ClockController, ALockedPlaceIsNoDragHandle) {
+  TClockUnderTest t;
+  t.Create();
+  ASSERT_TRUE(t.Window.Movable);
+  t.Item("LockPosition1").Click();
+  EXPECT_FALSE(t.Window.Movable);
+  EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kLockPosition]), 1);
+  t.Item("LockPosition1").Click();
+  EXPECT_TRUE(t.Window.Movable);
+  EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kLockPosition]), 0);
+}
+
+// The date shown on hover is today's from the start on, and a new one after midnight.
+TEST(ClockController, TheDateOnHoverFollowsTheDay) {
+  TClockUnderTest t;
+  t.Create();
+  t.Controller.FormShow();
+  EXPECT_EQ(t.Window.HoverText, "Wednesday, 16 December 2026");
+  t.Clock.SetTime({23, 59, 58, 0});
+  t.Controller.Timer1Timer();
+  t.Window.Today = "Thursday, 17 December 2026";
+  t.Clock.SetTime({23, 59, 59, 0});
+  t.Controller.Timer1Timer();
+  EXPECT_EQ(t.Window.HoverText, "Wednesday, 16 December 2026") << "the same day";
+  t.Clock.SetTime({0, 0, 0, 20});
+  t.Controller.Timer1Timer();
+  EXPECT_EQ(t.Window.HoverText, "Thursday, 17 December 2026") << "after midnight";
+  t.Window.Today = "Monday, 1 February 2027";  // the clock set forward
+  t.Controller.TimeChanged();
+  EXPECT_EQ(t.Window.HoverText, "Monday, 1 February 2027");
 }
 
 }  // namespace

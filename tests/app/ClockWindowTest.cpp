@@ -5,8 +5,13 @@
 // through its controller (ClockControllerTest.cpp).
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <commctrl.h>
+
 #include <climits>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "app/ClockRules.h"
@@ -309,11 +314,65 @@ TEST_F(ClockWindowTest, TimeChangesWakingTheLockAndTheDisplayReachTheClock) {
   }
 }
 
+// The tooltip of the system's, shown where the pointer rests, with the date in the user's long
+// format; hidden when the pointer leaves.
+TEST_F(ClockWindowTest, ThePointerRestingOnTheClockShowsTheDate) {
+  TForm1& clock = Create();
+  clock.Show();
+  wchar_t today[128] = {};
+  ASSERT_GT(GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_LONGDATE, nullptr, nullptr, today, 128, nullptr), 0);
+  SendMessageW(clock.Handle(), WM_MOUSEHOVER, 0, MAKELPARAM(90, 90));
+  HWND tip = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM found) {
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        if (lstrcmpiW(name, L"tooltips_class32") != 0) return TRUE;
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&tip));
+  ASSERT_NE(tip, nullptr) << "a tooltip of the clock's";
+  EXPECT_TRUE(IsWindowVisible(tip));
+  wchar_t text[128] = {};
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = clock.Handle();
+  tool.uId = 1;
+  tool.lpszText = text;
+  SendMessageW(tip, TTM_GETTEXTW, 128, reinterpret_cast<LPARAM>(&tool));
+  EXPECT_EQ(std::wstring(text), std::wstring(today));
+  SendMessageW(clock.Handle(), WM_MOUSELEAVE, 0, 0);
+  EXPECT_FALSE(IsWindowVisible(tip));
+}
+
+// The size chosen from the menu: the real window at its side, the top left corner in place, the
+// size in the registry.
+TEST_F(ClockWindowTest, TheSizeFromTheMenuIsTheWindowsSide) {
+  WriteIntSetting(kSettingsKey, kPosLeft, 100);
+  WriteIntSetting(kSettingsKey, kPosTop, 80);
+  TForm1& clock = Create();
+  for (auto [item, side, code] : {std::tuple{&TForm1::N1501, 294, 150}, {&TForm1::N751, 147, 75}}) {
+    (clock.*item)->Click();
+    RECT r;
+    GetWindowRect(clock.Handle(), &r);
+    EXPECT_EQ(r.right - r.left, side);
+    EXPECT_EQ(r.bottom - r.top, side);
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.top, 80);
+    EXPECT_TRUE(StoredIs(kSize, code));
+  }
+}
+
 TEST_F(ClockWindowTest, ATickThatFailsTheSameWayIsShownOnceUntilOneSucceeds) {
   TForm1& clock = Create();
   TBoxWatcher boxes(kTitle);
   const HWND window = clock.Handle();
   auto tick = [&] { GuardedCall([&] { clock.Timer1Timer(nullptr); }); };
+  // A second more at each tick: a frame that changes nothing would not be pushed at all.
+  int second = 0;
+  clock.LocalTime = [&] { return TTimeOfDay{10, 10, second++ % 60, 0}; };
   // A window that is not layered refuses every frame.
   SetWindowLongPtrW(window, GWL_EXSTYLE, 0);
   for (int i = 0; i < 3; ++i) tick();

@@ -156,6 +156,28 @@ TEST_F(LayeredFormTest, ClientMouseMessagesArePostedAsTheirNonClientTwins) {
   }
 }
 
+// No drag handle: the left button's messages go to the form itself, so that a press and a drag
+// move nothing; the others are converted as before.
+TEST_F(LayeredFormTest, ALeftPressOnAWindowThatIsNoDragHandleStaysTheFormsOwn) {
+  layered->SetActive(true);
+  layered->SetDraggable(false);
+  for (UINT msg : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_MOUSEMOVE, WM_RBUTTONUP}) {
+    SCOPED_TRACE(testing::Message() << std::hex << "message 0x" << msg);
+    DropPosted();
+    form->Received.clear();
+    SendMessageW(Window(), msg, 0, MAKELPARAM(5, 5));
+    const bool leftButton = msg != WM_MOUSEMOVE && msg != WM_RBUTTONUP;
+    EXPECT_EQ(Contains(form->Received, msg), leftButton);
+    EXPECT_EQ(TakePosted().has_value(), !leftButton);
+  }
+  layered->SetDraggable(true);
+  DropPosted();
+  SendMessageW(Window(), WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
+  const auto posted = TakePosted();
+  ASSERT_TRUE(posted.has_value()) << "a drag handle again";
+  EXPECT_EQ(posted->message, UINT(WM_NCLBUTTONDOWN));
+}
+
 // Where the open menu was seen, and whether the converted click was already queued then.
 struct TMenuSighting {
   RECT Rect{};
@@ -261,6 +283,8 @@ TEST_F(LayeredFormTest, LoadedCompletesAPendingActivationAndHidesTheTaskbarButto
 }
 
 TEST_F(LayeredFormTest, AFramePushedToAWindowThatIsNotLayeredRaisesTheSystemsError) {
+  // Each frame draws a pixel of another colour: a frame that changes nothing is not pushed.
+  layered->OnPaint = [this](TObject*, PBitmap32 skin, PBitmap32) { (*skin)->SetPixel(3, 4, 0xFF000000u + ++paints); };
   layered->SetActive(true);
   SetWindowLongPtrW(Window(), GWL_EXSTYLE, 0);  // behind the component's back
   try {

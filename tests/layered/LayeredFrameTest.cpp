@@ -288,7 +288,7 @@ TEST(LayeredFrame, PushNamesOnlyTheBoundsOfWhatChanged) {
   frame.Activate();
   EXPECT_EQ(frame.PushedRect(), (TRect{0, 0, 40, 30})) << "the first frame goes whole";
   frame.UpdateLayered();
-  EXPECT_EQ(frame.PushedRect(), (TRect{5, 6, 6, 7})) << "the same dot: only its pixel is recomposed";
+  EXPECT_EQ(frame.PushedRect(), TRect{}) << "the same dot again: nothing changed, nothing is named";
   dot = {20, 25};
   frame.UpdateLayered();
   EXPECT_EQ(frame.PushedRect(), (TRect{5, 6, 21, 26})) << "where the last frame drew and where this one does";
