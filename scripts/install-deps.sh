@@ -13,7 +13,7 @@ packages=(
   wine64 xvfb xauth x11-utils x11-xserver-utils xcompmgr xdotool imagemagick icoutils
   fonts-liberation2 libfreetype-dev libfontconfig-dev libpng-dev libcairo2-dev
   googletest libgtest-dev libbenchmark-dev
-  libgtk-3-dev libxss-dev openbox x11-apps xsettingsd
+  libgtk-3-dev libxss-dev openbox x11-apps xsettingsd xfwm4 wmctrl dbus-x11
   qemu-user gcc-multilib wine32:i386
   nsis procps lintian desktop-file-utils appstream
 )

@@ -17,9 +17,6 @@
 
 namespace {
 
-// How often a drag that the window manager runs is looked at, to store the place where it ends.
-constexpr unsigned kDragWatchInterval = 50;
-
 TRect MonitorRect(GdkMonitor* monitor) {
   GdkRectangle g;
   gdk_monitor_get_geometry(monitor, &g);
@@ -67,7 +64,8 @@ TGtkClock::TGtkClock(std::span<const uint8_t> formStream, TSettingsFile settings
   gtk_widget_set_app_paintable(FWindow, TRUE);
   GdkScreen* screen = gtk_widget_get_screen(FWindow);
   if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(FWindow, rgba);
-  gtk_widget_add_events(FWindow, GDK_BUTTON_PRESS_MASK | GDK_STRUCTURE_MASK);
+  gtk_widget_add_events(FWindow,
+                        GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_BUTTON1_MOTION_MASK | GDK_STRUCTURE_MASK);
   MoveTo(FormPlace(form));
 
   g_signal_connect(FWindow, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer self) -> gboolean {
@@ -84,14 +82,31 @@ TGtkClock::TGtkClock(std::span<const uint8_t> formStream, TSettingsFile settings
                      auto clock = static_cast<TGtkClock*>(self);
                      if (event->type != GDK_BUTTON_PRESS) return FALSE;
                      if (event->button == GDK_BUTTON_PRIMARY && clock->FMovable) {
-                       // The window manager moves the window; the place is stored when it ends.
-                       gtk_window_begin_move_drag(GTK_WINDOW(clock->FWindow), int(event->button), int(event->x_root),
-                                                  int(event->y_root), event->time);
-                       clock->WatchDrag();
+                       clock->BeginDrag(event);
                      } else if (event->button == GDK_BUTTON_SECONDARY) {
                        Guard([&] { clock->PopupMenu(event); });
                      }
                      return TRUE;
+                   }),
+                   this);
+  g_signal_connect(FWindow, "motion-notify-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEventMotion* event, gpointer self) -> gboolean {
+                     static_cast<TGtkClock*>(self)->DragTo(int(event->x_root), int(event->y_root));
+                     return TRUE;
+                   }),
+                   this);
+  g_signal_connect(FWindow, "button-release-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEventButton* event, gpointer self) -> gboolean {
+                     auto clock = static_cast<TGtkClock*>(self);
+                     if (event->button != GDK_BUTTON_PRIMARY) return FALSE;
+                     clock->DragTo(int(event->x_root), int(event->y_root));
+                     clock->EndDrag();
+                     return TRUE;
+                   }),
+                   this);
+  g_signal_connect(FWindow, "grab-broken-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+                     static_cast<TGtkClock*>(self)->EndDrag();
+                     return FALSE;
                    }),
                    this);
   g_signal_connect(FWindow, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
@@ -148,7 +163,6 @@ TGtkClock::~TGtkClock() {
   FFrame.OnPush = nullptr;
   for (guint source : FTimerSources)
     if (source != 0) g_source_remove(source);
-  if (FDragSource != 0) g_source_remove(FDragSource);
   g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(FWindow), this);
   if (FMenu) gtk_widget_destroy(FMenu);
   if (FGc) XFreeGC(GDK_WINDOW_XDISPLAY(gtk_widget_get_window(FWindow)), static_cast<GC>(FGc));
@@ -389,42 +403,53 @@ TRect TGtkClock::PrimaryMonitor() const {
   return monitor != nullptr ? MonitorRect(monitor) : TRect{};
 }
 
-void TGtkClock::WatchDrag() {
-  FDragEnding = false;
-  if (FDragSource != 0) return;
-  FDragSource = g_timeout_add(
-      kDragWatchInterval,
-      [](gpointer data) -> gboolean {
-        auto self = static_cast<TGtkClock*>(data);
-        GdkDisplay* display = gtk_widget_get_display(self->FWindow);
-        GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
-        GdkModifierType mask{};
-        gdk_window_get_device_position(gdk_get_default_root_window(), pointer, nullptr, nullptr, &mask);
-        if (mask & GDK_BUTTON1_MASK) {
-          self->FDragEnding = false;
-          return G_SOURCE_CONTINUE;
-        }
-        // The button is up: one more period, for the window manager's last move to land.
-        if (!self->FDragEnding) {
-          self->FDragEnding = true;
-          return G_SOURCE_CONTINUE;
-        }
-        self->FDragSource = 0;
-        Guard([&] { self->FController.DragEnded(); });
-        return G_SOURCE_REMOVE;
-      },
-      this);
+// The clock moves itself while the left button is down, wherever it was pressed: a window on the
+// desktop is one the window manager does not move (its type says so, see SetOnDesktop), and a
+// move of its own tells the clock where the drag ends. The pointer is held by the clock
+// meanwhile.
+void TGtkClock::BeginDrag(GdkEventButton* event) {
+  const TPoint place = Position();
+  FDragOffset = {int(event->x_root) - place.X, int(event->y_root) - place.Y};
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(FWindow));
+  FDragging = gdk_seat_grab(seat, gtk_widget_get_window(FWindow), GDK_SEAT_CAPABILITY_ALL_POINTING, FALSE, nullptr,
+                            reinterpret_cast<GdkEvent*>(event), nullptr, nullptr) == GDK_GRAB_SUCCESS;
+}
+
+void TGtkClock::DragTo(int xRoot, int yRoot) {
+  if (FDragging) MoveTo({xRoot - FDragOffset.X, yRoot - FDragOffset.Y});
+}
+
+void TGtkClock::EndDrag() {
+  if (!FDragging) return;
+  FDragging = false;
+  gdk_seat_ungrab(gdk_display_get_default_seat(gtk_widget_get_display(FWindow)));
+  // A clock that starts with the session is rarely closed from its menu: every drag is stored when
+  // it is done.
+  Guard([this] { FController.DragEnded(); });
 }
 
 void TGtkClock::SetStayOnTop(bool on) { gtk_window_set_keep_above(GTK_WINDOW(FWindow), on); }
 
-// On the desktop: below every other window, on every workspace.
+// On the desktop: a window of the desktop's (_NET_WM_WINDOW_TYPE_DESKTOP), below every other
+// window and on every workspace. Window managers keep such a window where it is when they show the
+// desktop (openbox hides, and xfwm4 minimises, the other windows then), and bring the other
+// windows back above it. The type can change only while the window is not mapped.
 void TGtkClock::SetOnDesktop(bool on) {
-  gtk_window_set_keep_below(GTK_WINDOW(FWindow), on);
+  GtkWindow* window = GTK_WINDOW(FWindow);
+  const GdkWindowTypeHint type = on ? GDK_WINDOW_TYPE_HINT_DESKTOP : GDK_WINDOW_TYPE_HINT_NORMAL;
+  if (gtk_window_get_type_hint(window) != type) {
+    const bool shown = gtk_widget_get_visible(FWindow);
+    const TPoint place = Position();
+    if (shown) gtk_widget_hide(FWindow);
+    gtk_window_set_type_hint(window, type);
+    MoveTo(place);
+    if (shown) gtk_widget_show(FWindow);
+  }
+  gtk_window_set_keep_below(window, on);
   if (on)
-    gtk_window_stick(GTK_WINDOW(FWindow));
+    gtk_window_stick(window);
   else
-    gtk_window_unstick(GTK_WINDOW(FWindow));
+    gtk_window_unstick(window);
 }
 
 void TGtkClock::Raise() { gdk_window_raise(gtk_widget_get_window(FWindow)); }

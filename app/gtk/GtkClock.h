@@ -84,7 +84,10 @@ class TGtkClock : private TClockWindowPort {
   void WindowSeen();
   void PopupMenu(GdkEventButton* event);
   GtkWidget* BuildMenu(const TMenuItem& parent);
-  void WatchDrag();
+  // The clock's own move: from a press of the left button to its release, the pointer held.
+  void BeginDrag(GdkEventButton* event);
+  void DragTo(int xRoot, int yRoot);
+  void EndDrag();
   // Runs the timer's handler in the controller.
   void TimerFired(TClockTimer timer);
 
@@ -113,7 +116,7 @@ class TGtkClock : private TClockWindowPort {
 
   TMenuItem* FChosen = nullptr;  // the item chosen in the menu, until its Click runs
   guint FTimerSources[3] = {};   // by TClockTimer
-  guint FDragSource = 0;
-  bool FDragEnding = false;
+  bool FDragging = false;
+  TPoint FDragOffset;  // from the window's corner to the pointer where the drag began
   bool FQuitting = false;
 };

@@ -72,6 +72,7 @@ runScenarios() {
     step "Scenario $name"
     began=$SECONDS
     : >"$work/clock.log"
+    pointerAway
     expectBareDesktop
     scenario=$name
     "scenario_${name//-/_}"
@@ -253,7 +254,12 @@ drag() {
   done
   sleep 0.2
   xdotool mouseup 1
+  pointerAway
 }
+
+# pointerAway: the pointer to the bottom left corner of the screen, off every clock: resting on a
+# clock it has the date shown over the dial.
+pointerAway() { xdotool mousemove 0 $((screenHeight - 1)); }
 
 # The menu's rows as the keyboard reaches them: Down from no selection selects the first item;
 # Right opens a submenu with its first item selected; Down skips separators.
@@ -284,6 +290,7 @@ choose() {
   shoot "menu-${path//[^A-Za-z0-9]/_}"
   xdotool key Return
   waitWindows -le "$base" 5 || { shoot menu-open; fail "the menu did not close after choosing $path"; }
+  pointerAway
   step "  chose \"$path\""
 }
 
@@ -293,6 +300,62 @@ chooseOn() { choose $(($1 + 181)) $(($2 + 98)) "$3"; }
 
 # ---------------------------------------------------------------------------------------------
 # What both programs do, step by step
+
+# chooseOnSide X Y SIDE PATH: as choose, on the bezel's right side of a clock SIDE pixels wide at
+# (X, Y).
+chooseOnSide() { choose $(($1 + $3 * 181 / 196)) $(($2 + $3 * 98 / 196)) "$4"; }
+
+# waitWindowIs X Y SIDE WHEN: within 5 s the clock's window is SIDE x SIDE at (X, Y).
+waitWindowIs() {
+  local deadline=$((SECONDS + 5)) geometry=""
+  until geometry=$(visibleClockWindow) && [ "$geometry" = "$1 $2 $3 $3" ]; do
+    [ $SECONDS -lt $deadline ] || { shoot "window-$3"; fail "$4: the clock's window is '${geometry:-not shown}', not $3 x $3 at ($1, $2)"; }
+    sleep 0.1
+  done
+}
+
+# expectSizes X Y: each size chosen from the menu of the clock at (X, Y) gives the window its side,
+# round(196 x size), drawn whole at that size, its top left corner in place; and is stored.
+expectSizes() {
+  local x=$1 y=$2 side=196 size percent
+  for size in "75 %:147" "125 %:245" "150 %:294" "200 %:392" "100 %:196"; do
+    chooseOnSide "$x" "$y" "$side" "Size/${size%%:*}"
+    percent=${size%% *} side=${size#*:}
+    waitWindowIs "$x" "$y" "$side" "after \"${size%%:*}\""
+    expectSettings Size="$percent"
+    step "  ${size%%:*}: $side pixels a side at ($x, $y)"
+  done
+}
+
+# expectLockedPlace X Y: with "Lock Position" chosen, a drag of the clock at (X, Y) moves nothing,
+# on the screen or in the store; chosen again, the lock is gone.
+expectLockedPlace() {
+  local x=$1 y=$2
+  chooseOn "$x" "$y" "Options/Lock Position"
+  expectSettings LockPosition=1
+  drag $((x + 181)) $((y + 98)) -300 200
+  sleep 1
+  waitWindowIs "$x" "$y" 196 "a drag while locked"
+  waitScreen locked 5 "$x" "$y" "$alpha" "$level" clockShown
+  expectSettings PosLeft="$x" PosTop="$y"
+  step "  a drag while locked: the clock and its stored place stay at ($x, $y)"
+  chooseOn "$x" "$y" "Options/Lock Position"
+  expectSettings LockPosition=0
+}
+
+# expectNoSecondHand X Y: with "Second Hand" unchecked, the clock at (X, Y) shows no second hand
+# over 3 s: no red along the angle of the second at any moment.
+expectNoSecondHand() {
+  local x=$1 y=$2 i hits
+  chooseOn "$x" "$y" "Options/Second Hand"
+  expectSettings SecondHand=0
+  for i in 1 2 3 4 5 6; do
+    hits=$(handHits second $(($(date +%-S) * 6)) "$x" "$y")
+    [ "${hits%/*}" -le 1 ] || { shoot second-hand; fail "a second hand shows without one ($hits)"; }
+    sleep 0.5
+  done
+  step "  no second hand on the screen"
+}
 
 # ---------------------------------------------------------------------------------------------
 # The time the hands show, and the program's wakeups

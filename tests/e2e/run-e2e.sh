@@ -38,6 +38,9 @@ scenarios=(
   "session-end   after a drag, Wine's session end ends the clock; the next start is at the dragged place"
   "wrong-type    Glass stored as a text: an error box; the clock starts; Glass Effect stores it afresh"
   "off-screen    a stored place on no monitor: the clock starts at the top right corner"
+  "sizes         each size from the menu: 147, 196, 245, 294, 392 pixels a side, in place, stored"
+  "locked        Lock Position: a drag moves neither the clock nor its stored place"
+  "second-hand   Second Hand off: no second hand on the screen"
 )
 
 usage() { echo "usage: $0 [--loader WINE_LOADER] LUMIDAL_EXE WORK_DIR [SCENARIO...] | --list" >&2; exit 2; }
@@ -122,6 +125,24 @@ dismissErrorBox() {
 
 # ---------------------------------------------------------------------------------------------
 # The scenarios
+
+scenario_sizes() {
+  startAt 300 200
+  expectSizes 300 200
+  closeClock 300 200
+}
+
+scenario_locked() {
+  startAt 300 200
+  expectLockedPlace 300 200
+  closeClock 300 200
+}
+
+scenario_second_hand() {
+  startAt 300 200
+  expectNoSecondHand 300 200
+  closeClock 300 200
+}
 
 scenario_first_start() {
   storeSettings

@@ -40,6 +40,11 @@ scenarios=(
   "scale-xsettings  XSETTINGS at 200 %, then 150 % and 100 % while it runs: 392, 294, 196 pixels, in place"
   "time-zone        /etc/localtime rewritten while the clock runs: the hands show the new zone within 2 s"
   "hidden           minimised, then under the X screen saver: no wakeup in 20 s; seen again, the right second"
+  "sizes            each size from the menu: 147, 196, 245, 294, 392 pixels a side, in place, stored"
+  "locked           Lock Position: a drag moves neither the clock nor its stored place"
+  "second-hand      Second Hand off: no second hand on the screen, and no wakeup but on the minute"
+  "hover-date       the pointer resting on the clock shows a tooltip beside it"
+  "show-desktop     on the desktop, under openbox and under xfwm4: shown while the desktop is, below the windows after"
 )
 
 usage() { echo "usage: $0 LUMIDAL WORK_DIR [SCENARIO...] | --list" >&2; exit 2; }
@@ -57,7 +62,7 @@ clockSize=196
 frameWait=6
 wrongGlass=yes
 
-for tool in Xvfb xsetroot xrdb xset xdotool xprop xwininfo import convert awk openbox xcompmgr xsettingsd unshare; do
+for tool in Xvfb xsetroot xrdb xset xdotool xprop xwininfo import convert awk openbox xcompmgr xsettingsd unshare xfwm4 wmctrl xlogo; do
   command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
 [ -x "$program" ] || { echo "e2e: $program is missing" >&2; exit 1; }
@@ -437,8 +442,11 @@ scenario_time_zone() {
 # Out of sight the clock neither draws nor wakes; back in sight it shows the time at once.
 scenario_hidden() {
   local window
-  storeSettings
-  startAt "$x0" "$y0"
+  # An ordinary window, which the window manager minimises (one on the desktop it does not).
+  storeSettings OnDesktop=0
+  look 1 0
+  startClock
+  waitScreen started 20 "$x0" "$y0" "$alpha" "$level" clockShown
   window=$(clockWindow)
   xdotool windowminimize "$window"
   deadline=$((SECONDS + 5))
@@ -456,6 +464,104 @@ scenario_hidden() {
   xset s reset
   expectSecondHand "$x0" "$y0" "after the screen saver"
   closeClock "$x0" "$y0"
+}
+
+scenario_sizes() {
+  startAt 300 200
+  expectSizes 300 200
+  closeClock 300 200
+}
+
+scenario_locked() {
+  startAt 300 200
+  expectLockedPlace 300 200
+  closeClock 300 200
+}
+
+scenario_second_hand() {
+  local wakeups
+  startAt 300 200
+  expectNoSecondHand 300 200
+  # Woken on the minute only: at most once in 30 s, whatever the second it starts at.
+  wakeups=$(procWakeups "$clockPid")
+  sleep 30
+  wakeups=$(($(procWakeups "$clockPid") - wakeups))
+  [ "$wakeups" -le 1 ] || fail "without the second hand the clock woke up $wakeups times in 30 s"
+  step "  $wakeups wakeup in 30 s"
+  closeClock 300 200
+}
+
+# The tooltip is a window of its own, of the tooltip type, shown once the pointer rests.
+scenario_hover_date() {
+  local tip="" window deadline
+  startAt 300 200
+  xdotool mousemove 480 300
+  deadline=$((SECONDS + 5))
+  while [ -z "$tip" ]; do
+    for window in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+      ! xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_TOOLTIP || tip=$window
+    done
+    [ -n "$tip" ] && break
+    [ $SECONDS -lt $deadline ] || { shoot no-tooltip; fail "no tooltip while the pointer rests on the clock"; }
+    sleep 0.2
+  done
+  shoot hover-date
+  step "  a tooltip beside the pointer: $(xdotool getwindowgeometry "$tip" | tail -n 2 | tr -s '\n ' ' ')"
+  pointerAway
+  closeClock 300 200
+}
+
+# expectDesktopClockStays WM: a clock on the desktop, with an ordinary window beside it: when the
+# window manager shows the desktop the clock stays mapped and the window goes; when it shows the
+# windows again the clock is below the window.
+expectDesktopClockStays() {
+  local window clock stacking
+  storeSettings PosLeft=300 PosTop=200
+  startOnDisplay xlogo xlogo -geometry 300x300+100+100
+  startClock
+  clock=$(clockWindow)
+  window=$(xdotool search --sync --onlyvisible --class '^xlogo$' | head -n 1)
+  sleep 2
+  wmctrl -k on
+  sleep 2
+  xwininfo -id "$clock" | grep -q 'IsViewable' || { shoot "$1-desktop-shown"; fail "$1: the clock went as the desktop was shown"; }
+  ! xwininfo -id "$window" | grep -q 'IsViewable' || fail "$1: the window stayed as the desktop was shown"
+  shoot "$1-desktop-shown"
+  wmctrl -k off
+  sleep 2
+  xwininfo -id "$window" | grep -q 'IsViewable' || fail "$1: the window did not come back"
+  stacking=$(xprop -root _NET_CLIENT_LIST_STACKING)
+  [[ ${stacking,,} =~ $(printf '0x%x' "$clock").*$(printf '0x%x' "$window") ]] ||
+    fail "$1: the clock is not below the window: $stacking"
+  step "  $1: $(xprop -id "$clock" _NET_WM_WINDOW_TYPE); shown with the desktop, below the window after"
+  stopOnDisplay xlogo
+  kill -TERM "$clockPid"
+  waitClockEnd 10 "SIGTERM"
+}
+
+# waitWmNamed NAME: the window manager of that name runs (the one before may have left its check
+# window's name behind it for a moment).
+waitWmNamed() {
+  local deadline=$((SECONDS + 10))
+  until wmctrl -m 2>/dev/null | grep -qx "Name: $1"; do
+    [ $SECONDS -lt $deadline ] || fail "the window manager is not $1: $(wmctrl -m 2>&1 | head -n 1)"
+    sleep 0.1
+  done
+}
+
+scenario_show_desktop() {
+  expectDesktopClockStays openbox
+  # Xfce's window manager, which composites itself, in place of openbox and xcompmgr for a while.
+  stopCompositor || fail "xcompmgr did not stop"
+  stopOnDisplay openbox
+  startWm xfwm4 || fail "xfwm4 did not start"
+  waitWmNamed Xfwm4
+  expectDesktopClockStays xfwm4
+  stopOnDisplay xfwm4
+  stopOnDisplay session-bus
+  startWm openbox || fail "openbox did not start again"
+  waitWmNamed Openbox
+  startCompositor || fail "xcompmgr did not start again"
 }
 
 # ---------------------------------------------------------------------------------------------
