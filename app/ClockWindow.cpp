@@ -252,6 +252,8 @@ TClockController& TForm1::Controller() {
 }
 
 void TForm1::FormCreate(TObject*) {
+  // The menu opens over a hidden date.
+  PopupMenu1->OnPopup = [this](TObject*) { HideHoverTip(); };
   Application->HookMainWindow(this, [this](TMessage& message) {
     DesktopMessage(message);
     return false;
@@ -318,6 +320,10 @@ void TForm1::HoverMessage(const TMessage& message) {
       return;
     }
     case WM_MOUSEHOVER: {
+      // Not over an open menu: the pointer rests there on its way into it.
+      GUITHREADINFO gui{};
+      gui.cbSize = sizeof gui;
+      if (GetGUIThreadInfo(GetCurrentThreadId(), &gui) && (gui.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE))) return;
       if (FHoverText.empty()) return;
       if (!FHoverTip) {
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
@@ -338,13 +344,19 @@ void TForm1::HoverMessage(const TMessage& message) {
       SendMessageW(FHoverTip.Get(), TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
       return;
     }
-    case WM_MOUSELEAVE:
-      if (FHoverTip) {
-        TOOLINFOW tool = HoverTool(Handle());
-        SendMessageW(FHoverTip.Get(), TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
-      }
-      return;
+    // A press of a button hides it, as the pointer leaving does.
+    case WM_NCLBUTTONDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_NCMBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_MOUSELEAVE: HideHoverTip(); return;
   }
+}
+
+void TForm1::HideHoverTip() {
+  if (!FHoverTip) return;
+  TOOLINFOW tool = HoverTool(Handle());
+  SendMessageW(FHoverTip.Get(), TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
 }
 
 // The window was destroyed under the clock (Explorer ended, and its icon view with it, the

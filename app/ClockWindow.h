@@ -106,6 +106,7 @@ class TForm1 : public TForm, public TClockDial {
   // pointer when the system says the pointer hovers, and hidden when it leaves.
   void HoverMessage(const TMessage& message);
   void SetHoverText(const std::string& text);
+  void HideHoverTip();
   void WatchSession();
   void UnwatchSession();
 

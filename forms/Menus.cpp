@@ -56,6 +56,7 @@ void TPopupMenu::ReadChild(TComponent* child) {
 }
 
 void TPopupMenu::Popup(int x, int y) {
+  if (OnPopup) GuardedCall([this] { OnPopup(this); });
   std::vector<TMenuItem*> commands;
   TMenuHandle menu(CreatePopupMenu());
   if (!menu) RaiseLastOSError();

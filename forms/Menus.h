@@ -18,6 +18,8 @@ class TPopupMenu : public TComponent {
   // closed. The menu is built from the items as they are now. When an item was chosen, its Click
   // runs after the menu has closed, inside the catch boundary. Timer ticks go on meanwhile.
   void Popup(int x, int y);
+  // Runs just before the menu shows.
+  TNotifyEvent OnPopup;
 
   void ReadChild(TComponent* child) override;
 

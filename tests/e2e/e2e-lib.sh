@@ -289,8 +289,11 @@ choose() {
   fi
   shoot "menu-${path//[^A-Za-z0-9]/_}"
   xdotool key Return
-  waitWindows -le "$base" 5 || { shoot menu-open; fail "the menu did not close after choosing $path"; }
+  # Off the clock once the menu has taken the key (a pointer leaving an open menu unselects its
+  # item), and before the pointer has rested there long enough to have the date shown.
+  sleep 0.2
   pointerAway
+  waitWindows -le "$base" 5 || { shoot menu-open; fail "the menu did not close after choosing $path"; }
   step "  chose \"$path\""
 }
 
@@ -394,6 +397,9 @@ expectHourHand() {
   step "  the hour hand shows $(TZ=$zone date +%H:%M) in $zone (${angle} degrees: $there there, $away opposite)"
 }
 
+# secondShown HITS/LOOKED: the second hand lies along the ray: all radii looked at but one hit.
+secondShown() { [ "${1#*/}" -ge 3 ] && [ "${1%/*}" -ge $((${1#*/} - 1)) ]; }
+
 # expectSecondHand X Y WHEN: within a second the clock at (X, Y) shows the second of the time now.
 expectSecondHand() {
   local x=$1 y=$2 deadline now before after hits
@@ -403,8 +409,8 @@ expectSecondHand() {
     hits=$(handHits second $((before * 6)) "$x" "$y")
     after=$(date +%-S)
     # A second may begin while the screen is read: either one counts.
-    [ "${hits%/*}" -lt 5 ] && [ "$after" != "$before" ] && hits=$(handHits second $((after * 6)) "$x" "$y")
-    [ "${hits%/*}" -lt 5 ] || break
+    secondShown "$hits" || [ "$after" = "$before" ] || hits=$(handHits second $((after * 6)) "$x" "$y")
+    ! secondShown "$hits" || break
     now=$(($(date +%s%N) / 1000000))
     [ "$now" -lt "$deadline" ] || { shoot second-hand; fail "$3: the second hand is not at second $after within a second ($hits)"; }
   done

@@ -8,7 +8,8 @@
 # a hit is a pixel no brighter than `dark` in any channel: only the 8-pixel-wide hour hand covers
 # all three places at once (the minute hand is 4 pixels wide).
 # second: 6 radii from 45 to 70 pixels; a radius hits where the pixel on the axis or one beside it
-# is red (red above green by 40 or more): the second hand is a red line a pixel wide.
+# is red (red above green by 40 or more): the second hand is a red line a pixel wide. Radii that
+# fall on the dial text, a dark red, are not looked at: it prints "HITS/RADII LOOKED AT".
 BEGIN {
   pi = atan2(0, -1)
   theta = angle * pi / 180
@@ -25,6 +26,11 @@ function at(radius, offset,    x, y) {
 }
 function isDark(p) { return (p in r) && r[p] <= dark && g[p] <= dark && b[p] <= dark }
 function isRed(p) { return (p in r) && r[p] - g[p] >= 40 }
+# The dial text's box: 30 pixels below the centre, as wide as the address, at 100 %.
+function onText(p,    xy) {
+  split(p, xy, SUBSEP)
+  return xy[2] >= c + 22 * side / 196 && xy[2] <= c + 38 * side / 196 && (xy[1] - c) ^ 2 <= (50 * side / 196) ^ 2
+}
 END {
   hits = 0
   if (kind == "hour") {
@@ -33,8 +39,12 @@ END {
         if (isDark(at(radius, offset))) hits++
     print hits "/15"
   } else {
-    for (radius = 45; radius <= 70; radius += 5)
+    looked = 0
+    for (radius = 45; radius <= 70; radius += 5) {
+      if (onText(at(radius, 0))) continue
+      looked++
       if (isRed(at(radius, -1)) || isRed(at(radius, 0)) || isRed(at(radius, 1))) hits++
-    print hits "/6"
+    }
+    print hits "/" looked
   }
 }
