@@ -21,6 +21,7 @@
 
 #include "app/ClockDial.h"
 #include "app/ClockWindowPort.h"
+#include "base/Product.h"
 #include "forms/Components.h"
 #include "forms/MenuItem.h"
 #include "layered/LayeredFrame.h"
@@ -35,8 +36,6 @@ enum class TConcealment : unsigned {
   DisplayOff = 8,   // the display is off
 };
 
-// The product's name: the application's title and the caption of its error boxes.
-inline constexpr char kProductTitle[] = "Quorvane Desktop Clock";
 // The web page of the first menu item, opened as a web address: a bare "www...." would first be
 // looked for as a file, in the current folder and on the PATH, and a program of that name would
 // run instead.

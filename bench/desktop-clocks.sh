@@ -3,7 +3,8 @@
 # window manager (openbox) and a compositing manager (xcompmgr), started by
 # scripts/virtual-display.sh, for the same span: xclock drawing with Render and updating every
 # second (`xclock -render -update 1`; the X server draws its hands) and oclock. The native clock
-# runs twice: shown, and minimised.
+# runs twice: shown on the desktop, as it starts the first time, and minimised (an ordinary window:
+# a window manager minimises no window of the desktop's).
 #
 #   bench/desktop-clocks.sh [LUMIDAL] [SECONDS]
 #
@@ -87,6 +88,10 @@ run() {
   stopOnDisplay "$name"
 }
 run lumidal "$program"
+# An ordinary window for the minimised run: the window manager minimises no window of the
+# desktop's, which a clock on the desktop is.
+mkdir -p "$XDG_CONFIG_HOME/lumidal"
+printf '[Settings]\nOnDesktop=0\nStayOnTop=0\n' >"$XDG_CONFIG_HOME/lumidal/settings.ini"
 run "lumidal, minimised" --minimised "$program"
 run "xclock -render -update 1" xclock -render -update 1 -geometry 196x196+0+0
 run oclock oclock -geometry 196x196+300+0

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/Product.h"
 #include "settings/AtomicFile.h"
 
 std::string DesktopExecArgument(const std::string& path) {
@@ -27,7 +28,9 @@ std::string DesktopExecArgument(const std::string& path) {
 std::string AutostartEntry(const std::string& programPath) {
   return "[Desktop Entry]\n"
          "Type=Application\n"
-         "Name=Quorvane Desktop Clock\n"
+         "Name=" +
+         std::string(kProductTitle) +
+         "\n"
          "Comment=An analog clock on the desktop\n"
          "Exec=" +
          DesktopExecArgument(programPath) +

@@ -14,7 +14,7 @@
 #include "settings/SettingsStore.h"
 #include "tests/support/WinTestSupport.h"
 
-constexpr char kTitle[] = "Quorvane Desktop Clock";
+constexpr const char* kTitle = kProductTitle;
 
 inline void ClearSettings() {
   RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Quorvane\\Lumidal");

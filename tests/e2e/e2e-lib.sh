@@ -346,6 +346,19 @@ expectLockedPlace() {
   expectSettings LockPosition=0
 }
 
+# The scenarios of the later options that both programs run alike.
+scenario_sizes() {
+  startAt 300 200
+  expectSizes 300 200
+  closeClock 300 200
+}
+
+scenario_locked() {
+  startAt 300 200
+  expectLockedPlace 300 200
+  closeClock 300 200
+}
+
 # expectNoSecondHand X Y: with "Second Hand" unchecked, the clock at (X, Y) shows no second hand
 # over 3 s: no red along the angle of the second at any moment.
 expectNoSecondHand() {

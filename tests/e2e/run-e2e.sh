@@ -126,18 +126,6 @@ dismissErrorBox() {
 # ---------------------------------------------------------------------------------------------
 # The scenarios
 
-scenario_sizes() {
-  startAt 300 200
-  expectSizes 300 200
-  closeClock 300 200
-}
-
-scenario_locked() {
-  startAt 300 200
-  expectLockedPlace 300 200
-  closeClock 300 200
-}
-
 scenario_second_hand() {
   startAt 300 200
   expectNoSecondHand 300 200

@@ -466,18 +466,6 @@ scenario_hidden() {
   closeClock "$x0" "$y0"
 }
 
-scenario_sizes() {
-  startAt 300 200
-  expectSizes 300 200
-  closeClock 300 200
-}
-
-scenario_locked() {
-  startAt 300 200
-  expectLockedPlace 300 200
-  closeClock 300 200
-}
-
 scenario_second_hand() {
   local wakeups
   startAt 300 200
