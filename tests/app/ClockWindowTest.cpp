@@ -314,6 +314,15 @@ TEST_F(ClockWindowTest, TimeChangesWakingTheLockAndTheDisplayReachTheClock) {
   }
 }
 
+// A tooltip window of this thread's, into *found.
+BOOL CALLBACK FindToolTip(HWND window, LPARAM found) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  if (lstrcmpiW(name, L"tooltips_class32") != 0) return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+
 // The tooltip of the system's, shown where the pointer rests, with the date in the user's long
 // format; hidden when the pointer leaves.
 TEST_F(ClockWindowTest, ThePointerRestingOnTheClockShowsTheDate) {
@@ -323,16 +332,7 @@ TEST_F(ClockWindowTest, ThePointerRestingOnTheClockShowsTheDate) {
   ASSERT_GT(GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_LONGDATE, nullptr, nullptr, today, 128, nullptr), 0);
   SendMessageW(clock.Handle(), WM_MOUSEHOVER, 0, MAKELPARAM(90, 90));
   HWND tip = nullptr;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM found) {
-        wchar_t name[64] = {};
-        GetClassNameW(window, name, 64);
-        if (lstrcmpiW(name, L"tooltips_class32") != 0) return TRUE;
-        *reinterpret_cast<HWND*>(found) = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&tip));
+  EnumThreadWindows(GetCurrentThreadId(), FindToolTip, reinterpret_cast<LPARAM>(&tip));
   ASSERT_NE(tip, nullptr) << "a tooltip of the clock's";
   EXPECT_TRUE(IsWindowVisible(tip));
   wchar_t text[128] = {};
