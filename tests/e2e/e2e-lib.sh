@@ -395,6 +395,9 @@ hourAngle() {
   echo $(((h % 12) * 30 + m / 2))
 }
 
+# sideHits "AXIS/5 SIDES/10": the hits at the sides.
+sideHits() { local sides=${1#* }; echo "${sides%/*}"; }
+
 # expectHourHand ZONE X Y SECONDS: within the time the clock at (X, Y) shows the hour of the zone:
 # its hour hand lies at the zone's hour, not half a day around from there.
 expectHourHand() {
@@ -403,7 +406,9 @@ expectHourHand() {
     angle=$(hourAngle "$zone")
     there=$(handHits hour "$angle" "$x" "$y")
     away=$(handHits hour $((angle + 180)) "$x" "$y")
-    [ "${there%/*}" -lt 12 ] || [ "${away%/*}" -gt 4 ] || break
+    # Along its axis and at its sides where the hour is; at no side half a day around (where the
+    # minute hand may lie, along the axis alone).
+    [ "${there%%/*}" -lt 4 ] || [ "$(sideHits "$there")" -lt 5 ] || [ "$(sideHits "$away")" -gt 2 ] || break
     [ $SECONDS -lt $deadline ] || { shoot hour-hand; fail "the hands do not show the time of $zone (hour hand at ${angle} degrees: $there there, $away opposite)"; }
     sleep 0.2
   done

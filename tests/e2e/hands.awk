@@ -4,9 +4,10 @@
 #   awk -v side=196 -v angle=DEG -v kind=hour|second -v dark=GREY -f hands.awk AREA.txt
 #
 # The angle is the hand's, clockwise from twelve o'clock; the hands turn about the area's centre.
-# hour: 5 radii from 24 to 40 pixels, each at the axis and 3 pixels to either side, 15 samples;
-# a hit is a pixel no brighter than `dark` in any channel: only the 8-pixel-wide hour hand covers
-# all three places at once (the minute hand is 4 pixels wide).
+# hour: 5 radii from 24 to 40 pixels, each on the axis and 3 pixels to either side; a hit is a
+# pixel no brighter than `dark` in any channel. Prints "AXIS/5 SIDES/10": only the 8-pixel-wide
+# hour hand reaches the sides (the minute hand is 4 pixels wide), where a sample rounded to its
+# pixel may fall on the hand's antialiased edge.
 # second: 6 radii from 45 to 70 pixels; a radius hits where the pixel on the axis or one beside it
 # is red (red above green by 40 or more): the second hand is a red line a pixel wide. Radii that
 # fall on the dial text, a dark red, are not looked at: it prints "HITS/RADII LOOKED AT".
@@ -34,10 +35,13 @@ function onText(p,    xy) {
 END {
   hits = 0
   if (kind == "hour") {
-    for (radius = 24; radius <= 40; radius += 4)
-      for (offset = -3; offset <= 3; offset += 3)
-        if (isDark(at(radius, offset))) hits++
-    print hits "/15"
+    sides = 0
+    for (radius = 24; radius <= 40; radius += 4) {
+      if (isDark(at(radius, 0))) hits++
+      for (offset = -3; offset <= 3; offset += 6)
+        if (isDark(at(radius, offset))) sides++
+    }
+    print hits "/5 " sides "/10"
   } else {
     looked = 0
     for (radius = 45; radius <= 70; radius += 5) {
