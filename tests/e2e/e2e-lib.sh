@@ -308,9 +308,11 @@ chooseOn() { choose $(($1 + 181)) $(($2 + 98)) "$3"; }
 # (X, Y).
 chooseOnSide() { choose $(($1 + $3 * 181 / 196)) $(($2 + $3 * 98 / 196)) "$4"; }
 
-# waitWindowIs X Y SIDE WHEN: within 5 s the clock's window is SIDE x SIDE at (X, Y).
+# waitWindowIs X Y SIDE WHEN [SECONDS]: within the time (5 s unless told) the clock's window is
+# SIDE x SIDE at (X, Y). (The artwork drawn afresh at another size takes seconds where the program
+# runs under emulation.)
 waitWindowIs() {
-  local deadline=$((SECONDS + 5)) geometry=""
+  local deadline=$((SECONDS + ${5:-5})) geometry=""
   until geometry=$(visibleClockWindow) && [ "$geometry" = "$1 $2 $3 $3" ]; do
     [ $SECONDS -lt $deadline ] || { shoot "window-$3"; fail "$4: the clock's window is '${geometry:-not shown}', not $3 x $3 at ($1, $2)"; }
     sleep 0.1
@@ -324,7 +326,7 @@ expectSizes() {
   for size in "75 %:147" "125 %:245" "150 %:294" "200 %:392" "100 %:196"; do
     chooseOnSide "$x" "$y" "$side" "Size/${size%%:*}"
     percent=${size%% *} side=${size#*:}
-    waitWindowIs "$x" "$y" "$side" "after \"${size%%:*}\""
+    waitWindowIs "$x" "$y" "$side" "after \"${size%%:*}\"" 60
     expectSettings Size="$percent"
     step "  ${size%%:*}: $side pixels a side at ($x, $y)"
   done
@@ -365,6 +367,8 @@ expectNoSecondHand() {
   local x=$1 y=$2 i hits
   chooseOn "$x" "$y" "Options/Second Hand"
   expectSettings SecondHand=0
+  # The frame without it is drawn at once; under emulation that takes a moment.
+  sleep 2
   for i in 1 2 3 4 5 6; do
     hits=$(handHits second $(($(date +%-S) * 6)) "$x" "$y")
     [ "${hits%/*}" -le 1 ] || { shoot second-hand; fail "a second hand shows without one ($hits)"; }
@@ -398,21 +402,50 @@ hourAngle() {
 # sideHits "AXIS/5 SIDES/10": the hits at the sides.
 sideHits() { local sides=${1#* }; echo "${sides%/*}"; }
 
-# expectHourHand ZONE X Y SECONDS: within the time the clock at (X, Y) shows the hour of the zone:
-# its hour hand lies at the zone's hour, not half a day around from there.
+# angleApart A B: how far apart two angles lie, in degrees (0 to 180).
+angleApart() {
+  local d=$(((($1 - $2) % 360 + 360) % 360))
+  [ $d -le 180 ] || d=$((360 - d))
+  echo $d
+}
+
+# twoZones: two time zones ("FROM TO") whose hour hands lie a quarter of the dial or more apart,
+# and each an eighth or more from where the minute hand is for the next minutes, so that one hand
+# is not taken for another.
+twoZones() {
+  local minute=$((6 * 10#$(date -u +%M))) from to a b
+  for from in $(seq 0 23); do
+    for to in $(seq 0 23); do
+      a=$(hourAngle "$(zoneAhead "$from")") b=$(hourAngle "$(zoneAhead "$to")")
+      if [ "$(angleApart "$a" "$b")" -ge 90 ] && [ "$(angleApart "$a" $((minute + 6)))" -ge 45 ] &&
+         [ "$(angleApart "$b" $((minute + 6)))" -ge 45 ]; then
+        echo "$(zoneAhead "$from") $(zoneAhead "$to")"
+        return 0
+      fi
+    done
+  done
+  return 1
+}
+
+# zoneAhead HOURS: the zone database's fixed zone that many hours ahead of UTC (0 to 23).
+zoneAhead() {
+  if [ "$1" -eq 0 ]; then echo Etc/UTC; elif [ "$1" -le 12 ]; then echo "Etc/GMT-$1"; else echo "Etc/GMT+$((24 - $1))"; fi
+}
+
+# expectHourHand ZONE OTHER X Y SECONDS: within the time the clock at (X, Y) shows the hour of the
+# zone: its hour hand lies at that zone's hour, not at the other zone's.
 expectHourHand() {
-  local zone=$1 x=$2 y=$3 deadline=$((SECONDS + $4)) angle there away
+  local zone=$1 other=$2 x=$3 y=$4 deadline=$((SECONDS + $5)) angle there away
   while :; do
     angle=$(hourAngle "$zone")
     there=$(handHits hour "$angle" "$x" "$y")
-    away=$(handHits hour $((angle + 180)) "$x" "$y")
-    # Along its axis and at its sides where the hour is; at no side half a day around (where the
-    # minute hand may lie, along the axis alone).
+    away=$(handHits hour "$(hourAngle "$other")" "$x" "$y")
+    # Along its axis and at its sides where the hour is; at no side where the other zone's is.
     [ "${there%%/*}" -lt 4 ] || [ "$(sideHits "$there")" -lt 5 ] || [ "$(sideHits "$away")" -gt 2 ] || break
-    [ $SECONDS -lt $deadline ] || { shoot hour-hand; fail "the hands do not show the time of $zone (hour hand at ${angle} degrees: $there there, $away opposite)"; }
+    [ $SECONDS -lt $deadline ] || { shoot hour-hand; fail "the hands do not show the time of $zone (hour hand at ${angle} degrees: $there there, $away at $other's hour)"; }
     sleep 0.2
   done
-  step "  the hour hand shows $(TZ=$zone date +%H:%M) in $zone (${angle} degrees: $there there, $away opposite)"
+  step "  the hour hand shows $(TZ=$zone date +%H:%M) in $zone (${angle} degrees: $there there, $away at $other's hour)"
 }
 
 # secondShown HITS/LOOKED: the second hand lies along the ray: all radii looked at but one hit.

@@ -415,15 +415,18 @@ scenario_scale_xsettings() {
 }
 
 # The clock's own /etc/localtime, in a mount namespace of its own, with TZ unset: the file is
-# rewritten in place (as a package update or a settings tool leaves it) from UTC to UTC+6, half a
-# day around the dial for the hour hand. Needs root, for the namespace and the bind mount.
+# rewritten in place (as a package update or a settings tool leaves it) from one fixed zone to
+# another whose hour hand lies a quarter of the dial or more away. Needs root, for the namespace
+# and the bind mount.
 scenario_time_zone() {
-  local zone="$work/localtime"
+  local zone="$work/localtime" zones from to
   if [ "$(id -u)" -ne 0 ] || ! unshare -m true 2>/dev/null || [ ! -e /etc/localtime ]; then
     step "  SKIPPED: a mount namespace of its own (unshare -m) and /etc/localtime to bind over need root"
     return 0
   fi
-  cp /usr/share/zoneinfo/Etc/UTC "$zone"
+  zones=$(twoZones) || fail "no two zones whose hour hands lie apart from each other and from the minute hand"
+  read -r from to <<<"$zones"
+  cp "/usr/share/zoneinfo/$from" "$zone"
   storeSettings
   look 1 0
   # The shell and unshare each hand their process on to the next (exec): clockPid is the clock's.
@@ -433,9 +436,9 @@ scenario_time_zone() {
   ) >>"$work/clock.log" 2>&1 &
   clockPid=$!
   waitScreen started 20 "$x0" "$y0" "$alpha" "$level" clockShown
-  expectHourHand Etc/UTC "$x0" "$y0" 3
-  cat /usr/share/zoneinfo/Etc/GMT-6 >"$zone"
-  expectHourHand Etc/GMT-6 "$x0" "$y0" 2
+  expectHourHand "$from" "$to" "$x0" "$y0" 3
+  cat "/usr/share/zoneinfo/$to" >"$zone"
+  expectHourHand "$to" "$from" "$x0" "$y0" 2
   closeClock "$x0" "$y0"
 }
 
