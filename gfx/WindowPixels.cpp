@@ -20,24 +20,39 @@ void TOpaqueRuns::Reset(int height) { FRows.assign(size_t(height), {}); }
 
 bool TOpaqueRuns::Update(const uint8_t* pixels, size_t stride, int width, int top, int bottom) {
   bool changed = false;
-  for (int y = top; y < bottom; ++y) {
-    auto row = reinterpret_cast<const uint32_t*>(pixels + size_t(y) * stride);
-    FScratch.clear();
-    // From one change of transparency to the next: past the transparent pixels, then past the
-    // others.
-    for (int x = 0; x < width;) {
-      while (x < width && row[x] < 0x01000000) ++x;
-      const int start = x;
-      while (x < width && row[x] >= 0x01000000) ++x;
-      if (x > start) FScratch.push_back({start, x});
-    }
-    std::vector<TRun>& kept = FRows.at(size_t(y));
-    if (kept != FScratch) {
-      std::swap(kept, FScratch);
-      changed = true;
-    }
-  }
+  for (int y = top; y < bottom; ++y)
+    if (Update(pixels, stride, width, y, 0, width)) changed = true;
   return changed;
+}
+
+bool TOpaqueRuns::Update(const uint8_t* pixels, size_t stride, int width, int y, int left, int right) {
+  left = std::max(left, 0);
+  right = std::min(right, width);
+  auto row = reinterpret_cast<const uint32_t*>(pixels + size_t(y) * stride);
+  std::vector<TRun>& kept = FRows.at(size_t(y));
+  FScratch.clear();
+  // Appends the run [l, r), joined to the last one where they touch.
+  const auto add = [this](int l, int r) {
+    if (l >= r) return;
+    if (!FScratch.empty() && FScratch.back().Right == l)
+      FScratch.back().Right = r;
+    else
+      FScratch.push_back({l, r});
+  };
+  // Outside the span the pixels are as they were, and so are the kept runs, cut at its edges.
+  for (const TRun& run : kept) add(run.Left, std::min(run.Right, left));
+  // Within it, from one change of transparency to the next: past the transparent pixels, then
+  // past the others.
+  for (int x = left; x < right;) {
+    while (x < right && row[x] < 0x01000000) ++x;
+    const int start = x;
+    while (x < right && row[x] >= 0x01000000) ++x;
+    add(start, x);
+  }
+  for (const TRun& run : kept) add(std::max(run.Left, right), run.Right);
+  if (kept == FScratch) return false;
+  std::swap(kept, FScratch);
+  return true;
 }
 
 const TWindowImage::TUpdate& TWindowImage::Take(const uint32_t* frame, int width, int height,
@@ -63,15 +78,14 @@ const TWindowImage::TUpdate& TWindowImage::Take(const uint32_t* frame, int width
   TRect band;
   int64_t bandPixels = 0;
   const auto closeBand = [&] {
-    if (band.Width() <= 0) return;
-    FUpdate.Areas.push_back(band);
-    if (FOpaque.Update(Bits(), Stride(), width, band.Top, band.Bottom)) FUpdate.ShapeChanged = true;
+    if (band.Width() > 0) FUpdate.Areas.push_back(band);
   };
   for (int y = std::max(changed.Top(), 0); y < std::min(changed.Bottom(), height); ++y) {
     const int left = std::max(changed.Left(y), 0), right = std::min(changed.Right(y), width);
     if (left >= right) continue;
     ScaleByWindowAlpha(frame, width, {left, y, right, y + 1}, k, Bits(), Stride());
     FPixelsConverted += uint64_t(right - left);
+    if (FOpaque.Update(Bits(), Stride(), width, y, left, right)) FUpdate.ShapeChanged = true;
     FUpdate.Top = std::min(FUpdate.Top, y);
     FUpdate.Bottom = y + 1;
     const TRect merged{std::min(band.Left, left), band.Top, std::max(band.Right, right), y + 1};

@@ -48,6 +48,9 @@ class TOpaqueRuns {
   // Takes the rows from top to bottom (just outside) of an image whose rows are stride bytes apart
   // and `width` pixels wide; true when any of their runs changed.
   bool Update(const uint8_t* pixels, size_t stride, int width, int top, int bottom);
+  // Takes row y of such an image where only its pixels from left to right (just outside) may have
+  // changed since the row was last taken, reading no pixel outside them; true when its runs changed.
+  bool Update(const uint8_t* pixels, size_t stride, int width, int y, int left, int right);
   const std::vector<TRun>& Row(int y) const { return FRows.at(size_t(y)); }
   // Every run as a rectangle one pixel high, row by row from the top.
   std::vector<TRect> Rectangles() const;

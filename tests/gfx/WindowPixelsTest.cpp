@@ -74,6 +74,54 @@ TEST(WindowPixels, OpaqueRunsFollowTheRowsAskedFor) {
   EXPECT_EQ(runs.Row(2), (std::vector<TRun>{{0, 1}}));
 }
 
+// The runs of a row taken again where a span of it changed: the span's runs joined to the kept
+// runs around it, as a scan of the whole row finds them, without reading outside the span.
+TEST(WindowPixels, OpaqueRunsOfAChangedSpanJoinTheRunsAroundIt) {
+  using TRun = TOpaqueRuns::TRun;
+  const auto scan = [](const std::vector<uint32_t>& row) {
+    TOpaqueRuns whole;
+    whole.Reset(1);
+    whole.Update(reinterpret_cast<const uint8_t*>(row.data()), row.size() * 4, int(row.size()), 0, 1);
+    return whole.Row(0);
+  };
+  struct TCase {
+    const char *Name, *Before, *After;
+    int Left, Right;
+  };
+  const TCase cases[] = {
+      {"a run grows across the left edge", ".###......", ".#####....", 3, 6},
+      {"a run grows across the right edge", "....###...", "..#####...", 1, 4},
+      {"a hole is punched into a run", "##########", "###..#####", 2, 6},
+      {"a hole is filled, joining two runs", "###..#####", "##########", 3, 5},
+      {"a run wholly inside is cleared", "#..##..#..", "#......#..", 2, 6},
+      {"the span reaches both ends of the row", "..##..##..", "#........#", 0, 10},
+      {"an empty span", ".###..##..", ".###..##..", 4, 4},
+      {"no change within the span", ".###..##..", ".###..##..", 2, 7},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<uint32_t> row = Image({c.Before});
+    const int width = int(row.size());
+    TOpaqueRuns runs;
+    runs.Reset(1);
+    runs.Update(reinterpret_cast<const uint8_t*>(row.data()), row.size() * 4, width, 0, 1);
+    const std::vector<TRun> before = runs.Row(0);
+    row = Image({c.After});
+    EXPECT_EQ(runs.Update(reinterpret_cast<const uint8_t*>(row.data()), row.size() * 4, width, 0, c.Left, c.Right),
+              scan(row) != before);
+    EXPECT_EQ(runs.Row(0), scan(row));
+  }
+
+  // A pixel outside the span is not read: a change there, not told, leaves its run as it was.
+  std::vector<uint32_t> row = Image({"....##...."});
+  TOpaqueRuns runs;
+  runs.Reset(1);
+  runs.Update(reinterpret_cast<const uint8_t*>(row.data()), row.size() * 4, 10, 0, 1);
+  row = Image({"#...###..."});
+  EXPECT_TRUE(runs.Update(reinterpret_cast<const uint8_t*>(row.data()), row.size() * 4, 10, 0, 5, 8));
+  EXPECT_EQ(runs.Row(0), (std::vector<TRun>{{4, 7}}));
+}
+
 // A frame that changed in small parts costs those parts: only they are converted and sent, in a
 // few rectangles of at most twice their pixels; the image stays the one a whole conversion gives;
 // the shape is sent again only when its runs change.
