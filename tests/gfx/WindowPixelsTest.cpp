@@ -78,10 +78,15 @@ TEST(WindowPixels, OpaqueRunsFollowTheRowsAskedFor) {
 // runs around it, as a scan of the whole row finds them, without reading outside the span.
 TEST(WindowPixels, OpaqueRunsOfAChangedSpanJoinTheRunsAroundIt) {
   using TRun = TOpaqueRuns::TRun;
-  const auto scan = [](const std::vector<uint32_t>& row) {
+  // Takes the one-row image `row` into runs, where only its pixels from left to right changed.
+  const auto take = [](TOpaqueRuns& runs, const std::vector<uint32_t>& row, int left, int right) {
+    return runs.Update(reinterpret_cast<const uint8_t*>(row.data()), row.size() * sizeof(uint32_t), int(row.size()), 0,
+                       left, right);
+  };
+  const auto scan = [&](const std::vector<uint32_t>& row) {
     TOpaqueRuns whole;
     whole.Reset(1);
-    whole.Update(reinterpret_cast<const uint8_t*>(row.data()), row.size() * 4, int(row.size()), 0, 1);
+    take(whole, row, 0, int(row.size()));
     return whole.Row(0);
   };
   struct TCase {
@@ -100,25 +105,19 @@ TEST(WindowPixels, OpaqueRunsOfAChangedSpanJoinTheRunsAroundIt) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    std::vector<uint32_t> row = Image({c.Before});
-    const int width = int(row.size());
     TOpaqueRuns runs;
     runs.Reset(1);
-    runs.Update(reinterpret_cast<const uint8_t*>(row.data()), row.size() * 4, width, 0, 1);
-    const std::vector<TRun> before = runs.Row(0);
-    row = Image({c.After});
-    EXPECT_EQ(runs.Update(reinterpret_cast<const uint8_t*>(row.data()), row.size() * 4, width, 0, c.Left, c.Right),
-              scan(row) != before);
-    EXPECT_EQ(runs.Row(0), scan(row));
+    const std::vector<uint32_t> before = Image({c.Before}), after = Image({c.After});
+    take(runs, before, 0, int(before.size()));
+    EXPECT_EQ(take(runs, after, c.Left, c.Right), scan(after) != scan(before));
+    EXPECT_EQ(runs.Row(0), scan(after));
   }
 
   // A pixel outside the span is not read: a change there, not told, leaves its run as it was.
-  std::vector<uint32_t> row = Image({"....##...."});
   TOpaqueRuns runs;
   runs.Reset(1);
-  runs.Update(reinterpret_cast<const uint8_t*>(row.data()), row.size() * 4, 10, 0, 1);
-  row = Image({"#...###..."});
-  EXPECT_TRUE(runs.Update(reinterpret_cast<const uint8_t*>(row.data()), row.size() * 4, 10, 0, 5, 8));
+  take(runs, Image({"....##...."}), 0, 10);
+  EXPECT_TRUE(take(runs, Image({"#...###..."}), 5, 8));
   EXPECT_EQ(runs.Row(0), (std::vector<TRun>{{4, 7}}));
 }
 
