@@ -143,13 +143,21 @@ TEST_F(ClockWindowTest, AWrongTypedValueIsShownAndTheLaterStepsAreSkipped) {
   EXPECT_EQ(clock.LayeredForm1->AlphaBlendValue(), 203);
 }
 
-TEST_F(ClockWindowTest, ATickPushesTheFrameOfTheDrawingAndArmsTimer1ForTheNextSecond) {
+TEST_F(ClockWindowTest, ATickPushesTheFrameOfTheDrawingAndArmsTimer1ForTheNextSecondOrMinute) {
   TForm1& clock = Create();
   clock.LocalTime = [] { return TTimeOfDay{10, 10, 10, 400}; };
   clock.Timer1Timer(nullptr);
   EXPECT_EQ(clock.Dpi(), 96) << "the test prefix runs at 100 %";
   EXPECT_TRUE(PushedFrameIs(clock, 96, {10, 10, 10, 400}));
   EXPECT_EQ(clock.Timer1->Interval(), NextTickInterval(400));
+  EXPECT_TRUE(clock.Timer1->Enabled());
+
+  // Without the second hand the window's timer is armed for the start of the next minute.
+  clock.SecondHand1->Click();
+  clock.Timer1Timer(nullptr);
+  EXPECT_EQ(clock.Timer1->Interval(), NextMinuteInterval(10, 400));
+  EXPECT_EQ(clock.Timer1->Interval(), 49'000u + NextTickInterval(400))
+      << "the rest of the minute, then a second's tick";
   EXPECT_TRUE(clock.Timer1->Enabled());
 }
 
