@@ -5,7 +5,7 @@
 // Gdk/UnscaledDPI where it gives one (GNOME gives both: factor 2, unscaled 96, Xft/DPI 192);
 // otherwise Xft/DPI of the manager, else the Xft.dpi resource, else 96.
 //
-// XSETTINGS (the freedesktop specification): the manager of a screen owns the selection
+// XSETTINGS (the freedesktop protocol): the manager of a screen owns the selection
 // _XSETTINGS_S<screen> and keeps its settings in the property _XSETTINGS_SETTINGS of the owner
 // window, which it replaces whenever a setting changes. Portable: the shell fetches the property.
 #include <cmath>

@@ -9,7 +9,7 @@
 
 namespace {
 
-// A _XSETTINGS_SETTINGS property built as the specification lays it out.
+// A _XSETTINGS_SETTINGS property laid out as the XSETTINGS protocol defines it.
 class TProperty {
  public:
   explicit TProperty(bool bigEndian) : FBig(bigEndian) {
