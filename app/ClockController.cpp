@@ -305,6 +305,12 @@ void TClockController::ShowNow() {
 
 void TClockController::TimeChanged() {
   if (Concealed()) return;
+  ShowAfresh();
+}
+
+// After a time in which ticks may have been missed: the date, the tick on the second and the
+// frame of the time now, anew.
+void TClockController::ShowAfresh() {
   ShowDate();
   ArmNextTick();
   ShowNow();
@@ -320,8 +326,8 @@ void TClockController::SetConcealed(TConcealment reason, bool on) {
   if (Concealed()) {
     FWindow.StopTimer(TClockTimer::Tick);
   } else {
-    ArmNextTick();
-    ShowNow();
+    // A day may have passed unseen (a screen locked overnight).
+    ShowAfresh();
   }
 }
 

@@ -120,6 +120,7 @@ class TClockController {
   // Today's date as the text shown when the pointer rests on the clock.
   void ShowDate();
   void ShowChangeSoon();
+  void ShowAfresh();
   void ApplySize();
   // The frame for the time now, when the clock has its first frame.
   void ShowNow();

@@ -820,7 +820,8 @@ TEST(ClockController, ALockedPlaceIsNoDragHandle) {
   EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kLockPosition]), 0);
 }
 
-// The date shown on hover is today's from the start on, and a new one after midnight.
+// The date shown on hover is today's from the start on, and a new one after midnight, however
+// the clock comes to see it.
 TEST(ClockController, TheDateOnHoverFollowsTheDay) {
   TClockUnderTest t;
   t.Create();
@@ -838,6 +839,15 @@ TEST(ClockController, TheDateOnHoverFollowsTheDay) {
   t.Window.Today = "Monday, 1 February 2027";  // the clock set forward
   t.Controller.TimeChanged();
   EXPECT_EQ(t.Window.HoverText, "Monday, 1 February 2027");
+
+  // Locked at 8:00 and unlocked at 9:00 the next day: no tick saw midnight.
+  t.Clock.SetTime({8, 0, 0, 0});
+  t.Controller.Timer1Timer();
+  t.Controller.SetConcealed(TConcealment::Locked, true);
+  t.Window.Today = "Tuesday, 2 February 2027";
+  t.Clock.SetTime({9, 0, 0, 0});
+  t.Controller.SetConcealed(TConcealment::Locked, false);
+  EXPECT_EQ(t.Window.HoverText, "Tuesday, 2 February 2027") << "seen again on a new day";
 }
 
 }  // namespace
