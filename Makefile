@@ -2,7 +2,7 @@
 #            sanitizers, the fuzz targets over their corpora and briefly fuzzing, the 64-bit
 #            Windows tests under wine64 and the 32-bit ones under 32-bit Wine through qemu-i386,
 #            on a virtual display).
-# make run:  build and start the native clock (GTK 3).
+# make run:  build and start the native clock (GTK 3), installing only what that needs.
 # make run-windows: build and start the Windows program under wine64.
 # make dist: build both Windows programs, the installer, the portable archives, the Debian package
 #            and their sums into build/native/dist.
@@ -67,10 +67,11 @@ dist: deps
 	cmake --preset native >/dev/null
 	cmake --build --preset native --target dist
 
-run: deps
-	cmake --preset native >/dev/null
-	cmake --build --preset native --target lumidal
-	scripts/run-clock.sh
+run:
+	@scripts/install-deps.sh --run
+	cmake --preset clock >/dev/null
+	cmake --build --preset clock --target lumidal
+	scripts/run-clock.sh build/clock/app/lumidal
 
 run-windows: deps
 	cmake --preset win64 >/dev/null

@@ -337,6 +337,8 @@ void TClockController::DragEnded() { SavePosition(); }
 
 void TClockController::SessionEnding() { SavePosition(); }
 
+void TClockController::WindowMoved() { SavePosition(); }
+
 void TClockController::DisplayChanged() { KeepWithinReach(); }
 
 void TClockController::KeepWithinReach() {

@@ -88,6 +88,9 @@ class TClockController {
   // without "Close" (log-off, shutdown).
   void DragEnded();
   void SessionEnding();
+  // The window manager has moved the window on its own (back onto the screen, to another monitor):
+  // the place it gave is stored.
+  void WindowMoved();
   // The monitors have changed: a clock left on none of them comes back within reach.
   void DisplayChanged();
   // A new desktop (the shell restarted), or a new window under the clock: the chosen placement is

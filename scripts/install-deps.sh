@@ -1,22 +1,45 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, when any is missing.
 #
+#   scripts/install-deps.sh          everything make test needs
+#   scripts/install-deps.sh --run    only what building and running the native clock needs (make run),
+#                                    and, without a display, the virtual display's packages
+#
 # The 32-bit Windows programs run under Debian's 32-bit Wine (wine32:i386), which needs the i386
 # architecture added to dpkg; this machine's kernel cannot execute 32-bit code, so the 32-bit
 # loader runs under qemu-i386 (qemu-user), with a small library of ours preloaded into it (built
 # with gcc -m32, hence gcc-multilib). See cmake/Wine32Loader.cmake.
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ pkg-config clang libclang-rt-14-dev clang-format
+# The native clock: its compiler and build tools, the text engine, the PNG reader of the build's
+# form compiler, GTK 3 with the X11 and layer-shell libraries it links, and the dial's font.
+run=(
+  cmake ninja-build g++ pkg-config
+  libfreetype-dev libfontconfig-dev libpng-dev libgtk-3-dev libxss-dev libgtk-layer-shell-dev
+  fonts-liberation2
+)
+# A virtual display with a window manager and a compositing manager, and its screenshots.
+display=(xvfb xauth x11-utils x11-xserver-utils openbox xcompmgr xfwm4 dbus-x11 imagemagick)
+# Everything else the tests use: the Windows toolchain and Wine, the fuzzers, the benchmarks, the
+# desktops the native clock is tried on (X11 window managers and Wayland compositors), the
+# packaging tools.
+test=(
+  clang libclang-rt-14-dev clang-format
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
-  wine64 xvfb xauth x11-utils x11-xserver-utils xcompmgr xdotool imagemagick icoutils
-  fonts-liberation2 libfreetype-dev libfontconfig-dev libpng-dev libcairo2-dev
-  googletest libgtest-dev libbenchmark-dev
-  libgtk-3-dev libxss-dev openbox x11-apps xsettingsd xfwm4 wmctrl dbus-x11
+  wine64 xdotool icoutils libcairo2-dev googletest libgtest-dev libbenchmark-dev
+  x11-apps xsettingsd wmctrl
+  mutter kwin-x11 xfdesktop4 sway xwayland grim wtype kwin-wayland dbus libwayland-dev
   qemu-user gcc-multilib wine32:i386
   nsis procps lintian desktop-file-utils appstream
 )
+
+case "${1:-}" in
+  "") packages=("${run[@]}" "${display[@]}" "${test[@]}") ;;
+  --run)
+    packages=("${run[@]}")
+    [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || packages+=("${display[@]}") ;;
+  *) echo "usage: $0 [--run]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -27,7 +50,7 @@ done
 echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if printf '%s\n' "${missing[@]}" | grep -q ':i386$' && ! dpkg --print-foreign-architectures | grep -qx i386; then
   $sudo dpkg --add-architecture i386
 fi
 $sudo apt-get update -qq

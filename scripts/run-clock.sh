@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Starts the native clock (build/native/app/lumidal) with its own configuration folder
-# (build/run/config: settings.ini and the autostart entry), so that its settings last from one run
-# to the next and the user's own stay untouched.
+# Starts the native clock with its own configuration folder (build/run/config: settings.ini and the
+# autostart entry), so that its settings last from one run to the next and the user's own stay
+# untouched.
+#
+#   scripts/run-clock.sh [PROGRAM]     (make run's build, build/clock/app/lumidal, unless told)
 #
 # On a display (DISPLAY set) the clock runs until you choose "Close" from its menu or press
 # Ctrl+C. Without one, it runs on a virtual display (scripts/virtual-display.sh) with a window
@@ -11,12 +13,12 @@
 # composites itself).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-program="$here/build/native/app/lumidal"
-[ -x "$program" ] || { echo "run-clock: $program is missing; build the native preset first" >&2; exit 1; }
+program=$(realpath -m "${1:-$here/build/clock/app/lumidal}")
+[ -x "$program" ] || { echo "run-clock: $program is missing; build it first (make run does)" >&2; exit 1; }
 export XDG_CONFIG_HOME="$here/build/run/config"
 mkdir -p "$XDG_CONFIG_HOME"
 
-if [ -n "${DISPLAY:-}" ]; then
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$program"
 fi
 

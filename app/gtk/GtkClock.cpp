@@ -1,18 +1,14 @@
 #include "app/gtk/GtkClock.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/shape.h>
-#include <gdk/gdkx.h>
-
 #include <langinfo.h>
 
-#include <climits>
 #include <cstdio>
 #include <ctime>
 #include <utility>
 
 #include "app/LongDate.h"
+#include "app/gtk/LayerSurface.h"
+#include "app/gtk/X11Surface.h"
 #include "forms/FormStream.h"
 
 namespace {
@@ -35,7 +31,7 @@ void TGtkClock::Guard(TAct act) {
 }
 
 TGtkClock::TGtkClock(std::span<const uint8_t> formStream, TSettingsFile settings, TAutostartFile autostart,
-                     std::string programPath, TDisplayScale scale)
+                     std::string programPath, TDisplayScale scale, TSurfaceKind surface)
     : FClock(formStream, scale.ClockDpi()),
       FFrame(FClock.Frame()),
       FSettings(std::move(settings)),
@@ -59,18 +55,24 @@ TGtkClock::TGtkClock(std::span<const uint8_t> formStream, TSettingsFile settings
   gtk_window_set_skip_pager_hint(window, TRUE);
   gtk_window_set_accept_focus(window, FALSE);
   gtk_window_set_focus_on_map(window, FALSE);
-  const TSize size = FFrame.Size();
-  gtk_widget_set_size_request(FWindow, size.Width, size.Height);
   gtk_widget_set_app_paintable(FWindow, TRUE);
   GdkScreen* screen = gtk_widget_get_screen(FWindow);
   if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(FWindow, rgba);
   gtk_widget_add_events(FWindow,
                         GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_BUTTON1_MOTION_MASK | GDK_STRUCTURE_MASK);
+  if (surface == TSurfaceKind::LayerShell) FSurface = std::make_unique<TLayerSurface>(FWindow);
+  gtk_widget_realize(FWindow);
+  if (surface == TSurfaceKind::X11) FSurface = std::make_unique<TX11Surface>(FWindow);
+  FSurface->OnMovedByManager = [this] { Guard([this] { FController.WindowMoved(); }); };
+  SetWindowSide(FFrame.Size().Width);
   MoveTo(FormPlace(form));
 
   g_signal_connect(FWindow, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer self) -> gboolean {
                      auto clock = static_cast<TGtkClock*>(self);
                      if (clock->FImageSurface == nullptr) return TRUE;
+                     // The image is in device pixels, the window in its own units.
+                     const double scale = gtk_widget_get_scale_factor(clock->FWindow);
+                     cairo_surface_set_device_scale(clock->FImageSurface, scale, scale);
                      cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
                      cairo_set_source_surface(cr, clock->FImageSurface, 0, 0);
                      cairo_paint(cr);
@@ -100,12 +102,12 @@ TGtkClock::TGtkClock(std::span<const uint8_t> formStream, TSettingsFile settings
                      auto clock = static_cast<TGtkClock*>(self);
                      if (event->button != GDK_BUTTON_PRIMARY) return FALSE;
                      clock->DragTo(int(event->x_root), int(event->y_root));
-                     clock->EndDrag();
+                     clock->EndDrag(event);
                      return TRUE;
                    }),
                    this);
   g_signal_connect(FWindow, "grab-broken-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
-                     static_cast<TGtkClock*>(self)->EndDrag();
+                     static_cast<TGtkClock*>(self)->EndDrag(nullptr);
                      return FALSE;
                    }),
                    this);
@@ -114,9 +116,17 @@ TGtkClock::TGtkClock(std::span<const uint8_t> formStream, TSettingsFile settings
                      return TRUE;
                    }),
                    this);
-  g_signal_connect(
-      screen, "composited-changed",
-      G_CALLBACK(+[](GdkScreen*, gpointer self) { static_cast<TGtkClock*>(self)->UpdateShape(0, INT_MAX); }), this);
+  g_signal_connect(screen, "composited-changed", G_CALLBACK(+[](GdkScreen*, gpointer self) {
+                     auto clock = static_cast<TGtkClock*>(self);
+                     clock->FSurface->ShapeAll(clock->FImage);
+                   }),
+                   this);
+  // A Wayland monitor's scale (an X11 window is kept at GDK's scale 1, app/gtk/DesktopSettings.h).
+  if (surface == TSurfaceKind::LayerShell)
+    g_signal_connect(FWindow, "notify::scale-factor", G_CALLBACK(+[](GtkWidget* window, GParamSpec*, gpointer self) {
+                       static_cast<TGtkClock*>(self)->SetDisplayScale({gtk_widget_get_scale_factor(window), 96});
+                     }),
+                     this);
   // A monitor gone, or a lower resolution: a clock left on no monitor comes back within reach.
   g_signal_connect(screen, "monitors-changed", G_CALLBACK(+[](GdkScreen*, gpointer self) {
                      auto clock = static_cast<TGtkClock*>(self);
@@ -153,7 +163,6 @@ TGtkClock::TGtkClock(std::span<const uint8_t> formStream, TSettingsFile settings
   FSessionWatch.OnConcealed = [this](TConcealment reason, bool on) {
     Guard([&] { FController.SetConcealed(reason, on); });
   };
-  gtk_widget_realize(FWindow);
 
   FFrame.SetAlphaBlendValue(0);
   FFrame.OnPush = [this] { PushFrame(); };
@@ -165,7 +174,7 @@ TGtkClock::~TGtkClock() {
     if (source != 0) g_source_remove(source);
   g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(FWindow), this);
   if (FMenu) gtk_widget_destroy(FMenu);
-  if (FGc) XFreeGC(GDK_WINDOW_XDISPLAY(gtk_widget_get_window(FWindow)), static_cast<GC>(FGc));
+  FSurface.reset();
   gtk_widget_destroy(FWindow);
   if (FImageSurface) cairo_surface_destroy(FImageSurface);
 }
@@ -189,7 +198,7 @@ void TGtkClock::Start() {
   Guard([this] { FController.FormCreate(); });
   Guard([this] { FController.FormShow(); });
   gtk_widget_show(FWindow);
-  UpdateShape(0, INT_MAX);
+  FSurface->ShapeAll(FImage);
   if (FTimer1.Enabled) StartTimer(TClockTimer::Tick, FTimer1.Interval);
   if (FTimer2.Enabled) StartTimer(TClockTimer::Intro, FTimer2.Interval);
 }
@@ -275,7 +284,14 @@ void TGtkClock::ActivateFrame() {
     FFrame.Activate();
   else if (FFrame.Size() != face)
     FFrame.Resize(face);
-  gtk_widget_set_size_request(FWindow, face.Width, face.Height);
+  SetWindowSide(face.Width);
+}
+
+void TGtkClock::SetWindowSide(int side) {
+  const int scale = gtk_widget_get_scale_factor(FWindow);
+  const int units = (side + scale - 1) / scale;
+  gtk_widget_set_size_request(FWindow, units, units);
+  gtk_window_resize(GTK_WINDOW(FWindow), units, units);
 }
 
 void TGtkClock::PushFrame() {
@@ -291,70 +307,7 @@ void TGtkClock::PushFrame() {
                                                         FImage.Height(), int(FImage.Stride()));
   }
   cairo_surface_mark_dirty(FImageSurface);
-  if (update.ShapeChanged) UpdateShape(update.Top, update.Bottom);
-  for (const TRect& area : update.Areas) SendArea(area);
-  gdk_display_flush(gtk_widget_get_display(FWindow));
-}
-
-// Straight to the window, without a paint cycle of GTK's: each part is one PutImage request, and
-// nothing comes back to wake the program.
-void TGtkClock::SendArea(TRect area) {
-  GdkWindow* window = gtk_widget_get_window(FWindow);
-  if (area.Width() <= 0 || area.Height() <= 0 || window == nullptr || !gtk_widget_get_mapped(FWindow)) return;
-  Display* display = GDK_WINDOW_XDISPLAY(window);
-  const ::Window xid = GDK_WINDOW_XID(window);
-  GdkVisual* visual = gdk_window_get_visual(window);
-  if (FGc == nullptr) FGc = XCreateGC(display, xid, 0, nullptr);
-  XImage* image = XCreateImage(display, GDK_VISUAL_XVISUAL(visual), unsigned(gdk_visual_get_depth(visual)), ZPixmap, 0,
-                               reinterpret_cast<char*>(FImage.Bits()), unsigned(FImage.Width()),
-                               unsigned(FImage.Height()), 32, int(FImage.Stride()));
-  if (image == nullptr) return;
-  // The pixels are 32-bit numbers in this machine's order; Xlib converts them for the server.
-  const uint32_t probe = 1;
-  image->byte_order = *reinterpret_cast<const uint8_t*>(&probe) == 1 ? LSBFirst : MSBFirst;
-  XPutImage(display, xid, static_cast<GC>(FGc), image, area.Left, area.Top, area.Left, area.Top, unsigned(area.Width()),
-            unsigned(area.Height()));
-  image->data = nullptr;  // the pixels are FImage's
-  XDestroyImage(image);
-}
-
-// Input only where the frame is not transparent, as a layered window is hit-tested. Without a
-// compositing manager the window shows its pixels as they are, over black where they are
-// translucent: it is cut to the same shape, and that is said once. The rows from top to bottom
-// (just outside) have changed: only their band of the shape is sent again, or the whole of it
-// when they are all of them.
-void TGtkClock::UpdateShape(int top, int bottom) {
-  GdkWindow* window = gtk_widget_get_window(FWindow);
-  if (FImage.Height() == 0 || window == nullptr) return;
-  const bool composited = gdk_screen_is_composited(gtk_widget_get_screen(FWindow));
-  static bool told = false;
-  if (!composited && !told) {
-    std::fprintf(stderr,
-                 "lumidal: no compositing manager runs on this display: the clock shows without its translucency, "
-                 "as a solid shape\n");
-    told = true;
-  }
-  Display* display = GDK_WINDOW_XDISPLAY(window);
-  const ::Window xid = GDK_WINDOW_XID(window);
-  const bool whole = top <= 0 && bottom >= FImage.Height();
-  std::vector<XRectangle> rects;
-  for (int y = whole ? 0 : top; y < (whole ? FImage.Height() : bottom); ++y)
-    for (const TOpaqueRuns::TRun& run : FImage.Opaque().Row(y))
-      rects.push_back({short(run.Left), short(y), static_cast<unsigned short>(run.Right - run.Left), 1});
-  for (int kind : {ShapeInput, ShapeBounding}) {
-    if (kind == ShapeBounding && composited) {
-      XShapeCombineMask(display, xid, ShapeBounding, 0, 0, None, ShapeSet);
-      continue;
-    }
-    if (!whole) {
-      XRectangle band{0, short(top), static_cast<unsigned short>(FImage.Width()),
-                      static_cast<unsigned short>(bottom - top)};
-      XShapeCombineRectangles(display, xid, kind, 0, 0, &band, 1, ShapeSubtract, YXBanded);
-    }
-    XShapeCombineRectangles(display, xid, kind, 0, 0, rects.data(), int(rects.size()), whole ? ShapeSet : ShapeUnion,
-                            YXBanded);
-  }
-  XFlush(display);
+  FSurface->Push(FImage, update);
 }
 
 void TGtkClock::WindowSeen() {
@@ -363,28 +316,20 @@ void TGtkClock::WindowSeen() {
 
 // --- Position and placement ---------------------------------------------------------------------
 
-TPoint TGtkClock::Position() const {
-  if (!gtk_widget_get_mapped(FWindow) && FPlace) return *FPlace;
-  int x = 0, y = 0;
-  gtk_window_get_position(GTK_WINDOW(FWindow), &x, &y);
-  return {x, y};
-}
+TPoint TGtkClock::Position() const { return FSurface->Position(); }
 
 TRect TGtkClock::Bounds() const {
   const TPoint p = Position();
+  const int scale = gtk_widget_get_scale_factor(FWindow);
   const TSize size = FFrame.Size();
-  return {p.X, p.Y, p.X + size.Width, p.Y + size.Height};
+  return {p.X, p.Y, p.X + (size.Width + scale - 1) / scale, p.Y + (size.Height + scale - 1) / scale};
 }
 
-void TGtkClock::MoveTo(TPoint place) {
-  gtk_window_move(GTK_WINDOW(FWindow), place.X, place.Y);
-  FPlace = place;
-}
+void TGtkClock::MoveTo(TPoint place) { FSurface->MoveTo(place); }
 
 void TGtkClock::Resize(TPoint place, int side) {
   FFrame.Resize({side, side});
-  gtk_widget_set_size_request(FWindow, side, side);
-  gtk_window_resize(GTK_WINDOW(FWindow), side, side);
+  SetWindowSide(side);
   MoveTo(place);
 }
 
@@ -404,55 +349,51 @@ TRect TGtkClock::PrimaryMonitor() const {
 }
 
 // The clock moves itself while the left button is down, wherever it was pressed: a window on the
-// desktop is one the window manager does not move (its type says so, see SetOnDesktop), and a
-// move of its own tells the clock where the drag ends. The pointer is held by the clock
-// meanwhile.
+// desktop is one the window manager does not move, and a move of its own tells the clock where the
+// drag ends. The pointer is held by the clock meanwhile.
 void TGtkClock::BeginDrag(GdkEventButton* event) {
   const TPoint place = Position();
   FDragOffset = {int(event->x_root) - place.X, int(event->y_root) - place.Y};
+  FDragStart = place;
+  FPressedAt = {int(event->x), int(event->y)};
   GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(FWindow));
   FDragging = gdk_seat_grab(seat, gtk_widget_get_window(FWindow), GDK_SEAT_CAPABILITY_ALL_POINTING, FALSE, nullptr,
                             reinterpret_cast<GdkEvent*>(event), nullptr, nullptr) == GDK_GRAB_SUCCESS;
 }
 
 void TGtkClock::DragTo(int xRoot, int yRoot) {
-  if (FDragging) MoveTo({xRoot - FDragOffset.X, yRoot - FDragOffset.Y});
+  if (FDragging && FSurface->MovesWhileDragged()) MoveTo({xRoot - FDragOffset.X, yRoot - FDragOffset.Y});
 }
 
-void TGtkClock::EndDrag() {
+// On release, a surface that stayed where it was takes the way the pointer went over it.
+void TGtkClock::EndDrag(const GdkEventButton* release) {
   if (!FDragging) return;
   FDragging = false;
   gdk_seat_ungrab(gdk_display_get_default_seat(gtk_widget_get_display(FWindow)));
+  if (release != nullptr && !FSurface->MovesWhileDragged())
+    MoveTo({FDragStart.X + int(release->x) - FPressedAt.X, FDragStart.Y + int(release->y) - FPressedAt.Y});
   // A clock that starts with the session is rarely closed from its menu: every drag is stored when
   // it is done.
   Guard([this] { FController.DragEnded(); });
 }
 
-void TGtkClock::SetStayOnTop(bool on) { gtk_window_set_keep_above(GTK_WINDOW(FWindow), on); }
-
-// On the desktop: a window of the desktop's (_NET_WM_WINDOW_TYPE_DESKTOP), below every other
-// window and on every workspace. Window managers keep such a window where it is when they show the
-// desktop (openbox hides, and xfwm4 minimises, the other windows then), and bring the other
-// windows back above it. The type can change only while the window is not mapped.
-void TGtkClock::SetOnDesktop(bool on) {
-  GtkWindow* window = GTK_WINDOW(FWindow);
-  const GdkWindowTypeHint type = on ? GDK_WINDOW_TYPE_HINT_DESKTOP : GDK_WINDOW_TYPE_HINT_NORMAL;
-  if (gtk_window_get_type_hint(window) != type) {
-    const bool shown = gtk_widget_get_visible(FWindow);
-    const TPoint place = Position();
-    if (shown) gtk_widget_hide(FWindow);
-    gtk_window_set_type_hint(window, type);
-    MoveTo(place);
-    if (shown) gtk_widget_show(FWindow);
-  }
-  gtk_window_set_keep_below(window, on);
-  if (on)
-    gtk_window_stick(window);
-  else
-    gtk_window_unstick(window);
+void TGtkClock::SetStayOnTop(bool on) {
+  FStayOnTop = on;
+  Place();
 }
 
-void TGtkClock::Raise() { gdk_window_raise(gtk_widget_get_window(FWindow)); }
+void TGtkClock::SetOnDesktop(bool on) {
+  FOnDesktop = on;
+  Place();
+}
+
+void TGtkClock::Place() {
+  FSurface->SetPlacement(FOnDesktop   ? TPlacement::OnDesktop
+                         : FStayOnTop ? TPlacement::StayOnTop
+                                      : TPlacement::Ordinary);
+}
+
+void TGtkClock::Raise() { FSurface->Raise(); }
 
 void TGtkClock::SetHoverText(const std::string& text) { gtk_widget_set_tooltip_text(FWindow, text.c_str()); }
 

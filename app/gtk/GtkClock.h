@@ -1,10 +1,12 @@
 #pragma once
-// The clock on the Linux desktop: a GTK 3 window on X11 (XWayland under Wayland) around the clock's
-// behaviour (app/ClockController.h), which it shares with the Windows program. The shell holds what
-// only GTK and X11 have: the window and its signals, the push of each frame with its input shape,
-// the drag, the menu's widgets and the timers of the main loop; it answers the controller through
-// its port. The face, the glass, the menu and the timers come from the same form stream as on
-// Windows; the settings from a file (settings/SettingsFile.h).
+// The clock on the Linux desktop: a GTK 3 window around the clock's behaviour
+// (app/ClockController.h), which it shares with the Windows program. The shell holds what only GTK
+// has: the window and its signals, the drag, the menu's widgets and the timers of the main loop;
+// it answers the controller through its port. How frames reach the screen, where the window is and
+// how it keeps its placement is its surface's: an X11 window (also under XWayland), or a
+// layer-shell surface on a Wayland compositor that offers one (app/gtk/ClockSurface.h). The face,
+// the glass, the menu and the timers come from the same form stream as on Windows; the settings
+// from a file (settings/SettingsFile.h).
 #include <gtk/gtk.h>
 
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include "app/ClockMenu.h"
 #include "app/DesktopScale.h"
 #include "app/OffscreenClock.h"
+#include "app/gtk/ClockSurface.h"
 #include "app/gtk/SessionWatch.h"
 #include "gfx/WindowPixels.h"
 #include "settings/AutostartFile.h"
@@ -25,13 +28,16 @@
 
 class TGtkClock : private TClockWindowPort {
  public:
+  enum class TSurfaceKind { X11, LayerShell };
+
   // The face, the glass, the menu and the timers come from the form stream; settings and the
-  // autostart entry from those files. programPath is what the autostart entry starts.
+  // autostart entry from those files. programPath is what the autostart entry starts. The display
+  // is GDK's X11 one for an X11 window, its Wayland one for a layer-shell surface.
   TGtkClock(std::span<const uint8_t> formStream, TSettingsFile settings, TAutostartFile autostart,
-            std::string programPath, TDisplayScale scale);
+            std::string programPath, TDisplayScale scale, TSurfaceKind surface);
   ~TGtkClock() override;
 
-  // The clock's X window exists from construction on (not yet shown), for the session's claim.
+  // The clock's window exists from construction on (not yet shown), for the session's claim.
   GtkWidget* Window() const { return FWindow; }
 
   // Reads and applies the settings and the placement (errors shown in a message box, the rest of
@@ -74,20 +80,21 @@ class TGtkClock : private TClockWindowPort {
   void StopTimer(TClockTimer timer) override;
 
   // Takes the frame the composition has just made where it changed: scaled by the whole-window
-  // alpha into the window's image and that part sent to the window; the input region (and without
-  // a compositor the window's shape) where the image is not transparent, when that has changed.
+  // alpha into the window's image, and that part and the input shape handed to the surface.
   void PushFrame();
-  // Puts the part of the window's image on the window.
-  void SendArea(TRect area);
-  void UpdateShape(int top, int bottom);
+  // The window at the frame's side, in its own units (the monitor's scale divides device pixels).
+  void SetWindowSide(int side);
   // The window mapped or not, minimised or not.
   void WindowSeen();
+  // The placement the controller has asked for, to the surface.
+  void Place();
   void PopupMenu(GdkEventButton* event);
   GtkWidget* BuildMenu(const TMenuItem& parent);
-  // The clock's own move: from a press of the left button to its release, the pointer held.
+  // The clock's own move: from a press of the left button to its release, the pointer held. A
+  // surface that does not follow the pointer moves by the pointer's way on release.
   void BeginDrag(GdkEventButton* event);
   void DragTo(int xRoot, int yRoot);
-  void EndDrag();
+  void EndDrag(const GdkEventButton* release);
   // Runs the timer's handler in the controller.
   void TimerFired(TClockTimer timer);
 
@@ -105,18 +112,20 @@ class TGtkClock : private TClockWindowPort {
   TTimerValues FTimer1, FTimer2;
 
   GtkWidget* FWindow = nullptr;
+  std::unique_ptr<TClockSurface> FSurface;
   GtkWidget* FMenu = nullptr;
   TWindowImage FImage;
-  cairo_surface_t* FImageSurface = nullptr;  // FImage's pixels, for exposures
-  void* FGc = nullptr;                       // the X graphics context of the pushes
+  cairo_surface_t* FImageSurface = nullptr;  // FImage's pixels, for painting and exposures
   bool FUnmapped = false, FIconified = false;
   bool FMovable = true;
+  bool FStayOnTop = false, FOnDesktop = false;
   TSessionWatch FSessionWatch;
-  std::optional<TPoint> FPlace;  // the position asked for before the window is shown
 
   TMenuItem* FChosen = nullptr;  // the item chosen in the menu, until its Click runs
   guint FTimerSources[3] = {};   // by TClockTimer
   bool FDragging = false;
   TPoint FDragOffset;  // from the window's corner to the pointer where the drag began
+  TPoint FDragStart;   // the window's corner and the pointer on it where the drag began
+  TPoint FPressedAt;
   bool FQuitting = false;
 };

@@ -27,9 +27,10 @@ TSessionWatch::TSessionWatch(GdkDisplay* display) : FDisplay(display), FCancella
     FTimeSource = g_unix_fd_add(FTimeFd, G_IO_IN, TimeWatchReady, this);
   }
 
-  Display* x = GDK_DISPLAY_XDISPLAY(display);
+  // The X screen saver, on X11 only.
+  Display* x = GDK_IS_X11_DISPLAY(display) ? GDK_DISPLAY_XDISPLAY(display) : nullptr;
   int errorBase = 0;
-  if (XScreenSaverQueryExtension(x, &FScreenSaverEvent, &errorBase)) {
+  if (x != nullptr && XScreenSaverQueryExtension(x, &FScreenSaverEvent, &errorBase)) {
     XScreenSaverSelectInput(x, DefaultRootWindow(x), ScreenSaverNotifyMask);
     gdk_window_add_filter(nullptr, Filter, this);
   } else {

@@ -1,5 +1,7 @@
-// lumidal on Linux: the clock as a GTK 3 program on X11 (XWayland under Wayland, where no program
-// may place its own window).
+// lumidal on Linux: the clock as a GTK 3 program. In a Wayland session whose compositor offers
+// layer-shell (sway and the other wlroots compositors, KWin) it is a surface of the compositor's
+// layers; elsewhere an X11 window (through XWayland under the other Wayland compositors, where a
+// toplevel of Wayland's own could not place itself).
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
@@ -7,11 +9,14 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "app/gtk/DesktopSettings.h"
 #include "app/gtk/GtkClock.h"
+#include "app/gtk/LayerSurface.h"
 #include "app/gtk/SessionClaim.h"
+#include "app/gtk/WaylandProbe.h"
 #include "assets/Form1Stream.h"
 
 namespace {
@@ -27,10 +32,19 @@ std::string ProgramPath(const char* argv0) {
   return result;
 }
 
+// A layer-shell surface where the session is Wayland's and its compositor offers one, unless
+// GDK_BACKEND asks for X11.
+bool WantsLayerShell() {
+  const char* backend = g_getenv("GDK_BACKEND");
+  if (backend != nullptr && g_strcmp0(backend, "wayland") != 0) return false;
+  return g_getenv("WAYLAND_DISPLAY") != nullptr && CompositorOffersLayerShell();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  gdk_set_allowed_backends("x11");
+  const bool layerShell = WantsLayerShell();
+  gdk_set_allowed_backends(layerShell ? "wayland" : "x11");
   g_set_prgname("lumidal");
   g_set_application_name(kProductTitle);
   // The clock never draws with OpenGL: without it GTK does not map a GL driver (Mesa's software one
@@ -45,26 +59,47 @@ int main(int argc, char** argv) {
   else
     g_unsetenv("GDK_GL");
   if (!opened) {
-    std::fprintf(stderr, "lumidal: cannot open the X display (DISPLAY=%s)\n", g_getenv("DISPLAY") ?: "");
+    if (layerShell)
+      std::fprintf(stderr, "lumidal: cannot open the Wayland display (WAYLAND_DISPLAY=%s)\n",
+                   g_getenv("WAYLAND_DISPLAY") ?: "");
+    else
+      std::fprintf(stderr, "lumidal: cannot open the X display (DISPLAY=%s)\n", g_getenv("DISPLAY") ?: "");
     return 1;
   }
   GdkDisplay* display = gdk_display_get_default();
-  TDesktopSettings desktop(display);
-  // The clock draws itself at the monitor's scale in device pixels: the window is kept at GDK's
-  // scale 1, so that GTK does not stretch its frame.
-  KeepWindowScaleAtOne(display);
+  // On X11 the desktop's scale is the XSETTINGS manager's, and the clock draws itself at it in
+  // device pixels: the window is kept at GDK's scale 1, so that GTK does not stretch its frame. On
+  // Wayland it is the monitor's, which GTK applies to the window's units.
+  std::optional<TDesktopSettings> desktop;
+  TDisplayScale scale;
+  if (layerShell) {
+    if (!TLayerSurface::Supported()) {
+      std::fprintf(stderr, "lumidal: the Wayland compositor offers no layer-shell\n");
+      return 1;
+    }
+    GdkMonitor* monitor = gdk_display_get_monitor(display, 0);
+    scale.WindowScale = monitor ? gdk_monitor_get_scale_factor(monitor) : 1;
+  } else {
+    desktop.emplace(display);
+    KeepWindowScaleAtOne(display);
+    scale = desktop->Scale();
+  }
 
   try {
     TGtkClock clock(Form1Stream(), TSettingsFile(TSettingsFile::DefaultPath()),
-                    TAutostartFile(TAutostartFile::DefaultPath()), ProgramPath(argv[0]), desktop.Scale());
-    TSessionClaim claim(clock.Window());
-    if (!claim.First()) {
-      claim.ShowRunningClock();
-      return 0;
+                    TAutostartFile(TAutostartFile::DefaultPath()), ProgramPath(argv[0]), scale,
+                    layerShell ? TGtkClock::TSurfaceKind::LayerShell : TGtkClock::TSurfaceKind::X11);
+    std::optional<TSessionClaim> claim;
+    if (!layerShell) {
+      claim.emplace(clock.Window());
+      if (!claim->First()) {
+        claim->ShowRunningClock();
+        return 0;
+      }
+      claim->OnShowRequest = [&clock] { clock.BringIntoView(); };
     }
-    claim.OnShowRequest = [&clock] { clock.BringIntoView(); };
     // The desktop's scale changed while the clock runs: it is drawn afresh at the new one.
-    desktop.OnChange = [&] { clock.SetDisplayScale(desktop.Scale()); };
+    if (desktop) desktop->OnChange = [&] { clock.SetDisplayScale(desktop->Scale()); };
     // The session's end: the position is stored as on "Close".
     for (int signal : {SIGTERM, SIGHUP, SIGINT})
       g_unix_signal_add(
@@ -76,7 +111,7 @@ int main(int argc, char** argv) {
           &clock);
     clock.Start();
     gtk_main();
-    desktop.OnChange = nullptr;
+    if (desktop) desktop->OnChange = nullptr;
     clock.Stop();
   } catch (const std::exception& error) {
     // Without its window there is no clock: say why and end.

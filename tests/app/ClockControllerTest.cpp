@@ -552,8 +552,9 @@ TEST(ClockController, ADisplayChangeThatLeavesTheClockOnNoMonitorBringsItBack) {
   EXPECT_EQ(t.Window.Place, (TPoint{-196, 0})) << "the primary monitor's top right";
 }
 
-TEST(ClockController, ThePlaceIsStoredWhenADragEndsTheSessionEndsAndTheClockGoes) {
-  for (auto event : {&TClockController::DragEnded, &TClockController::SessionEnding, &TClockController::FormDestroy}) {
+TEST(ClockController, ThePlaceIsStoredWhenADragEndsTheWindowManagerMovesItTheSessionEndsAndTheClockGoes) {
+  for (auto event : {&TClockController::DragEnded, &TClockController::WindowMoved, &TClockController::SessionEnding,
+                     &TClockController::FormDestroy}) {
     TClockUnderTest t;
     t.Create();
     t.Window.Place = {123, 45};

@@ -1,0 +1,37 @@
+#pragma once
+// What the native clock's window is to the desktop's window system: an X11 window placed through
+// the window manager's conventions (app/gtk/X11Surface.h), or, on a Wayland compositor that offers
+// layer-shell, a surface in one of its layers (app/gtk/LayerSurface.h). The GTK shell
+// (app/gtk/GtkClock.h) owns one and leaves to it how frames reach the screen, where the window is
+// and how it keeps its placement; the window, its signals, the menu and the timers are the shell's.
+#include <functional>
+
+#include "app/DesktopPlacement.h"
+#include "gfx/Geometry.h"
+#include "gfx/WindowPixels.h"
+
+class TClockSurface {
+ public:
+  virtual ~TClockSurface() = default;
+
+  // The part of the image that the update names goes to the screen, and the input shape (where
+  // the image is not transparent) follows the rows whose opaque runs changed.
+  virtual void Push(TWindowImage& image, const TWindowImage::TUpdate& update) = 0;
+  // The whole input shape again (a compositing manager came or went, the window was shown).
+  virtual void ShapeAll(const TWindowImage& image) = 0;
+
+  // The window's top left corner on the screen (where it was asked to be until it is shown).
+  virtual TPoint Position() const = 0;
+  virtual void MoveTo(TPoint place) = 0;
+  // Whether the window follows the pointer while it is dragged; otherwise it moves once, when the
+  // drag ends.
+  virtual bool MovesWhileDragged() const = 0;
+
+  virtual void SetPlacement(TPlacement placement) = 0;
+  // To the top of its band.
+  virtual void Raise() = 0;
+
+  // The window manager has moved the window on its own (to keep it on the screen, to another
+  // monitor): its new place, once the moves have settled.
+  std::function<void()> OnMovedByManager;
+};

@@ -1,0 +1,328 @@
+#include "app/gtk/X11Surface.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+#include <gdk/gdkx.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// How long the window manager has to let a window go before it is mapped again regardless.
+constexpr guint kWithdrawMilliseconds = 1000;
+// A move by the window manager is taken once no other has followed for this long.
+constexpr guint kSettleMilliseconds = 300;
+
+Atom Intern(Display* display, const char* name) { return XInternAtom(display, name, False); }
+
+// The items of a property of 32-bit format and the given type; none when it is not there.
+std::vector<unsigned long> Cardinals(Display* display, Window window, Atom property, Atom type) {
+  Atom actualType = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> items;
+  if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actualType, &format, &count, &after,
+                         &data) == Success &&
+      actualType == type && format == 32)
+    items.assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + count);
+  if (data) XFree(data);
+  return items;
+}
+
+std::string Utf8Property(Display* display, Window window, Atom property) {
+  Atom actualType = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string text;
+  if (XGetWindowProperty(display, window, property, 0, 1024, False, Intern(display, "UTF8_STRING"), &actualType,
+                         &format, &count, &after, &data) == Success &&
+      format == 8 && data)
+    text.assign(reinterpret_cast<char*>(data), count);
+  if (data) XFree(data);
+  return text;
+}
+
+GdkWindowTypeHint TypeHint(TWindowType type) {
+  switch (type) {
+    case TWindowType::Desktop: return GDK_WINDOW_TYPE_HINT_DESKTOP;
+    case TWindowType::Dock: return GDK_WINDOW_TYPE_HINT_DOCK;
+    case TWindowType::Normal: break;
+  }
+  return GDK_WINDOW_TYPE_HINT_NORMAL;
+}
+
+}  // namespace
+
+TX11Surface::TX11Surface(GtkWidget* window)
+    : FWindow(window),
+      FDisplay(GDK_WINDOW_XDISPLAY(gtk_widget_get_window(window))),
+      FXid(GDK_WINDOW_XID(gtk_widget_get_window(window))) {
+  GdkWindow* root = gdk_screen_get_root_window(gtk_widget_get_screen(FWindow));
+  gdk_window_set_events(root, GdkEventMask(gdk_window_get_events(root) | GDK_PROPERTY_CHANGE_MASK));
+  gdk_window_add_filter(root, RootFilter, this);
+  gdk_window_add_filter(gtk_widget_get_window(FWindow), WindowFilter, this);
+  g_signal_connect(FWindow, "configure-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+                     static_cast<TX11Surface*>(self)->WindowMovedOrSized();
+                     return FALSE;
+                   }),
+                   this);
+  FDesktop = ReadDesktop();
+}
+
+TX11Surface::~TX11Surface() {
+  for (guint source : {FRemapTimeout, FSettleTimeout})
+    if (source != 0) g_source_remove(source);
+  g_signal_handlers_disconnect_by_data(FWindow, this);
+  gdk_window_remove_filter(gtk_widget_get_window(FWindow), WindowFilter, this);
+  gdk_window_remove_filter(gdk_screen_get_root_window(gtk_widget_get_screen(FWindow)), RootFilter, this);
+  if (FGc) XFreeGC(FDisplay, static_cast<GC>(FGc));
+}
+
+// --- The frame on the screen --------------------------------------------------------------------
+
+void TX11Surface::Push(TWindowImage& image, const TWindowImage::TUpdate& update) {
+  if (update.ShapeChanged) UpdateShape(image, update.Top, update.Bottom);
+  for (const TRect& area : update.Areas) SendArea(image, area);
+  XFlush(FDisplay);
+}
+
+void TX11Surface::ShapeAll(const TWindowImage& image) { UpdateShape(image, 0, INT_MAX); }
+
+// Straight to the window, without a paint cycle of GTK's: each part is one PutImage request, and
+// nothing comes back to wake the program.
+void TX11Surface::SendArea(TWindowImage& image, TRect area) {
+  GdkWindow* window = gtk_widget_get_window(FWindow);
+  if (area.Width() <= 0 || area.Height() <= 0 || !gtk_widget_get_mapped(FWindow)) return;
+  GdkVisual* visual = gdk_window_get_visual(window);
+  if (FGc == nullptr) FGc = XCreateGC(FDisplay, FXid, 0, nullptr);
+  XImage* x = XCreateImage(FDisplay, GDK_VISUAL_XVISUAL(visual), unsigned(gdk_visual_get_depth(visual)), ZPixmap, 0,
+                           reinterpret_cast<char*>(image.Bits()), unsigned(image.Width()), unsigned(image.Height()), 32,
+                           int(image.Stride()));
+  if (x == nullptr) return;
+  // The pixels are 32-bit numbers in this machine's order; Xlib converts them for the server.
+  const uint32_t probe = 1;
+  x->byte_order = *reinterpret_cast<const uint8_t*>(&probe) == 1 ? LSBFirst : MSBFirst;
+  XPutImage(FDisplay, FXid, static_cast<GC>(FGc), x, area.Left, area.Top, area.Left, area.Top, unsigned(area.Width()),
+            unsigned(area.Height()));
+  x->data = nullptr;  // the pixels are the image's
+  XDestroyImage(x);
+}
+
+// Input only where the frame is not transparent, as a layered window is hit-tested. Without a
+// compositing manager the window shows its pixels as they are, over black where they are
+// translucent: it is cut to the same shape, and that is said once. Only the band of the rows that
+// changed is sent again, or the whole shape when they are all of them.
+void TX11Surface::UpdateShape(const TWindowImage& image, int top, int bottom) {
+  if (image.Height() == 0) return;
+  const bool composited = gdk_screen_is_composited(gtk_widget_get_screen(FWindow));
+  static bool told = false;
+  if (!composited && !told) {
+    std::fprintf(stderr,
+                 "lumidal: no compositing manager runs on this display: the clock shows without its translucency, "
+                 "as a solid shape\n");
+    told = true;
+  }
+  const bool whole = top <= 0 && bottom >= image.Height();
+  std::vector<XRectangle> rects;
+  for (int y = whole ? 0 : top; y < (whole ? image.Height() : bottom); ++y)
+    for (const TOpaqueRuns::TRun& run : image.Opaque().Row(y))
+      rects.push_back({short(run.Left), short(y), static_cast<unsigned short>(run.Right - run.Left), 1});
+  for (int kind : {ShapeInput, ShapeBounding}) {
+    if (kind == ShapeBounding && composited) {
+      XShapeCombineMask(FDisplay, FXid, ShapeBounding, 0, 0, None, ShapeSet);
+      continue;
+    }
+    if (!whole) {
+      XRectangle band{0, short(top), static_cast<unsigned short>(image.Width()),
+                      static_cast<unsigned short>(bottom - top)};
+      XShapeCombineRectangles(FDisplay, FXid, kind, 0, 0, &band, 1, ShapeSubtract, YXBanded);
+    }
+    XShapeCombineRectangles(FDisplay, FXid, kind, 0, 0, rects.data(), int(rects.size()), whole ? ShapeSet : ShapeUnion,
+                            YXBanded);
+  }
+  XFlush(FDisplay);
+}
+
+// --- The place ----------------------------------------------------------------------------------
+
+TPoint TX11Surface::Position() const {
+  if (!gtk_widget_get_mapped(FWindow) && FPlace) return *FPlace;
+  int x = 0, y = 0;
+  gtk_window_get_position(GTK_WINDOW(FWindow), &x, &y);
+  return {x, y};
+}
+
+void TX11Surface::MoveTo(TPoint place) {
+  gtk_window_move(GTK_WINDOW(FWindow), place.X, place.Y);
+  FPlace = place;
+}
+
+// A window manager may move the window on its own: back onto the screen when it has grown past
+// the edge, onto another monitor, or where its rules place new windows. Once the moves have
+// settled, a place other than the one asked for is the window's place.
+void TX11Surface::WindowMovedOrSized() {
+  if (FSettleTimeout != 0) g_source_remove(FSettleTimeout);
+  FSettleTimeout = g_timeout_add(
+      kSettleMilliseconds,
+      [](gpointer data) -> gboolean {
+        auto self = static_cast<TX11Surface*>(data);
+        self->FSettleTimeout = 0;
+        if (!gtk_widget_get_mapped(self->FWindow) || self->FRemapping) return G_SOURCE_REMOVE;
+        const TPoint place = self->Position();
+        if (self->FPlace && place != *self->FPlace) {
+          self->FPlace = place;
+          if (self->OnMovedByManager) self->OnMovedByManager();
+        }
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+void TX11Surface::Raise() { gdk_window_raise(gtk_widget_get_window(FWindow)); }
+
+// --- The placement ------------------------------------------------------------------------------
+
+void TX11Surface::SetPlacement(TPlacement placement) {
+  FPlacement = placement;
+  ApplyPlacement();
+}
+
+TDesktopFacts TX11Surface::ReadDesktop() {
+  GdkDisplay* display = gtk_widget_get_display(FWindow);
+  const Window root = DefaultRootWindow(FDisplay);
+  TDesktopFacts facts;
+  unsigned long wallpaper = 0;
+  // Windows named in the root's properties may be gone by the time they are read.
+  gdk_x11_display_error_trap_push(display);
+  const Atom check = Intern(FDisplay, "_NET_SUPPORTING_WM_CHECK");
+  const std::vector<unsigned long> manager = Cardinals(FDisplay, root, check, XA_WINDOW);
+  // The check window names itself too while its window manager runs.
+  if (manager.size() == 1 && Cardinals(FDisplay, manager[0], check, XA_WINDOW) == manager)
+    facts.Manager = WindowManagerOf(Utf8Property(FDisplay, manager[0], Intern(FDisplay, "_NET_WM_NAME")));
+  const Atom type = Intern(FDisplay, "_NET_WM_WINDOW_TYPE");
+  const Atom desktopType = Intern(FDisplay, "_NET_WM_WINDOW_TYPE_DESKTOP");
+  for (unsigned long client : Cardinals(FDisplay, root, Intern(FDisplay, "_NET_CLIENT_LIST"), XA_WINDOW)) {
+    if (client == FXid) continue;
+    for (unsigned long kind : Cardinals(FDisplay, client, type, XA_ATOM))
+      if (kind == desktopType && wallpaper == 0) wallpaper = client;
+  }
+  gdk_x11_display_error_trap_pop_ignored(display);
+  facts.WallpaperWindow = wallpaper != 0;
+  FWallpaper = wallpaper;
+  return facts;
+}
+
+void TX11Surface::ApplyPlacement() {
+  const TWindowHints hints = PlacementHints(FPlacement, FDesktop);
+  const unsigned long transientFor = hints.TransientForWallpaper ? FWallpaper : 0;
+  if (FHints == hints && transientFor == FTransientFor && !FRemapping) return;
+  ApplyHints(hints);
+}
+
+void TX11Surface::ApplyHints(const TWindowHints& hints) {
+  if (FRemapping) {
+    // The window is on its way off the screen: it comes back with these.
+    FRemapping = hints;
+    return;
+  }
+  GtkWindow* window = GTK_WINDOW(FWindow);
+  if (gtk_window_get_type_hint(window) != TypeHint(hints.Type) && gtk_widget_get_visible(FWindow)) {
+    FHints = hints;
+    FRemapping = hints;
+    BeginRemap();
+    return;
+  }
+  gtk_window_set_type_hint(window, TypeHint(hints.Type));
+  gtk_window_set_keep_above(window, hints.KeepAbove);
+  gtk_window_set_keep_below(window, hints.KeepBelow);
+  if (hints.Sticky)
+    gtk_window_stick(window);
+  else
+    gtk_window_unstick(window);
+  SetTransientFor(hints.TransientForWallpaper ? FWallpaper : 0);
+  FHints = hints;
+}
+
+void TX11Surface::SetTransientFor(unsigned long window) {
+  if (window == FTransientFor) return;
+  if (window != 0)
+    XSetTransientForHint(FDisplay, FXid, window);
+  else
+    XDeleteProperty(FDisplay, FXid, XA_WM_TRANSIENT_FOR);
+  FTransientFor = window;
+}
+
+// ICCCM 4.1.4: a window unmapped by its client is withdrawn once the window manager has set its
+// WM_STATE to Withdrawn or removed it; only then may the client map it anew. A window that the
+// window manager never took (no WM_STATE) is mapped again at once, and one whose window manager
+// does not answer, after a while.
+void TX11Surface::BeginRemap() {
+  const bool managed = !Cardinals(FDisplay, FXid, Intern(FDisplay, "WM_STATE"), Intern(FDisplay, "WM_STATE")).empty();
+  FPlace = Position();
+  gtk_widget_hide(FWindow);
+  if (!managed) {
+    FinishRemap();
+    return;
+  }
+  FRemapTimeout = g_timeout_add(
+      kWithdrawMilliseconds,
+      [](gpointer data) -> gboolean {
+        auto self = static_cast<TX11Surface*>(data);
+        self->FRemapTimeout = 0;
+        self->FinishRemap();
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+void TX11Surface::FinishRemap() {
+  if (!FRemapping) return;
+  if (FRemapTimeout != 0) {
+    g_source_remove(FRemapTimeout);
+    FRemapTimeout = 0;
+  }
+  const TWindowHints hints = *FRemapping;
+  FRemapping.reset();
+  ApplyHints(hints);
+  if (FPlace) MoveTo(*FPlace);
+  gtk_widget_show(FWindow);
+}
+
+GdkFilterReturn TX11Surface::WindowFilter(GdkXEvent* xevent, GdkEvent*, gpointer data) {
+  auto self = static_cast<TX11Surface*>(data);
+  const XEvent* event = static_cast<const XEvent*>(xevent);
+  if (event->type != PropertyNotify || !self->FRemapping || event->xproperty.atom != Intern(self->FDisplay, "WM_STATE"))
+    return GDK_FILTER_CONTINUE;
+  const Atom wmState = event->xproperty.atom;
+  const std::vector<unsigned long> state = Cardinals(self->FDisplay, self->FXid, wmState, wmState);
+  if (event->xproperty.state == PropertyDelete || state.empty() || state[0] == WithdrawnState) self->FinishRemap();
+  return GDK_FILTER_CONTINUE;
+}
+
+// A window manager that takes over, or a wallpaper window that comes or goes, may need other hints.
+GdkFilterReturn TX11Surface::RootFilter(GdkXEvent* xevent, GdkEvent*, gpointer data) {
+  auto self = static_cast<TX11Surface*>(data);
+  const XEvent* event = static_cast<const XEvent*>(xevent);
+  if (event->type != PropertyNotify) return GDK_FILTER_CONTINUE;
+  const Atom atom = event->xproperty.atom;
+  if (atom != Intern(self->FDisplay, "_NET_SUPPORTING_WM_CHECK") && atom != Intern(self->FDisplay, "_NET_CLIENT_LIST"))
+    return GDK_FILTER_CONTINUE;
+  const unsigned long wallpaper = self->FWallpaper;
+  const TDesktopFacts facts = self->ReadDesktop();
+  if (facts.Manager != self->FDesktop.Manager || facts.WallpaperWindow != self->FDesktop.WallpaperWindow ||
+      self->FWallpaper != wallpaper) {
+    self->FDesktop = facts;
+    // A new window manager knows nothing of what the old one was asked.
+    if (atom == Intern(self->FDisplay, "_NET_SUPPORTING_WM_CHECK")) self->FHints.reset();
+    self->ApplyPlacement();
+  }
+  return GDK_FILTER_CONTINUE;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The native clock as an X11 window (also under XWayland): frames go to it in PutImage requests
+// of its own, its input shape (and without a compositing manager its visible shape) follows the
+// pixels that are not transparent, and its placement is asked of the window manager through the
+// EWMH window type and states that the window manager found needs (app/DesktopPlacement.h).
+//
+// The window manager and the desktop's wallpaper window are watched on the root window
+// (_NET_SUPPORTING_WM_CHECK, _NET_CLIENT_LIST): a new window manager, or a wallpaper window come
+// or gone, has the placement asked again as they need it. A change of the window type takes the
+// window off the screen and back, as the type is read only when a window is mapped; it is mapped
+// again once the window manager has let it go (ICCCM: WM_STATE withdrawn), so that the window
+// manager's clean-up of the old window cannot drop the states asked for the new one.
+#include <gtk/gtk.h>
+
+#include <optional>
+
+#include "app/gtk/ClockSurface.h"
+
+class TX11Surface final : public TClockSurface {
+ public:
+  // The window is GTK's, realized, on an X11 display.
+  explicit TX11Surface(GtkWidget* window);
+  ~TX11Surface() override;
+  TX11Surface(const TX11Surface&) = delete;
+  TX11Surface& operator=(const TX11Surface&) = delete;
+
+  void Push(TWindowImage& image, const TWindowImage::TUpdate& update) override;
+  void ShapeAll(const TWindowImage& image) override;
+  TPoint Position() const override;
+  void MoveTo(TPoint place) override;
+  bool MovesWhileDragged() const override { return true; }
+  void SetPlacement(TPlacement placement) override;
+  void Raise() override;
+
+ private:
+  // Puts the part of the window's image on the window.
+  void SendArea(TWindowImage& image, TRect area);
+  // The rows from top to bottom (just outside) of the input shape, or all of them.
+  void UpdateShape(const TWindowImage& image, int top, int bottom);
+
+  TDesktopFacts ReadDesktop();
+  // The hints of the placement for the desktop as it is now, asked of the window manager.
+  void ApplyPlacement();
+  void ApplyHints(const TWindowHints& hints);
+  // The window off the screen and back, with the hints of the new type.
+  void BeginRemap();
+  void FinishRemap();
+  void SetTransientFor(unsigned long window);
+  void WindowMovedOrSized();
+
+  static GdkFilterReturn RootFilter(GdkXEvent* xevent, GdkEvent* event, gpointer data);
+  static GdkFilterReturn WindowFilter(GdkXEvent* xevent, GdkEvent* event, gpointer data);
+
+  // Xlib's types are kept out of this header: a Display is its pointer, Atoms and Windows are XIDs.
+  GtkWidget* FWindow;
+  struct _XDisplay* FDisplay;
+  unsigned long FXid;
+  void* FGc = nullptr;  // the X graphics context of the pushes
+
+  TPlacement FPlacement = TPlacement::Ordinary;
+  std::optional<TWindowHints> FHints;  // as last asked of the window manager
+  TDesktopFacts FDesktop;
+  unsigned long FWallpaper = 0;  // the wallpaper window found, 0 without one
+  unsigned long FTransientFor = 0;
+  std::optional<TWindowHints> FRemapping;  // the hints to map the window again with
+  guint FRemapTimeout = 0;
+  guint FSettleTimeout = 0;
+
+  std::optional<TPoint> FPlace;  // where the window was last asked to be
+};
