@@ -7,7 +7,7 @@
 #   source scripts/virtual-display.sh
 #   trap stopVirtualDisplay EXIT
 #   startVirtualDisplay [--logs DIR] [--desktop RRGGBB | --desktop-window RRGGBB]
-#                       [--wm none|openbox|xfwm4] [--compositor none|xcompmgr] || exit 1
+#                       [--wm none|openbox|xfwm4|mutter|kwin] [--compositor none|xcompmgr] || exit 1
 #
 # startVirtualDisplay starts Xvfb on a free display number (1280 x 1024, 24 bits) and exports
 # DISPLAY, then what the options ask for:
@@ -21,6 +21,10 @@
 #   --wm openbox             openbox, the EWMH window manager of the tests
 #   --wm xfwm4               Xfce's window manager, which composites itself (run on a session bus
 #                            of its own, as it needs one)
+#   --wm mutter              GNOME's window manager and compositing manager on X11
+#                            (mutter --x11), on a session bus of its own
+#   --wm kwin                KDE Plasma's (kwin_x11, compositing with OpenGL), on a session bus
+#                            of its own
 #   --compositor xcompmgr    xcompmgr, a compositing manager alone (not with xfwm4)
 # Each of them is running, and answers, when the function returns. It fails with a message on
 # standard error, and leaves running what it started, for stopVirtualDisplay to stop.
@@ -28,14 +32,17 @@
 # Everything started is registered in order; stopVirtualDisplay stops it all in reverse order.
 # startOnDisplay NAME COMMAND... starts another program the same way (stopped with the display, or
 # before by stopOnDisplay NAME), displayPid NAME gives its process id; stopCompositor and
-# startCompositor stop and start the compositing manager alone. The functions must run in the script's own shell (not in $(...)), which has to
-# wait for the processes they start.
+# startCompositor stop and start the compositing manager alone; startWm and stopWm a window
+# manager (with its session bus); startWallpaper and startXfdesktop map a desktop shell's wallpaper
+# window. The functions must run in the script's own shell (not in $(...)), which has to wait for
+# the processes they start.
 
 vdNames=()      # what was started, in order: names, and their process ids
 vdPids=()
 vdLogs=""       # where the output goes
 vdOwnLogs=0     # 1 when vdLogs is a temporary folder of ours
 vdWm=none
+vdBus=""        # the window manager's session bus
 startedPid=""   # the process id of the last startOnDisplay
 
 vdError() { echo "virtual-display: $*" >&2; return 1; }
@@ -116,15 +123,13 @@ displayPid() {
   return 1
 }
 
-# The managers announce themselves: an EWMH window manager names its check window on the root
-# window, xcompmgr names the window that owns the compositing selection.
-wmAnswers() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-# topWindowNamed TEXT: a window on the root window has the name, quoted as xwininfo quotes it.
+# topWindowNamed TEXT: a window on the root window has the name, quoted as xwininfo quotes it (as
+# xcompmgr names the window that owns the compositing selection).
 topWindowNamed() { xwininfo -root -children 2>/dev/null | grep -qF -- "\"$1\""; }
 
 # startCompositor: starts xcompmgr unless it runs.
 startCompositor() {
-  [ "$vdWm" != xfwm4 ] || { vdError "xfwm4 composites itself"; return 1; }
+  [ "$vdWm" = none ] || [ "$vdWm" = openbox ] || { vdError "$vdWm composites itself"; return 1; }
   displayRuns compositor && return 0
   vdNeed xcompmgr xwininfo || return 1
   startOnDisplay compositor xcompmgr
@@ -134,34 +139,107 @@ startCompositor() {
 # stopCompositor: stops xcompmgr, and returns once its window (with its selection) is gone, so that
 # a program started next finds no compositing manager.
 stopCompositor() {
-  [ "$vdWm" != xfwm4 ] || { vdError "xfwm4 composites itself"; return 1; }
+  [ "$vdWm" = none ] || [ "$vdWm" = openbox ] || { vdError "$vdWm composites itself"; return 1; }
   stopOnDisplay compositor
   local i
   for i in $(seq 50); do topWindowNamed xcompmgr || return 0; sleep 0.1; done
   vdError "xcompmgr's window outlived it"
 }
 
-# startWm openbox|xfwm4: starts the window manager and waits for its check window.
+# startSessionBus: a session bus of the display's own (dbus-launch), registered as session-bus; its
+# address in vdBus. The window managers of desktops need one; the scripts' programs are not given
+# it.
+startSessionBus() {
+  vdNeed dbus-launch || return 1
+  local bus busPid
+  bus=$(dbus-launch --sh-syntax) || { vdError "dbus-launch failed"; return 1; }
+  vdBus=$(sed -n "s/^DBUS_SESSION_BUS_ADDRESS='\(.*\)';\$/\1/p" <<<"$bus")
+  busPid=$(sed -n 's/^DBUS_SESSION_BUS_PID=\([0-9]*\);$/\1/p' <<<"$bus")
+  if [ -z "$vdBus" ] || [ -z "$busPid" ]; then vdError "dbus-launch said: $bus"; return 1; fi
+  vdRegister session-bus "$busPid"
+}
+
+# wmNamed NAME: the running window manager's check window bears the name.
+wmNamed() {
+  local check
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ { print $NF }')
+  [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -qF "= \"$1\""
+}
+
+# startWm openbox|xfwm4|mutter|kwin: starts the window manager and waits until its check window
+# bears its name (the one before may have left its own behind for a moment).
 startWm() {
+  local name
   case "$1" in
     openbox)
       vdNeed openbox xprop || return 1
-      startOnDisplay openbox openbox --sm-disable ;;
+      startOnDisplay openbox openbox --sm-disable
+      name=Openbox ;;
     xfwm4)
-      vdNeed xfwm4 dbus-launch xprop || return 1
-      # Its own session bus, given to xfwm4 alone, so that the script's programs see none; xfwm4
-      # starts its settings daemon on it, which ends with the bus.
-      local bus address busPid
-      bus=$(dbus-launch --sh-syntax) || { vdError "dbus-launch failed"; return 1; }
-      address=$(sed -n "s/^DBUS_SESSION_BUS_ADDRESS='\(.*\)';\$/\1/p" <<<"$bus")
-      busPid=$(sed -n 's/^DBUS_SESSION_BUS_PID=\([0-9]*\);$/\1/p' <<<"$bus")
-      if [ -z "$address" ] || [ -z "$busPid" ]; then vdError "dbus-launch said: $bus"; return 1; fi
-      vdRegister session-bus "$busPid"
-      startOnDisplay xfwm4 env DBUS_SESSION_BUS_ADDRESS="$address" NO_AT_BRIDGE=1 xfwm4 --compositor=on ;;
-    *) vdError "no window manager '$1' (none, openbox or xfwm4)"; return 1 ;;
+      vdNeed xfwm4 xprop || return 1
+      # xfwm4 starts its settings daemon on the bus, which ends with the bus.
+      startSessionBus || return 1
+      startOnDisplay xfwm4 env DBUS_SESSION_BUS_ADDRESS="$vdBus" NO_AT_BRIDGE=1 xfwm4 --compositor=on
+      name=Xfwm4 ;;
+    mutter)
+      vdNeed mutter xprop || return 1
+      startSessionBus || return 1
+      startOnDisplay mutter env DBUS_SESSION_BUS_ADDRESS="$vdBus" XDG_SESSION_TYPE=x11 NO_AT_BRIDGE=1 \
+        mutter --x11 --replace --sm-disable
+      name=Mutter ;;
+    kwin)
+      vdNeed kwin_x11 xprop || return 1
+      startSessionBus || return 1
+      startOnDisplay kwin env DBUS_SESSION_BUS_ADDRESS="$vdBus" XDG_SESSION_TYPE=x11 NO_AT_BRIDGE=1 kwin_x11 --replace
+      name=KWin ;;
+    *) vdError "no window manager '$1' (none, openbox, xfwm4, mutter or kwin)"; return 1 ;;
   esac
   vdWm=$1
-  vdWaitFor 20 "$startedPid" "$1" wmAnswers
+  vdWaitFor 30 "$startedPid" "$1" wmNamed "$name"
+}
+
+# stopWm: stops the window manager, with what was started on its session bus, and the bus.
+stopWm() {
+  [ "$vdWm" != none ] || return 0
+  stopOnDisplay xfdesktop
+  stopOnDisplay "$vdWm"
+  stopOnDisplay session-bus
+  vdWm=none vdBus=""
+}
+
+# startWallpaper PROGRAM RRGGBB: a desktop shell's wallpaper window of that colour, made by PROGRAM
+# (tests/e2e/WallpaperWindow.c), which prints its window id once it is mapped.
+startWallpaper() {
+  startOnDisplay wallpaper "$1" "$2"
+  vdWaitFor 10 "$startedPid" "the wallpaper window" grep -q '^0x' "$vdLogs/wallpaper.log"
+}
+
+# startXfdesktop RRGGBB: Xfce's desktop (xfdesktop, on the window manager's bus) with a backdrop of
+# that colour and no icons, written to its settings channel under XDG_CONFIG_HOME first; waits for
+# its window.
+startXfdesktop() {
+  vdNeed xfdesktop || return 1
+  [ -n "$vdBus" ] || { vdError "xfdesktop needs the window manager's session bus (--wm xfwm4)"; return 1; }
+  local folder=${XDG_CONFIG_HOME:-$HOME/.config}/xfce4/xfconf/xfce-perchannel-xml i backdrop
+  # The backdrop of each workspace: a solid colour (color-style 0), no image (image-style 0).
+  backdrop='<property name="color-style" type="int" value="0"/><property name="image-style" type="int" value="0"/>'
+  backdrop+='<property name="rgba1" type="array">'
+  for i in 0 2 4; do backdrop+="<value type=\"double\" value=\"$(awk -v c=$((16#${1:i:2})) 'BEGIN { printf "%.6f", c / 255 }')\"/>"; done
+  backdrop+='<value type="double" value="1"/></property>'
+  mkdir -p "$folder"
+  {
+    echo '<?xml version="1.0" encoding="UTF-8"?>'
+    echo '<channel name="xfce4-desktop" version="1.0">'
+    echo '  <property name="desktop-icons" type="empty"><property name="style" type="int" value="0"/></property>'
+    echo '  <property name="backdrop" type="empty"><property name="screen0" type="empty">'
+    echo '    <property name="monitorscreen" type="empty">'
+    for i in 0 1 2 3; do echo "      <property name=\"workspace$i\" type=\"empty\">$backdrop</property>"; done
+    echo '    </property>'
+    echo '  </property></property>'
+    echo '</channel>'
+  } >"$folder/xfce4-desktop.xml"
+  startOnDisplay xfdesktop env DBUS_SESSION_BUS_ADDRESS="$vdBus" NO_AT_BRIDGE=1 xfdesktop
+  vdWaitFor 20 "$startedPid" xfdesktop topWindowNamed Desktop
 }
 
 # desktopWindow RRGGBB: a window of the screen's size and colour, made before any other window and
@@ -189,7 +267,7 @@ startVirtualDisplay() {
     esac
   done
   case "$compositor" in none | xcompmgr) ;; *) vdError "no compositing manager '$compositor'"; return 1 ;; esac
-  [ "$wm" != xfwm4 ] || [ "$compositor" = none ] || { vdError "xfwm4 composites itself"; return 1; }
+  case "$wm" in xfwm4 | mutter | kwin) [ "$compositor" = none ] || { vdError "$wm composites itself"; return 1; } ;; esac
   [ -z "$desktopWindowColour" ] || [ "$wm" = none ] ||
     { vdError "--desktop-window is for a display without window manager"; return 1; }
   local colour
@@ -226,5 +304,5 @@ stopVirtualDisplay() {
   for ((i = ${#vdPids[@]} - 1; i >= 0; i--)); do vdStop "${vdPids[i]}"; done
   vdNames=() vdPids=()
   if [ "$vdOwnLogs" = 1 ]; then rm -rf "$vdLogs"; vdOwnLogs=0; fi
-  vdLogs="" vdWm=none
+  vdLogs="" vdWm=none vdBus=""
 }

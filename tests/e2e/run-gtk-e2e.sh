@@ -32,7 +32,7 @@ scenarios=(
   "web-page         the default browser gets https://www.quorvane.com"
   "restart          stored place and options shown; Close ends the clock, the next start brings them back"
   "one-clock        a second start while the clock runs ends at once and leaves one clock"
-  "session-end      a move by the window manager is stored at SIGTERM, not before"
+  "session-end      a move by the window manager is stored at once, and again at SIGTERM"
   "wrong-type       Glass stored as a text: the message in a box; the clock starts; Glass Effect stores it"
   "off-screen       a stored place on no monitor: the clock starts at the top right corner"
   "no-compositor    no compositing manager: the clock as a shape, said once; SIGINT stores its place"
@@ -44,13 +44,18 @@ scenarios=(
   "locked           Lock Position: a drag moves neither the clock nor its stored place"
   "second-hand      Second Hand off: no second hand on the screen, and no wakeup but on the minute"
   "hover-date       the pointer resting on the clock shows a tooltip beside it"
-  "show-desktop     on the desktop, under openbox and under xfwm4: shown while the desktop is, below the windows after"
+  "desktop-openbox  openbox and xcompmgr: OnDesktop in place, the placements keep their hints, 200 % stored"
+  "desktop-xfwm4    the same under xfwm4 with xfdesktop (Xfce's desktop)"
+  "desktop-mutter   the same under mutter (GNOME's window manager on X11) with a wallpaper window"
+  "desktop-kwin     the same under kwin_x11 (KDE Plasma's) with a wallpaper window"
 )
 
 usage() { echo "usage: $0 LUMIDAL WORK_DIR [SCENARIO...] | --list" >&2; exit 2; }
 [ "${1:-}" != --list ] || { listScenarios; exit 0; }
 [ $# -ge 2 ] || usage
 program=$(realpath "$1")
+# The stand-in of a desktop shell's wallpaper window (tests/e2e/WallpaperWindow.c).
+wallpaperProgram=${LUMIDAL_E2E_WALLPAPER:-$(dirname "$program")/../tests/e2e/wallpaper-window}
 work=$(realpath -m "$2")
 shift 2
 checkScenarios "$@"
@@ -62,10 +67,12 @@ clockSize=196
 frameWait=6
 wrongGlass=yes
 
-for tool in Xvfb xsetroot xrdb xset xdotool xprop xwininfo import convert awk openbox xcompmgr xsettingsd unshare xfwm4 wmctrl xlogo; do
+for tool in Xvfb xsetroot xrdb xset xdotool xprop xwininfo import convert awk openbox xcompmgr xsettingsd unshare xfwm4 \
+  xfdesktop mutter kwin_x11 wmctrl xlogo; do
   command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
 [ -x "$program" ] || { echo "e2e: $program is missing" >&2; exit 1; }
+[ -x "$wallpaperProgram" ] || { echo "e2e: $wallpaperProgram is missing" >&2; exit 1; }
 
 rm -rf "$work"
 mkdir -p "$work/shots" "$work/config" "$work/data/applications"
@@ -353,8 +360,10 @@ scenario_session_end() {
   waitScreen started 20 "$x1" "$y1" "$alpha" "$level" clockShown
   xdotool windowmove "$(clockWindow)" "$x2" "$y2"
   waitScreen moved 5 "$x2" "$y2" "$alpha" "$level" clockShown
-  settingsAre PosLeft="$x1" || fail "a move that is no drag was stored before the session's end"
-  step "  moved by the window manager to ($x2, $y2); not stored yet"
+  expectSettings PosLeft="$x2" PosTop="$y2"
+  step "  moved by the window manager to ($x2, $y2), and stored"
+  # The place stored at the session's end is the window's, whatever the file says meanwhile.
+  storeSettings PosLeft="$x1" PosTop="$y1" "${changedOptions[@]}"
   kill -TERM "$clockPid"
   waitClockEnd 10 "SIGTERM"
   expectSettings PosLeft="$x2" PosTop="$y2"
@@ -502,58 +511,130 @@ scenario_hover_date() {
   closeClock 300 200
 }
 
-# expectDesktopClockStays WM: a clock on the desktop, with an ordinary window beside it: when the
-# window manager shows the desktop the clock stays mapped and the window goes; when it shows the
-# windows again the clock is below the window.
-expectDesktopClockStays() {
-  local window clock stacking
-  storeSettings PosLeft=300 PosTop=200
-  startOnDisplay xlogo xlogo -geometry 300x300+100+100
-  startClock
-  clock=$(clockWindow)
-  window=$(xdotool search --sync --onlyvisible --class '^xlogo$' | head -n 1)
-  sleep 2
-  wmctrl -k on
-  sleep 2
-  xwininfo -id "$clock" | grep -q 'IsViewable' || { shoot "$1-desktop-shown"; fail "$1: the clock went as the desktop was shown"; }
-  ! xwininfo -id "$window" | grep -q 'IsViewable' || fail "$1: the window stayed as the desktop was shown"
-  shoot "$1-desktop-shown"
-  wmctrl -k off
-  sleep 2
-  xwininfo -id "$window" | grep -q 'IsViewable' || fail "$1: the window did not come back"
-  stacking=$(xprop -root _NET_CLIENT_LIST_STACKING)
-  [[ ${stacking,,} =~ $(printf '0x%x' "$clock").*$(printf '0x%x' "$window") ]] ||
-    fail "$1: the clock is not below the window: $stacking"
-  step "  $1: $(xprop -id "$clock" _NET_WM_WINDOW_TYPE); shown with the desktop, below the window after"
-  stopOnDisplay xlogo
-  kill -TERM "$clockPid"
-  waitClockEnd 10 "SIGTERM"
-}
+# ---------------------------------------------------------------------------------------------
+# The desktops people run: openbox with xcompmgr on a bare desktop, Xfce's xfwm4 with its real
+# desktop (xfdesktop), GNOME's mutter and KDE Plasma's kwin each with a stand-in of its shell's
+# wallpaper window, all in the desktop's colour.
 
-# waitWmNamed NAME: the window manager of that name runs (the one before may have left its check
-# window's name behind it for a moment).
-waitWmNamed() {
-  local deadline=$((SECONDS + 10))
-  until wmctrl -m 2>/dev/null | grep -qx "Name: $1"; do
-    [ $SECONDS -lt $deadline ] || fail "the window manager is not $1: $(wmctrl -m 2>&1 | head -n 1)"
-    sleep 0.1
-  done
-}
-
-scenario_show_desktop() {
-  expectDesktopClockStays openbox
-  # Xfce's window manager, which composites itself, in place of openbox and xcompmgr for a while.
+# useDesktop openbox|xfwm4|mutter|kwin: that desktop in place of the display's openbox and xcompmgr.
+useDesktop() {
+  [ "$1" != openbox ] || return 0
   stopCompositor || fail "xcompmgr did not stop"
-  stopOnDisplay openbox
-  startWm xfwm4 || fail "xfwm4 did not start"
-  waitWmNamed Xfwm4
-  expectDesktopClockStays xfwm4
-  stopOnDisplay xfwm4
-  stopOnDisplay session-bus
+  stopWm
+  startWm "$1" || fail "$1 did not start"
+  case "$1" in
+    xfwm4) startXfdesktop "${desktopColour#\#}" || fail "xfdesktop did not start" ;;
+    *) startWallpaper "$wallpaperProgram" "${desktopColour#\#}" || fail "the wallpaper window did not start" ;;
+  esac
+}
+
+# leaveDesktop openbox|xfwm4|mutter|kwin: openbox and xcompmgr again.
+leaveDesktop() {
+  [ "$1" != openbox ] || return 0
+  stopOnDisplay wallpaper
+  stopWm
   startWm openbox || fail "openbox did not start again"
-  waitWmNamed Openbox
   startCompositor || fail "xcompmgr did not start again"
 }
+
+# stackedBelow LOWER UPPER: the window LOWER is below UPPER in the window manager's stacking order.
+stackedBelow() {
+  local stacking
+  stacking=$(xprop -root _NET_CLIENT_LIST_STACKING)
+  [[ ${stacking,,} =~ $(printf '0x%x' "$1").*$(printf '0x%x' "$2") ]]
+}
+
+# expectStateHolds HAS... -- HASNOT...: as expectState, and still so a second later (a window
+# manager may take a state away after it has shown it).
+expectStateHolds() {
+  expectState "$@"
+  sleep 1
+  expectState "$@"
+}
+
+# expectPlacementsKeepHints WM: StayOnTop, neither, OnDesktop from the menu, three times over: each
+# stored, each in its layer (above the windows, among them, below them), and the clock without a
+# taskbar or pager entry all along.
+expectPlacementsKeepHints() {
+  local round
+  for round in 1 2 3; do
+    chooseOn "$x0" "$y0" "Options/StayOnTop"
+    expectSettings StayOnTop=1 OnDesktop=0
+    expectStateHolds SKIP_TASKBAR SKIP_PAGER ABOVE -- BELOW
+    chooseOn "$x0" "$y0" "Options/StayOnTop"
+    expectSettings StayOnTop=0 OnDesktop=0
+    expectStateHolds SKIP_TASKBAR SKIP_PAGER -- ABOVE BELOW
+    chooseOn "$x0" "$y0" "Options/OnDesktop"
+    expectSettings StayOnTop=0 OnDesktop=1
+    expectStateHolds SKIP_TASKBAR SKIP_PAGER BELOW STICKY -- ABOVE
+    waitScreen "placed-$round" 5 "$x0" "$y0" "$alpha" "$level" clockShown
+  done
+  step "  $1: three rounds of StayOnTop, neither and OnDesktop, each with its hints"
+}
+
+# expectGrownPlaceStored: Size 200 % at the right edge: where the window manager puts the grown
+# window (kwin and mutter move it back onto the screen) is the place stored, before any "Close".
+expectGrownPlaceStored() {
+  local x y deadline
+  chooseOn "$x0" "$y0" "Size/200 %"
+  waitClockSide 392 "at 200 %"
+  sleep 1
+  geometry=$(visibleClockWindow)
+  read -r x y _ <<<"$geometry"
+  if [ "$x" -ne "$x0" ] || [ "$y" -ne "$y0" ]; then
+    expectSettings PosLeft="$x" PosTop="$y"
+    step "  the window manager moved the grown clock to ($x, $y), which is stored"
+  else
+    step "  the window manager left the grown clock at ($x, $y)"
+  fi
+  chooseOnSide "$x" "$y" 392 Close
+  waitClockEnd 10
+  expectSettings PosLeft="$x" PosTop="$y" Size=200
+}
+
+# expectOnDesktop WM: the first start (OnDesktop) on that desktop: translucent over the wallpaper,
+# without a taskbar or pager entry, above the wallpaper after a click on it, below an ordinary
+# window, shown while the desktop is, below the window again after; then the placements and the
+# grown clock.
+expectOnDesktop() {
+  local clock window
+  storeSettings
+  look 1 0
+  startClock
+  # The transparent corners show the wallpaper's colour: a window drawn opaque would show black.
+  waitScreen "$1-first" 20 "$x0" "$y0" "$alpha" "$level" clockShown
+  clock=$(clockWindow)
+  expectStateHolds SKIP_TASKBAR SKIP_PAGER BELOW STICKY -- ABOVE
+  step "  $1: $(xprop -id "$clock" _NET_WM_WINDOW_TYPE); translucent over the wallpaper: $lastCounts"
+  xdotool mousemove 300 700 click 1
+  sleep 1
+  pointerAway
+  waitScreen "$1-wallpaper-clicked" 5 "$x0" "$y0" "$alpha" "$level" clockShown
+  step "  $1: still above the wallpaper after a click on it"
+  startOnDisplay xlogo xlogo -geometry 300x300+$((x0 - 50))+0
+  window=$(xdotool search --sync --onlyvisible --class '^xlogo$' | head -n 1)
+  waitScreen "$1-covered" 5 "$x0" "$y0" "$alpha" "$level" clockGone
+  stackedBelow "$clock" "$window" || fail "$1: the clock is not below the window: $(xprop -root _NET_CLIENT_LIST_STACKING)"
+  wmctrl -k on
+  waitScreen "$1-desktop-shown" 5 "$x0" "$y0" "$alpha" "$level" clockShown
+  wmctrl -k off
+  waitScreen "$1-windows-back" 5 "$x0" "$y0" "$alpha" "$level" clockGone
+  step "  $1: below an ordinary window, shown while the desktop is shown, below the window again after"
+  stopOnDisplay xlogo
+  expectPlacementsKeepHints "$1"
+  expectGrownPlaceStored
+}
+
+scenario_desktop_openbox() { expectOnDesktop openbox; }
+
+desktopScenario() {
+  useDesktop "$1"
+  expectOnDesktop "$1"
+  leaveDesktop "$1"
+}
+scenario_desktop_xfwm4() { desktopScenario xfwm4; }
+scenario_desktop_mutter() { desktopScenario mutter; }
+scenario_desktop_kwin() { desktopScenario kwin; }
 
 # ---------------------------------------------------------------------------------------------
 # The run
