@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "app/ClockRules.h"
+
 namespace {
 
 constexpr char kNamespace[] = "lumidal";
@@ -28,6 +30,10 @@ TLayerSurface::TLayerSurface(GtkWidget* window) : FWindow(window) {
   // The margins are the place on the monitor, whatever panels reserve there.
   gtk_layer_set_exclusive_zone(gtkWindow, -1);
   gtk_layer_set_keyboard_mode(gtkWindow, GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
+}
+
+TLayerSurface::~TLayerSurface() {
+  if (FRaiseTimeout != 0) g_source_remove(FRaiseTimeout);
 }
 
 // GTK paints the window from the image (the shell's draw handler): the changed parts are queued,
@@ -80,8 +86,36 @@ void TLayerSurface::MoveTo(TPoint place) {
 }
 
 void TLayerSurface::SetPlacement(TPlacement placement) {
-  gtk_layer_set_layer(GTK_WINDOW(FWindow), PlacementLayer(placement) == TShellLayer::Top
-                                               ? GTK_LAYER_SHELL_LAYER_TOP
-                                               : GTK_LAYER_SHELL_LAYER_BOTTOM);
+  FPlacement = placement;
+  EndRaise();
+}
+
+// The layer changes with the next commit, which a draw brings.
+void TLayerSurface::SetLayer(TShellLayer layer) {
+  gtk_layer_set_layer(GTK_WINDOW(FWindow),
+                      layer == TShellLayer::Top ? GTK_LAYER_SHELL_LAYER_TOP : GTK_LAYER_SHELL_LAYER_BOTTOM);
   gtk_widget_queue_draw(FWindow);
+}
+
+void TLayerSurface::Raise() {
+  if (PlacementLayer(FPlacement) == TShellLayer::Top) return;
+  SetLayer(TShellLayer::Top);
+  if (FRaiseTimeout != 0) g_source_remove(FRaiseTimeout);
+  FRaiseTimeout = g_timeout_add(
+      kViewMilliseconds,
+      [](gpointer data) -> gboolean {
+        auto self = static_cast<TLayerSurface*>(data);
+        self->FRaiseTimeout = 0;
+        self->EndRaise();
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+void TLayerSurface::EndRaise() {
+  if (FRaiseTimeout != 0) {
+    g_source_remove(FRaiseTimeout);
+    FRaiseTimeout = 0;
+  }
+  SetLayer(PlacementLayer(FPlacement));
 }

@@ -17,7 +17,7 @@ class TLayerSurface final : public TClockSurface {
  public:
   // Makes the window a layer surface: before it is realized.
   explicit TLayerSurface(GtkWidget* window);
-  ~TLayerSurface() override = default;
+  ~TLayerSurface() override;
   TLayerSurface(const TLayerSurface&) = delete;
   TLayerSurface& operator=(const TLayerSurface&) = delete;
 
@@ -30,11 +30,17 @@ class TLayerSurface final : public TClockSurface {
   void MoveTo(TPoint place) override;
   bool MovesWhileDragged() const override { return false; }
   void SetPlacement(TPlacement placement) override;
-  void Raise() override {}
+  // No surface rises within its layer: one in the bottom layer comes to the top one for a while
+  // (kViewMilliseconds), as a clock on the desktop comes above the windows on X11.
+  void Raise() override;
 
  private:
   GdkMonitor* MonitorAt(TPoint place) const;
+  void SetLayer(TShellLayer layer);
+  void EndRaise();
 
   GtkWidget* FWindow;
   TPoint FPlace;
+  TPlacement FPlacement = TPlacement::Ordinary;
+  guint FRaiseTimeout = 0;
 };

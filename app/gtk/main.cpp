@@ -9,6 +9,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -89,15 +90,16 @@ int main(int argc, char** argv) {
     TGtkClock clock(Form1Stream(), TSettingsFile(TSettingsFile::DefaultPath()),
                     TAutostartFile(TAutostartFile::DefaultPath()), ProgramPath(argv[0]), scale,
                     layerShell ? TGtkClock::TSurfaceKind::LayerShell : TGtkClock::TSurfaceKind::X11);
-    std::optional<TSessionClaim> claim;
-    if (!layerShell) {
-      claim.emplace(clock.Window());
-      if (!claim->First()) {
-        claim->ShowRunningClock();
-        return 0;
-      }
-      claim->OnShowRequest = [&clock] { clock.BringIntoView(); };
+    std::unique_ptr<TSessionClaim> claim;
+    if (layerShell)
+      claim = std::make_unique<TSocketClaim>();
+    else
+      claim = std::make_unique<TX11Claim>(clock.Window());
+    if (!claim->First()) {
+      claim->ShowRunningClock();
+      return 0;
     }
+    claim->OnShowRequest = [&clock] { clock.BringIntoView(); };
     // The desktop's scale changed while the clock runs: it is drawn afresh at the new one.
     if (desktop) desktop->OnChange = [&] { clock.SetDisplayScale(desktop->Scale()); };
     // The session's end: the position is stored as on "Close".
