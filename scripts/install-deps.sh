@@ -28,7 +28,7 @@ test=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   wine64 xdotool icoutils libcairo2-dev googletest libgtest-dev libbenchmark-dev
   x11-apps xsettingsd wmctrl
-  mutter kwin-x11 xfdesktop4 sway xwayland grim wtype kwin-wayland dbus libwayland-dev
+  mutter kwin-x11 xfdesktop4 sway swaybg xwayland grim kwin-wayland dbus libwayland-dev libglib2.0-bin
   qemu-user gcc-multilib wine32:i386
   nsis procps lintian desktop-file-utils appstream
 )

@@ -27,13 +27,19 @@ source "$e2eDir/../../scripts/virtual-display.sh"
 scenario=""  # the scenario that runs
 step() { printf '[%3ds] %s\n' $((SECONDS - started)) "$*"; }
 
+# grabScreen FILE: the whole screen as a PNG file; grabArea GEOMETRY FORMAT: the area
+# (WIDTHxHEIGHT+X+Y) of the screen in ImageMagick's FORMAT (rgb, txt, ...) on standard output. X's
+# own here; a script for another display system defines them anew after sourcing this file.
+grabScreen() { import -window root "$1"; }
+grabArea() { import -window root -crop "$1" +repage -depth 8 "$2:-"; }
+
 shotCount=0
 lastShot=""
 # shoot NAME: a screenshot of the whole display into WORK_DIR/shots, named after the scenario too.
 shoot() {
   shotCount=$((shotCount + 1))
   lastShot=$(printf '%s/shots/%02d-%s%s.png' "$work" "$shotCount" "${scenario:+$scenario-}" "$1")
-  import -window root "$lastShot"
+  grabScreen "$lastShot"
 }
 
 fail() {
@@ -191,10 +197,10 @@ waitScreen() {
 # moved) changes the window area at (X, Y).
 waitTick() {
   local before now deadline=$((SECONDS + 3))
-  before=$(import -window root -crop "${clockSize}x${clockSize}+$1+$2" rgb:- | md5sum)
+  before=$(grabArea "${clockSize}x${clockSize}+$1+$2" rgb | md5sum)
   while :; do
     sleep 0.2
-    now=$(import -window root -crop "${clockSize}x${clockSize}+$1+$2" rgb:- | md5sum)
+    now=$(grabArea "${clockSize}x${clockSize}+$1+$2" rgb | md5sum)
     [ "$now" = "$before" ] || return 0
     [ $SECONDS -lt $deadline ] || { shoot stopped; fail "$3: the clock stopped ticking (no new frame in 3 s)"; }
   done
@@ -383,7 +389,7 @@ expectNoSecondHand() {
 # handHits KIND ANGLE X Y: how many samples of hands.awk find the hand of that kind along the angle
 # in the clock's area at (X, Y) on the screen now ("HITS/SAMPLES").
 handHits() {
-  import -window root -crop "${clockSize}x${clockSize}+$3+$4" +repage -depth 8 txt:- >"$work/hands.txt"
+  grabArea "${clockSize}x${clockSize}+$3+$4" txt >"$work/hands.txt"
   # Darker than halfway from the hands' grey to the desktop's darkest channel.
   local darkest=${desktop%% *} channel
   for channel in $desktop; do [ "$channel" -ge "$darkest" ] || darkest=$channel; done
@@ -481,6 +487,15 @@ expectQuiet() {
   wakeups=$(($(procWakeups "$clockPid") - wakeups)) cpu=$(($(procCpuMs "$clockPid") - cpu))
   [ "$wakeups" -eq 0 ] || fail "$2: the clock woke up $wakeups times in $1 s (and used $cpu ms)"
   step "  $2: no wakeup in $1 s, $cpu ms of processor time"
+}
+
+# composedHandGrey GREY ALPHA: the grey that full-coverage pixels of hands of that grey show where a
+# compositing manager lays the premultiplied frame over the desktop: the frame holds the hand's
+# colour as it is with an alpha of 175 (on a dial of alpha 0), both scaled by the whole-window
+# alpha, over the desktop's grey.
+composedHandGrey() {
+  local a=$(((175 * $2 + 127) / 255))
+  echo $((($1 * $2 + 127) / 255 + (${desktop%% *} * (255 - a) + 127) / 255))
 }
 
 # Whole-window alpha by stored transparency code ("0 %", "20 %", "40 %", "60 %", "80%").

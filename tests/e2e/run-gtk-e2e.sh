@@ -210,14 +210,8 @@ storeSettings() {
   { echo '[Settings]'; printf '%s\n' "$@"; } >"$settingsFile"
 }
 
-# handGrey GREY ALPHA: the grey that full-coverage pixels of hands of that grey show at the
-# whole-window alpha: the frame holds the hand's colour as it is with an alpha of 175 (on a dial of
-# alpha 0), both scaled by the whole-window alpha, and the compositing manager lays that over the
-# grey desktop.
-handGrey() {
-  local a=$(((175 * $2 + 127) / 255))
-  echo $((($1 * $2 + 127) / 255 + (128 * (255 - a) + 127) / 255))
-}
+# handGrey GREY ALPHA: as a compositing manager lays the frame over the desktop.
+handGrey() { composedHandGrey "$@"; }
 
 # waitFadeIn X Y ALPHA: the clock appears at (X, Y) and fades in: at least one screenshot shows it
 # at an alpha well below ALPHA before it shows at ALPHA. The fade takes under 2 s, so the window
