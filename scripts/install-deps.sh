@@ -18,8 +18,10 @@ run=(
   libfreetype-dev libfontconfig-dev libpng-dev libgtk-3-dev libxss-dev libgtk-layer-shell-dev
   fonts-liberation2
 )
-# A virtual display with a window manager and a compositing manager, and its screenshots.
-display=(xvfb xauth x11-utils x11-xserver-utils openbox xcompmgr xfwm4 dbus-x11 imagemagick)
+# A virtual display with a window manager and a compositing manager, and its screenshots; Xfce's
+# window manager where make run is asked for it (LUMIDAL_RUN_WM=xfwm4) and for the tests.
+display=(xvfb xauth x11-utils x11-xserver-utils openbox xcompmgr imagemagick)
+xfce=(xfwm4 dbus-x11)
 # Everything else the tests use: the Windows toolchain and Wine, the fuzzers, the benchmarks, the
 # desktops the native clock is tried on (X11 window managers and Wayland compositors), the
 # packaging tools.
@@ -34,10 +36,11 @@ test=(
 )
 
 case "${1:-}" in
-  "") packages=("${run[@]}" "${display[@]}" "${test[@]}") ;;
+  "") packages=("${run[@]}" "${display[@]}" "${xfce[@]}" "${test[@]}") ;;
   --run)
     packages=("${run[@]}")
-    [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || packages+=("${display[@]}") ;;
+    [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || packages+=("${display[@]}")
+    [ "${LUMIDAL_RUN_WM:-}" != xfwm4 ] || packages+=("${xfce[@]}") ;;
   *) echo "usage: $0 [--run]" >&2; exit 2 ;;
 esac
 
