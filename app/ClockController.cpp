@@ -1,116 +1,265 @@
 #include "app/ClockController.h"
 
-#include <optional>
+#include <algorithm>
+#include <exception>
+#include <iterator>
+#include <type_traits>
 
-#include "app/ClockRules.h"
+#include "base/Product.h"
 #include "base/SettingMessages.h"
 
-TClockController::TClockController(TClockDial& dial, TLayeredFrame& frame, const TComponent& menuRoot,
+namespace {
+
+// The row of `rows` whose code is `code`; nullptr for a code of none.
+const TOptionRow* RowOfCode(std::span<const TOptionRow> rows, int32_t code) {
+  for (const TOptionRow& row : rows)
+    if (row.Code == code) return &row;
+  return nullptr;
+}
+
+// The code of the row whose menu item fired (a radio group shares one handler).
+int32_t CodeOfItem(std::span<const TOptionRow> rows, TObject* sender) {
+  const auto item = dynamic_cast<const TComponent*>(sender);
+  for (const TOptionRow& row : rows)
+    if (item != nullptr && item->Name() == row.Item) return row.Code;
+  throw EReadError("The menu item " + (item ? item->Name() : std::string("(none)")) + " belongs to no option's rows");
+}
+
+}  // namespace
+
+const TClockController::TOptionRule TClockController::kOptionRules[10] = {
+    // name, field, value when absent, rows, row of an unknown code, menu item, stored at start, applied by
+    {kPosLeft, &TClockOptions::Left, kNoValue, {}, 0, nullptr, false, &TClockController::ApplyPlace},
+    {kPosTop, &TClockOptions::Top, 0, {}, 0, nullptr, false, &TClockController::ApplyPlace},
+    {kGlass, &TClockOptions::Glass, 1, {}, 0, "GlassEffect1", false, &TClockController::ApplyGlass},
+    {kStayOnTop, &TClockOptions::StayOnTop, 0, {}, 0, "StayOnTop1", false, nullptr},
+    {kOnDesktop, &TClockOptions::OnDesktop, 1, {}, 0, "OnDesktop1", false, nullptr},
+    {kHandColor, &TClockOptions::HandColor, 0, kHandColors, 0, nullptr, true, &TClockController::ApplyHandColor},
+    {kTransparency, &TClockOptions::Transparency, 1, kTransparencies, 0, nullptr, true,
+     &TClockController::ApplyTransparency},
+    {kSecondHand, &TClockOptions::SecondHand, 1, {}, 0, "SecondHand1", false, &TClockController::ApplySecondHand},
+    {kLockPosition,
+     &TClockOptions::LockPosition,
+     0,
+     {},
+     0,
+     "LockPosition1",
+     false,
+     &TClockController::ApplyLockPosition},
+    {kSize, &TClockOptions::Size, 100, kSizes, -1, nullptr, false, &TClockController::ApplySize},
+};
+
+const TClockHandler kClockHandlers[13] = {
+    {"Timer1Timer", [](TClockController& c, TObject*) { c.Tick(); }},
+    {"Timer2Timer", [](TClockController& c, TObject*) { c.IntroStep(); }},
+    {"Black1Click", [](TClockController& c, TObject* sender) { c.ChooseHandColor(CodeOfItem(kHandColors, sender)); }},
+    {"N801Click",
+     [](TClockController& c, TObject* sender) { c.ChooseTransparency(CodeOfItem(kTransparencies, sender)); }},
+    {"N1001Click", [](TClockController& c, TObject* sender) { c.ChooseSize(CodeOfItem(kSizes, sender)); }},
+    {"GlassEffect1Click", [](TClockController& c, TObject*) { c.ChooseGlass(!c.Options().Glass); }},
+    {"StayOnTop1Click", [](TClockController& c, TObject*) { c.ChooseStayOnTop(!c.Options().StayOnTop); }},
+    {"OnDesktop1Click", [](TClockController& c, TObject*) { c.ChooseOnDesktop(!c.Options().OnDesktop); }},
+    {"SecondHand1Click", [](TClockController& c, TObject*) { c.ChooseSecondHand(!c.Options().SecondHand); }},
+    {"LockPosition1Click", [](TClockController& c, TObject*) { c.ChooseLockPosition(!c.Options().LockPosition); }},
+    {"Autostart1Click", [](TClockController& c, TObject*) { c.ChooseAutostart(!c.Options().Autostart); }},
+    {"Lumidal1Click", [](TClockController& c, TObject*) { c.OpenWebPage(); }},
+    {"est1Click", [](TClockController& c, TObject*) { c.Close(); }},
+};
+
+TClockController::TClockController(TClockDial& dial, TLayeredFrame& frame, TComponent& menuRoot,
                                    TClockWindowPort& window, TSettingsPort& settings, TAutostartPort& autostart)
     : FDial(dial), FFrame(frame), FMenuRoot(menuRoot), FWindow(window), FSettings(settings), FAutostart(autostart) {
-  const auto publish = [this](const char* name, void (TClockController::*method)()) {
-    FMethods[name] = std::any(TNotifyEvent([this, method](TObject*) { (this->*method)(); }));
-  };
-  publish("Black1Click", &TClockController::Black1Click);
-  publish("N801Click", &TClockController::N801Click);
-  publish("est1Click", &TClockController::est1Click);
-  publish("GlassEffect1Click", &TClockController::GlassEffect1Click);
-  publish("Autostart1Click", &TClockController::Autostart1Click);
-  publish("Lumidal1Click", &TClockController::Lumidal1Click);
-  publish("StayOnTop1Click", &TClockController::StayOnTop1Click);
-  publish("OnDesktop1Click", &TClockController::OnDesktop1Click);
-  publish("N1001Click", &TClockController::N1001Click);
-  publish("SecondHand1Click", &TClockController::SecondHand1Click);
-  publish("LockPosition1Click", &TClockController::LockPosition1Click);
+  for (const TClockHandler& handler : kClockHandlers)
+    FHandlers[handler.Name] =
+        std::any(TNotifyEvent([this, run = handler.Run](TObject* sender) { run(*this, sender); }));
 }
 
-const std::any* TClockController::Method(std::string_view name) const {
-  auto found = FMethods.find(name);
-  return found == FMethods.end() ? nullptr : &found->second;
+const std::any* TClockController::Handler(std::string_view name) const {
+  auto found = FHandlers.find(name);
+  return found == FHandlers.end() ? nullptr : &found->second;
 }
 
-TMenuItem& TClockController::Item(const char* name) const { return RowItem(FMenuRoot, {name, 0, 0}); }
+int32_t TClockController::TargetAlpha() const {
+  const TOptionRow* row = RowOfCode(kTransparencies, FOptions.Transparency);
+  return int32_t(row ? row->Value : kTransparencies[0].Value);
+}
+
+// --- The options --------------------------------------------------------------------------------
+
+void TClockController::ReadOption(const TOptionRule& rule) {
+  const bool stored = FSettings.Exists(rule.Name);
+  std::visit(
+      [&](auto field) {
+        using TValue = std::remove_cvref_t<decltype(FOptions.*field)>;
+        if constexpr (std::is_same_v<TValue, std::optional<int32_t>>) {
+          if (stored)
+            FOptions.*field = FSettings.ReadInt(rule.Name);
+          else if (rule.Absent != kNoValue)
+            FOptions.*field = rule.Absent;
+        } else if constexpr (std::is_same_v<TValue, bool>) {
+          FOptions.*field = stored ? FSettings.ReadBool(rule.Name) : rule.Absent != 0;
+        } else {
+          int32_t code = stored ? FSettings.ReadInt(rule.Name) : rule.Absent;
+          if (RowOfCode(rule.Rows, code) == nullptr) {
+            if (rule.Otherwise < 0) throw Exception(InvalidValueMessage(rule.Name));
+            code = rule.Rows[size_t(rule.Otherwise)].Code;
+          }
+          FOptions.*field = code;
+        }
+      },
+      rule.Field);
+}
+
+void TClockController::WriteOption(const TOptionRule& rule) {
+  std::visit(
+      [&](auto field) {
+        using TValue = std::remove_cvref_t<decltype(FOptions.*field)>;
+        if constexpr (std::is_same_v<TValue, std::optional<int32_t>>) {
+          if (const auto& value = FOptions.*field) FSettings.WriteInt(rule.Name, *value);
+        } else if constexpr (std::is_same_v<TValue, bool>) {
+          FSettings.WriteBool(rule.Name, FOptions.*field);
+        } else {
+          FSettings.WriteInt(rule.Name, FOptions.*field);
+        }
+      },
+      rule.Field);
+}
+
+const TClockController::TOptionRule& TClockController::RuleOf(TField field) {
+  for (const TOptionRule& rule : kOptionRules)
+    if (rule.Field == field) return rule;
+  throw EReadError("No option of the clock's has that field");
+}
+
+// The option takes the value, shows it, stores it (also when it had that value: an option is
+// written once it has been chosen) and shows it in the menu.
+template <class TValue>
+void TClockController::Choose(TValue TClockOptions::*field, TValue value) {
+  const TOptionRule& rule = RuleOf(field);
+  FOptions.*field = value;
+  if (rule.Apply != nullptr) (this->*rule.Apply)();
+  WriteOption(rule);
+  ShowOptionsInMenu();
+}
+
+void TClockController::ShowOptionsInMenu() {
+  for (const TOptionRule& rule : kOptionRules) {
+    std::visit(
+        [&](auto field) {
+          using TValue = std::remove_cvref_t<decltype(FOptions.*field)>;
+          if constexpr (std::is_same_v<TValue, bool>) {
+            if (rule.Item) RowItem(FMenuRoot, {rule.Item, 0, 0}).SetChecked(FOptions.*field);
+          } else if constexpr (std::is_same_v<TValue, int32_t>) {
+            for (const TOptionRow& row : rule.Rows) RowItem(FMenuRoot, row).SetChecked(row.Code == FOptions.*field);
+          }
+        },
+        rule.Field);
+  }
+  RowItem(FMenuRoot, {"Autostart1", 0, 0}).SetChecked(FOptions.Autostart);
+}
 
 // --- Start and end ------------------------------------------------------------------------------
 
-void TClockController::FormCreate() {
+void TClockController::Start() {
   // A store that cannot be read is reported and left as it is: the clock starts with the
   // defaults, and its writes leave that store alone.
   if (auto problem = FSettings.ReadProblem()) FWindow.ShowError(*problem);
+  std::exception_ptr refused;
+  const TOptionRule* unread = std::end(kOptionRules);
+  for (const TOptionRule& rule : kOptionRules) {
+    try {
+      ReadOption(rule);
+    } catch (const std::exception&) {
+      refused = std::current_exception();
+      unread = &rule;
+      break;
+    }
+  }
+
+  // Drawn at the display's scale times the size from the first frame on; at 100 % from the form's
+  // own images.
+  FOptions.Autostart = FAutostart.Exists();
   FDial.SetTextColor(kStartTextColor);
-  FDial.SetHandColor(kHandColors[0].Value);
-  // Drawn at the display's scale from the first frame on; at 100 % from the form's own images.
   FDisplayDpi = FWindow.Dpi();
-  FDial.SetScale(DrawingDpi(FDisplayDpi, CheckedSize(FMenuRoot).Value), FFrame.Bitmap());
+  FDial.SetScale(DrawingDpi(FDisplayDpi, FOptions.Size), FFrame.Bitmap());
   FWindow.ActivateFrame();
-
-  if (FSettings.Exists(kPosLeft)) {
-    const int32_t left = FSettings.ReadInt(kPosLeft);
-    FWindow.MoveTo({left, FWindow.Position().Y});
-    FWindow.MoveTo({left, FSettings.ReadInt(kPosTop)});
-    // A monitor removed, a laptop undocked, a lower resolution: a stored place on no monitor
-    // would leave the clock, and its menu, out of reach for good.
-    KeepWithinReach();
-  } else {
-    MoveToTopRight();
-  }
-  // The stored place may lie on a monitor of another scale than the one the window was made on.
-  if (const int dpi = FWindow.Dpi(); DrawingDpi(dpi, CheckedSize(FMenuRoot).Value) != FDial.Dpi()) {
-    const TRect bounds = FWindow.Bounds();
-    ScaleChanged(dpi, {bounds.Left, bounds.Top});
-  }
-  const bool glass = FSettings.Exists(kGlass) ? FSettings.ReadBool(kGlass) : true;
-  FDial.SetGlass(glass);
-  Item("StayOnTop1").SetChecked(FSettings.ReadBool(kStayOnTop));
-  Item("OnDesktop1").SetChecked(FSettings.Exists(kOnDesktop) ? FSettings.ReadBool(kOnDesktop) : true);
-  const auto stored = [this](const char* name) {
-    return FSettings.Exists(name) ? std::optional(FSettings.ReadInt(name)) : std::nullopt;
-  };
-  RowItem(FMenuRoot, StoredRow(kHandColors, stored(kHandColor), 0, 0)).SetChecked(true);
-  RowItem(FMenuRoot, StoredRow(kTransparencies, stored(kTransparency), 1, 0)).SetChecked(true);
-
-  Black1Click();
-  N801Click();
-  FTargetAlpha = FFrame.AlphaBlendValue();
+  // The options read are applied; those after a refused one keep the drawing's and the window's
+  // design-time state (the place too: the form's own).
+  void (TClockController::*applied)() = nullptr;
+  for (const TOptionRule* rule = kOptionRules; rule != unread; ++rule)
+    if (rule->Apply != nullptr && rule->Apply != applied) (this->*(applied = rule->Apply))();
+  const auto storedAtStart = [](const TOptionRule& rule) { return rule.StoredAtStart; };
+  if (std::none_of(unread, std::end(kOptionRules), storedAtStart))
+    for (const TOptionRule& rule : kOptionRules)
+      if (rule.StoredAtStart) WriteOption(rule);
   FFrame.SetAlphaBlendValue(0);
-  Item("GlassEffect1").SetChecked(glass);
-  Item("Autostart1").SetChecked(FAutostart.Exists());
-
-  // The options that came later, last: each starts as the clock did before them, and a stored
-  // value they cannot take is shown, the clock staying as it is.
-  const bool secondHand = FSettings.Exists(kSecondHand) ? FSettings.ReadBool(kSecondHand) : true;
-  Item("SecondHand1").SetChecked(secondHand);
-  FDial.SetSecondHand(secondHand);
-  const bool locked = FSettings.ReadBool(kLockPosition);
-  Item("LockPosition1").SetChecked(locked);
-  FWindow.SetMovable(!locked);
-  if (FSettings.Exists(kSize)) {
-    const TOptionRow* size = SizeOfCode(FSettings.ReadInt(kSize));
-    if (size == nullptr) throw Exception(InvalidValueMessage(kSize));
-    RowItem(FMenuRoot, *size).SetChecked(true);
-    ApplySize();
-  }
+  ShowOptionsInMenu();
+  if (refused) std::rethrow_exception(refused);
 }
 
-void TClockController::FormShow() {
-  ShowDate();
-  if (Item("OnDesktop1").Checked()) OnDesktop1Click();
-  if (Item("StayOnTop1").Checked()) StayOnTop1Click();
+void TClockController::WindowShowing() {
+  RenewHoverDate();
+  // Each as if just chosen; both on, as only a store can have them, end on the desktop.
+  if (FOptions.OnDesktop) ChooseOnDesktop(true);
+  if (FOptions.StayOnTop) ChooseStayOnTop(true);
 }
 
-void TClockController::FormDestroy() { SavePosition(); }
+void TClockController::WindowClosing() { StorePlace(); }
 
-void TClockController::SavePosition() {
+void TClockController::StorePlace() {
   const TPoint place = FWindow.Position();
+  FOptions.Left = place.X;
+  FOptions.Top = place.Y;
   FSettings.WriteInt(kPosLeft, place.X);
   FSettings.WriteInt(kPosTop, place.Y);
 }
 
+// A monitor removed, a laptop undocked, a lower resolution: a stored place on no monitor would
+// leave the clock, and its menu, out of reach for good. The place may lie on a monitor of another
+// scale than the one the window was made on.
+void TClockController::ApplyPlace() {
+  if (!FOptions.Left) {
+    MoveToTopRight();
+  } else {
+    FWindow.MoveTo({*FOptions.Left, FOptions.Top.value_or(FWindow.Position().Y)});
+    KeepWithinReach();
+  }
+  if (const int dpi = FWindow.Dpi(); DrawingDpi(dpi, FOptions.Size) != FDial.Dpi()) {
+    const TRect bounds = FWindow.Bounds();
+    ScaleChanged(dpi, {bounds.Left, bounds.Top});
+  }
+}
+
+void TClockController::ApplyGlass() { FDial.SetGlass(FOptions.Glass); }
+
+void TClockController::ApplyHandColor() { FDial.SetHandColor(RowOfCode(kHandColors, FOptions.HandColor)->Value); }
+
+void TClockController::ApplyTransparency() { FFrame.SetAlphaBlendValue(uint8_t(TargetAlpha())); }
+
+void TClockController::ApplySecondHand() { FDial.SetSecondHand(FOptions.SecondHand); }
+
+void TClockController::ApplyLockPosition() { FWindow.SetMovable(!FOptions.LockPosition); }
+
+// The clock at its size: drawn afresh at the display's scale times it, its top left corner where
+// it was, and within reach at its new size.
+void TClockController::ApplySize() {
+  const int dpi = DrawingDpi(FDisplayDpi, FOptions.Size);
+  if (dpi == FDial.Dpi()) return;
+  const TRect bounds = FWindow.Bounds();
+  FDial.SetScale(dpi, FFrame.Bitmap());
+  FWindow.Resize({bounds.Left, bounds.Top}, FFrame.Bitmap().Width());
+  KeepWithinReach();
+}
+
 // --- Ticks and the intro ------------------------------------------------------------------------
 
-void TClockController::Timer1Timer() {
+void TClockController::Tick() {
   // A tick that was on its way as the clock went out of sight is dropped, and arms none.
   if (Concealed()) return;
+  const TTimeOfDay now = FDial.LocalTime();
+  // A time of day earlier than the last tick's is a new day (or the clock set back): the date anew.
+  if (now.Hour * 60 + now.Minute < FLastTick.Hour * 60 + FLastTick.Minute) RenewHoverDate();
+  FLastTick = now;
   ArmNextTick();
   if (!FFrame.Active()) return;
   try {
@@ -126,153 +275,124 @@ void TClockController::Timer1Timer() {
 }
 
 // A fixed period of 1000 ms would show each second up to a second late, and as its phase drifts
-// against the seconds it would show one second twice and skip the next.
-//
-// Without the second hand the clock changes once a minute, and ticks on the minute.
+// against the seconds it would show one second twice and skip the next. Without the second hand
+// the clock changes once a minute, and ticks on the minute.
 void TClockController::ArmNextTick() {
   const TTimeOfDay now = FDial.LocalTime();
-  // A time of day earlier than the last tick's is a new day (or the clock set back): the date anew.
-  if (now.Hour * 60 + now.Minute < FLastTick.Hour * 60 + FLastTick.Minute) ShowDate();
-  FLastTick = now;
   FWindow.StartTimer(TClockTimer::Tick, FDial.SecondHand() ? NextTickInterval(now.Millisecond)
                                                            : NextMinuteInterval(now.Second, now.Millisecond));
 }
 
-void TClockController::ShowDate() { FWindow.SetHoverText(FWindow.LongDate()); }
+void TClockController::RenewHoverDate() { FWindow.SetHoverText(FWindow.LongDate()); }
 
-void TClockController::Timer2Timer() {
+// The intro, one step a run of its timer: the clock fades in, kFadeStep of alpha every
+// kFadeStepSleep ms up to the last step below its target; then it takes the target and shows the
+// dial text in each of the intro's colours for kColorStepSleep ms, and ends with the final colour.
+// The target is read at each step: a level chosen meanwhile is where the fade ends.
+void TClockController::IntroStep() {
   FWindow.StopTimer(TClockTimer::Intro);
-  PlayIntro();
-}
-
-void TClockController::PlayIntro() {
-  // A start-up that failed before it took its target (a wrong-typed setting, shown in the error
-  // box) would leave the clock invisible, and so beyond the reach of its own menu: it fades in to
-  // the checked transparency level instead.
-  if (FTargetAlpha == 0) FTargetAlpha = int32_t(CheckedTransparency(FMenuRoot).Value);
-  // A level chosen meanwhile becomes the target (N801Click): the fade ends where the menu says.
-  for (int i = 1; i <= FTargetAlpha / kFadeStep; ++i) {
-    FFrame.SetAlphaBlendValue(uint8_t(kFadeStep * i));
+  if (FIntroDone) return;
+  if (FColourSteps == 0 && FFadeSteps < TargetAlpha() / kFadeStep) {
+    ++FFadeSteps;
+    FFrame.SetAlphaBlendValue(uint8_t(kFadeStep * FFadeSteps));
     FFrame.UpdateLayered();
-    FWindow.Pause(kFadeStepSleep);
+    FWindow.StartTimer(TClockTimer::Intro, kFadeStepSleep);
+    return;
   }
-  FFrame.SetAlphaBlendValue(uint8_t(FTargetAlpha));
-  for (TColor color : kIntroTextColors) {
-    FDial.SetTextColor(color);
+  if (FColourSteps < std::size(kIntroTextColors)) {
+    if (FColourSteps == 0) FFrame.SetAlphaBlendValue(uint8_t(TargetAlpha()));
+    FDial.SetTextColor(kIntroTextColors[FColourSteps++]);
     FFrame.UpdateLayered();
-    FWindow.Pause(kColorStepSleep);
+    FWindow.StartTimer(TClockTimer::Intro, kColorStepSleep);
+    return;
   }
+  FIntroDone = true;
   FDial.SetTextColor(kFinalTextColor);
   FFrame.UpdateLayered();
 }
 
 // --- Menu commands ------------------------------------------------------------------------------
 
-void TClockController::Black1Click() {
-  const TOptionRow& row = CheckedHandColor(FMenuRoot);
-  FDial.SetHandColor(row.Value);
-  FSettings.WriteInt(kHandColor, row.Code);
-  ShowChangeSoon();
+void TClockController::ChooseHandColor(int32_t code) {
+  Choose(&TClockOptions::HandColor, RowOfCode(kHandColors, code) ? code : kHandColors[0].Code);
+  PushUnlessSecondHandTicks();
 }
 
-// A change of the drawing shows with the next frame, within a second; without the second hand
-// that may be a minute away, so it shows at once.
-void TClockController::ShowChangeSoon() {
-  if (!FDial.SecondHand() && !Concealed()) ShowNow();
+void TClockController::ChooseTransparency(int32_t code) {
+  Choose(&TClockOptions::Transparency, RowOfCode(kTransparencies, code) ? code : kTransparencies[0].Code);
 }
 
-void TClockController::N801Click() {
-  const TOptionRow& row = CheckedTransparency(FMenuRoot);
-  FFrame.SetAlphaBlendValue(uint8_t(row.Value));
-  FTargetAlpha = int32_t(row.Value);
-  FSettings.WriteInt(kTransparency, row.Code);
+void TClockController::ChooseSize(int32_t percent) {
+  if (RowOfCode(kSizes, percent) == nullptr) throw Exception(InvalidValueMessage(kSize));
+  Choose(&TClockOptions::Size, percent);
 }
 
-void TClockController::est1Click() { FWindow.Quit(); }
-
-void TClockController::GlassEffect1Click() {
-  const bool glass = Item("GlassEffect1").Checked();
-  FDial.SetGlass(glass);
-  FSettings.WriteBool(kGlass, glass);
-  ShowChangeSoon();
+void TClockController::ChooseGlass(bool on) {
+  Choose(&TClockOptions::Glass, on);
+  PushUnlessSecondHandTicks();
 }
 
-void TClockController::N1001Click() {
-  const TOptionRow& size = CheckedSize(FMenuRoot);
-  ApplySize();
-  FSettings.WriteInt(kSize, size.Code);
-}
-
-// The clock at the checked size: drawn afresh at the display's scale times it, its top left
-// corner where it was, and within reach at its new size.
-void TClockController::ApplySize() {
-  const TRect bounds = FWindow.Bounds();
-  FDial.SetScale(DrawingDpi(FDisplayDpi, CheckedSize(FMenuRoot).Value), FFrame.Bitmap());
-  FWindow.Resize({bounds.Left, bounds.Top}, FFrame.Bitmap().Width());
-  KeepWithinReach();
-}
-
-void TClockController::SecondHand1Click() {
-  const bool on = Item("SecondHand1").Checked();
-  FDial.SetSecondHand(on);
-  FSettings.WriteBool(kSecondHand, on);
+void TClockController::ChooseSecondHand(bool on) {
+  Choose(&TClockOptions::SecondHand, on);
   // Shown or taken away at once, and the ticks follow: every second, or every minute.
   if (Concealed()) return;
   ArmNextTick();
-  ShowNow();
+  PushFrame();
 }
 
-void TClockController::LockPosition1Click() {
-  const bool locked = Item("LockPosition1").Checked();
-  FWindow.SetMovable(!locked);
-  FSettings.WriteBool(kLockPosition, locked);
-}
-
-void TClockController::Autostart1Click() { SetAutostart(Item("Autostart1").Checked()); }
+void TClockController::ChooseLockPosition(bool on) { Choose(&TClockOptions::LockPosition, on); }
 
 // An entry there already (another copy's, say) is left as it is; turning Autostart off removes
 // whatever entry stands there.
-void TClockController::SetAutostart(bool Enable) {
+void TClockController::ChooseAutostart(bool on) {
+  FOptions.Autostart = on;
   const bool exists = FAutostart.Exists();
-  if (Enable && !exists)
+  if (on && !exists)
     FAutostart.Add();
-  else if (!Enable && exists)
+  else if (!on && exists)
     FAutostart.Remove();
+  ShowOptionsInMenu();
 }
 
-void TClockController::Lumidal1Click() { FWindow.OpenWebPage(kProductWebPage); }
+void TClockController::OpenWebPage() { FWindow.OpenWebPage(kProductWebPage); }
+
+void TClockController::Close() { FWindow.Quit(); }
+
+// A change of the drawing shows with the next frame, within a second; without the second hand
+// that may be a minute away, so it shows at once.
+void TClockController::PushUnlessSecondHandTicks() {
+  if (!FDial.SecondHand() && !Concealed()) PushFrame();
+}
 
 // --- Placement ----------------------------------------------------------------------------------
 
-void TClockController::StayOnTop1Click() {
-  ChoosePlacement(Item("StayOnTop1"), &TClockWindowPort::SetStayOnTop, Item("OnDesktop1"),
-                  &TClockWindowPort::SetOnDesktop);
+void TClockController::ChooseStayOnTop(bool on) {
+  ChoosePlacement(&TClockOptions::StayOnTop, &TClockWindowPort::SetStayOnTop, &TClockOptions::OnDesktop,
+                  &TClockWindowPort::SetOnDesktop, on);
 }
 
-void TClockController::OnDesktop1Click() {
-  ChoosePlacement(Item("OnDesktop1"), &TClockWindowPort::SetOnDesktop, Item("StayOnTop1"),
-                  &TClockWindowPort::SetStayOnTop);
+void TClockController::ChooseOnDesktop(bool on) {
+  ChoosePlacement(&TClockOptions::OnDesktop, &TClockWindowPort::SetOnDesktop, &TClockOptions::StayOnTop,
+                  &TClockWindowPort::SetStayOnTop, on);
 }
 
-void TClockController::ChoosePlacement(TMenuItem& chosen, void (TClockWindowPort::*setChosen)(bool), TMenuItem& other,
-                                       void (TClockWindowPort::*setOther)(bool)) {
-  if (!chosen.Checked()) {
-    (FWindow.*setChosen)(false);
-  } else {
-    if (other.Checked()) {
-      (FWindow.*setOther)(false);
-      other.SetChecked(false);
-    }
-    (FWindow.*setChosen)(true);
+void TClockController::ChoosePlacement(bool TClockOptions::*chosen, void (TClockWindowPort::*setChosen)(bool),
+                                       bool TClockOptions::*other, void (TClockWindowPort::*setOther)(bool), bool on) {
+  if (on && FOptions.*other) {
+    (FWindow.*setOther)(false);
+    FOptions.*other = false;
   }
-  FSettings.WriteBool(kStayOnTop, Item("StayOnTop1").Checked());
-  FSettings.WriteBool(kOnDesktop, Item("OnDesktop1").Checked());
+  (FWindow.*setChosen)(on);
+  FOptions.*chosen = on;
+  FSettings.WriteBool(kStayOnTop, FOptions.StayOnTop);
+  FSettings.WriteBool(kOnDesktop, FOptions.OnDesktop);
+  ShowOptionsInMenu();
 }
 
 void TClockController::ApplyPlacement() {
-  if (Item("OnDesktop1").Checked())
+  if (FOptions.OnDesktop)
     FWindow.SetOnDesktop(true);
-  else if (Item("StayOnTop1").Checked())
+  else if (FOptions.StayOnTop)
     FWindow.SetStayOnTop(true);
 }
 
@@ -287,33 +407,34 @@ void TClockController::WindowRestored() {
 
 void TClockController::BringIntoView() {
   KeepWithinReach();
-  if (Item("OnDesktop1").Checked()) {
+  if (FOptions.OnDesktop) {
     FWindow.SetOnDesktop(false);
     FWindow.StartTimer(TClockTimer::View, kViewMilliseconds);
   }
   FWindow.Raise();
 }
 
-void TClockController::ViewTimerTimer() {
+void TClockController::EndView() {
   FWindow.StopTimer(TClockTimer::View);
   ApplyPlacement();
 }
 
-void TClockController::ShowNow() {
+// --- Time and sight -----------------------------------------------------------------------------
+
+void TClockController::PushFrame() {
   if (FFrame.Active()) FFrame.UpdateLayered();
 }
 
 void TClockController::TimeChanged() {
   if (Concealed()) return;
-  ShowAfresh();
+  CatchUp();
 }
 
-// After a time in which ticks may have been missed: the date, the tick on the second and the
-// frame of the time now, anew.
-void TClockController::ShowAfresh() {
-  ShowDate();
+void TClockController::CatchUp() {
+  RenewHoverDate();
+  FLastTick = FDial.LocalTime();
   ArmNextTick();
-  ShowNow();
+  PushFrame();
 }
 
 void TClockController::SetConcealed(TConcealment reason, bool on) {
@@ -323,21 +444,19 @@ void TClockController::SetConcealed(TConcealment reason, bool on) {
   else
     FConcealment &= ~unsigned(reason);
   if (Concealed() == wasConcealed) return;
-  if (Concealed()) {
+  if (Concealed())
     FWindow.StopTimer(TClockTimer::Tick);
-  } else {
-    // A day may have passed unseen (a screen locked overnight).
-    ShowAfresh();
-  }
+  else
+    CatchUp();  // a day may have passed unseen (a screen locked overnight)
 }
 
 // --- The place and the display ------------------------------------------------------------------
 
-void TClockController::DragEnded() { SavePosition(); }
+void TClockController::DragEnded() { StorePlace(); }
 
-void TClockController::SessionEnding() { SavePosition(); }
+void TClockController::WindowMoved() { StorePlace(); }
 
-void TClockController::WindowMoved() { SavePosition(); }
+void TClockController::SessionEnding() { StorePlace(); }
 
 void TClockController::DisplayChanged() { KeepWithinReach(); }
 
@@ -355,6 +474,6 @@ void TClockController::MoveToTopRight() {
 // rounding: the frame is never stretched to fit it, the window takes the artwork's side.
 void TClockController::ScaleChanged(int dpi, TPoint place) {
   FDisplayDpi = dpi;
-  FDial.SetScale(DrawingDpi(dpi, CheckedSize(FMenuRoot).Value), FFrame.Bitmap());
+  FDial.SetScale(DrawingDpi(dpi, FOptions.Size), FFrame.Bitmap());
   FWindow.Resize(place, FFrame.Bitmap().Width());
 }

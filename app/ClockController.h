@@ -1,96 +1,119 @@
 #pragma once
-// The clock's behaviour, written once for every platform: start-up over the stored settings, the
-// menu commands, the placement modes, the tick, the intro, the place kept within reach and stored,
-// and the display's scale. Each shell (TForm1 on Windows, TGtkClock on Linux) owns one and calls
-// it from its events, one line each; the controller answers through its ports: the window
-// (app/ClockWindowPort.h), the settings and the autostart entry (settings/SettingsPort.h).
+// The clock's behaviour, written once for every platform. Each shell (TForm1 on Windows, TGtkClock
+// on Linux) owns one and calls it from its events; the controller answers through its ports: the
+// window (app/ClockWindowPort.h), the settings and the autostart entry (settings/SettingsPort.h).
 //
-// It acts on the drawing (TClockDial: glass, colours, scale) and on the frame composition
-// (TLayeredFrame: whole-window alpha, frames), which the shell binds to its window, and it reads
-// and sets the check marks of the menu items found by name among the components of menuRoot: the
-// menu's check marks are the options' state during a run. The handlers keep the names that the
-// form stream binds to the items.
+// It holds the options (app/ClockOptions.h): the start reads them from the store through one table
+// (kOptionRules: each option's stored name, its codes, its value when none is stored, its menu
+// items and how it is applied), a menu command changes them and stores what changed, and the menu's
+// check marks show them (ShowOptionsInMenu, when the menu opens and after each command). From them
+// it sets the drawing (TClockDial: glass, hand colour, second hand, scale) and the frame composition
+// (TLayeredFrame: the whole-window alpha), which the shell binds to its window.
 //
-// Errors are exceptions: a handler that fails leaves the rest of its steps undone and raises to
-// the shell's catch boundary, which shows the error.
+// What else it does: the first-run place and the place kept within reach of a monitor; the place
+// stored when a drag ends, the window manager moves the clock, the session ends or the clock is
+// closed; StayOnTop and OnDesktop, which exclude each other, and the placement applied again on a
+// new desktop or window; the tick, armed for the start of the next second (or minute without the
+// second hand) and shown once when it fails over and over; the intro, one step a run of its timer;
+// the date on hover, renewed when a day begins; the time shown afresh when the system's time or
+// zone changes or the clock is seen again; nothing drawn while the clock cannot be seen
+// (TConcealment); the clock brought into view by another start; the display's scale and the size.
+//
+// Errors are exceptions: a method that fails leaves the rest of its steps undone and raises to the
+// shell's catch boundary, which shows the error.
 #include <any>
+#include <climits>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "app/ClockDial.h"
+#include "app/ClockOptions.h"
+#include "app/ClockRules.h"
 #include "app/ClockWindowPort.h"
-#include "base/Product.h"
+#include "app/Concealment.h"
 #include "forms/Components.h"
 #include "forms/MenuItem.h"
 #include "layered/LayeredFrame.h"
 #include "settings/SettingsPort.h"
 
-// Why nobody can see the clock: while any of these holds, no frame is drawn and no tick wakes the
-// program. A bit set each.
-enum class TConcealment : unsigned {
-  Minimised = 1,    // the window minimised, or unmapped by the window manager
-  ScreenSaver = 2,  // the screen saver runs
-  Locked = 4,       // the session is locked
-  DisplayOff = 8,   // the display is off
-};
-
-// The web page of the first menu item, opened as a web address: a bare "www...." would first be
-// looked for as a file, in the current folder and on the PATH, and a program of that name would
-// run instead.
-inline const std::string kProductWebPage = std::string("https://") + ProductWebAddress;
-
 class TClockController {
  public:
-  TClockController(TClockDial& dial, TLayeredFrame& frame, const TComponent& menuRoot, TClockWindowPort& window,
+  TClockController(TClockDial& dial, TLayeredFrame& frame, TComponent& menuRoot, TClockWindowPort& window,
                    TSettingsPort& settings, TAutostartPort& autostart);
 
-  // The handler of that name as a menu item's OnClick takes it (for a menu read from the form
-  // stream into a component of its own); nullptr for a name the controller does not handle.
-  const std::any* Method(std::string_view name) const;
+  // One option of the table: how it is stored, shown and applied.
+  struct TOptionRule {
+    const char* Name;  // its stored name
+    std::variant<std::optional<int32_t> TClockOptions::*, bool TClockOptions::*, int32_t TClockOptions::*> Field;
+    // The value taken when none is stored (for an on/off option 0 or 1); kNoValue: none (the place
+    // before one is stored).
+    int32_t Absent;
+    // An option chosen among rows: their codes and menu items. A stored code of none of them takes
+    // the row `Otherwise`, or is refused ("Ungültiger Wert für ...") when Otherwise is negative.
+    std::span<const TOptionRow> Rows;
+    int Otherwise;
+    const char* Item;    // an on/off option's menu item
+    bool StoredAtStart;  // written at every start whose reading got past all such options
+    // Gives the option to the drawing or the window; nullptr for the placement, which is applied
+    // as the window is shown.
+    void (TClockController::*Apply)();
+  };
+  static constexpr int32_t kNoValue = INT32_MIN;
+  // In the order the start reads them: a value of the wrong type ends the reading there, the rest
+  // keeping their design-time values.
+  static const TOptionRule kOptionRules[10];
+
+  const TClockOptions& Options() const { return FOptions; }
+  // The handler of kClockHandlers under that name, as a component takes it (a TNotifyEvent);
+  // nullptr for a name the clock does not handle.
+  const std::any* Handler(std::string_view name) const;
 
   // --- Start and end
-  // Reads the settings and applies them: the scale and the first frame, the place, the glass, the
-  // placement modes, the hand colour and the transparency (stored at once), Autostart, the second
-  // hand, the lock of the place and the size; the fade-in then starts at alpha 0. A stored value of
-  // the wrong type ends it at that step.
-  void FormCreate();
-  // Just before the window is first shown: the stored placement mode.
-  void FormShow();
+  // Reads the options from the store and applies them: the scale and the first frame, the place
+  // (the first-run place when none is stored, within reach), the glass, the hand colour and the
+  // transparency (both stored at once), the second hand, the lock of the place and the size; the
+  // fade-in then starts at alpha 0. A value of the wrong type is raised after the rest is applied.
+  void Start();
+  // The window is about to be shown: the stored placement, applied and stored.
+  void WindowShowing();
   // The window is going away: its place is stored.
-  void FormDestroy();
+  void WindowClosing();
 
   // --- Timers
-  // The clock's tick: arms the next one for the start of the next second, then pushes a frame.
-  // A failure repeated tick after tick raises once, and again only after a tick that succeeded.
-  void Timer1Timer();
-  // The intro's timer, once.
-  void Timer2Timer();
+  // The clock's tick: arms the next one, then pushes a frame. A failure repeated tick after tick
+  // raises once, and again only after a tick that succeeded.
+  void Tick();
+  // One step of the intro, each run of its timer.
+  void IntroStep();
   // The end of a stay above the windows: the chosen placement again.
-  void ViewTimerTimer();
+  void EndView();
 
-  // --- Menu commands (the item's check mark has been toggled before)
-  void Black1Click();  // the hand colour items
-  void N801Click();    // the transparency items
-  void est1Click();    // "Close"
-  void GlassEffect1Click();
-  void Autostart1Click();
-  void Lumidal1Click();  // the web page
-  void StayOnTop1Click();
-  void OnDesktop1Click();
-  void N1001Click();  // the size items
-  void SecondHand1Click();
-  void LockPosition1Click();
+  // --- Menu commands
+  void ChooseHandColor(int32_t code);
+  void ChooseTransparency(int32_t code);
+  void ChooseSize(int32_t percent);
+  void ChooseGlass(bool on);
+  void ChooseStayOnTop(bool on);
+  void ChooseOnDesktop(bool on);
+  void ChooseSecondHand(bool on);
+  void ChooseLockPosition(bool on);
+  void ChooseAutostart(bool on);
+  void OpenWebPage();
+  void Close();
+  // The check marks of the menu's items show the options (and whether an autostart entry exists).
+  void ShowOptionsInMenu();
 
   // --- What the desktop around the clock does
-  // A drag has ended, or the session ends: the place is stored, as the program may be ended
+  // A drag has ended, the window manager has moved the window on its own (back onto the screen,
+  // to another monitor), or the session ends: the place is stored, as the program may be ended
   // without "Close" (log-off, shutdown).
   void DragEnded();
-  void SessionEnding();
-  // The window manager has moved the window on its own (back onto the screen, to another monitor):
-  // the place it gave is stored.
   void WindowMoved();
+  void SessionEnding();
   // The monitors have changed: a clock left on none of them comes back within reach.
   void DisplayChanged();
   // A new desktop (the shell restarted), or a new window under the clock: the chosen placement is
@@ -106,52 +129,82 @@ class TClockController {
 
   // --- Time and sight
   // The system's time or time zone has changed, or it has woken from sleep: the right time at once
-  // and the tick armed for the next second again. Nothing while the clock cannot be seen.
+  // and the tick armed again. Nothing while the clock cannot be seen.
   void TimeChanged();
   // A reason why the clock cannot be seen begins (on) or ends. While any holds, the tick is not
   // armed; when the last ends, the clock shows the right time at once and ticks again.
   void SetConcealed(TConcealment reason, bool on);
   bool Concealed() const { return FConcealment != 0; }
 
-  // The whole-window alpha at which the fade-in ends.
-  int32_t TargetAlpha() const { return FTargetAlpha; }
+  // The whole-window alpha at which the fade-in ends: the chosen transparency's.
+  int32_t TargetAlpha() const;
 
  private:
-  TMenuItem& Item(const char* name) const;
-  void PlayIntro();
+  // --- The options
+  using TField = decltype(TOptionRule::Field);
+  static const TOptionRule& RuleOf(TField field);
+  // The option from the store into FOptions.
+  void ReadOption(const TOptionRule& rule);
+  void WriteOption(const TOptionRule& rule);
+  // A menu command of an option: it takes the value, which is applied, stored and shown.
+  template <class TValue>
+  void Choose(TValue TClockOptions::*field, TValue value);
+  void ApplyPlace();
+  void ApplyGlass();
+  void ApplyHandColor();
+  void ApplyTransparency();
+  void ApplySecondHand();
+  void ApplyLockPosition();
+  void ApplySize();
+  // StayOnTop and OnDesktop exclude each other: the chosen one on undoes the other first; off, it
+  // is undone. Both are then stored, StayOnTop first.
+  void ChoosePlacement(bool TClockOptions::*chosen, void (TClockWindowPort::*setChosen)(bool),
+                       bool TClockOptions::*other, void (TClockWindowPort::*setOther)(bool), bool on);
+  void ApplyPlacement();
+
+  // --- Frames and ticks
+  // The frame for the time now, when the clock has its first frame.
+  void PushFrame();
+  // A change of the drawing shows with the next tick, within a second; without the second hand
+  // that may be a minute away, and it is pushed at once.
+  void PushUnlessSecondHandTicks();
+  // The tick armed for the start of the next second, or of the next minute without the second hand.
   void ArmNextTick();
   // Today's date as the text shown when the pointer rests on the clock.
-  void ShowDate();
-  void ShowChangeSoon();
-  void ShowAfresh();
-  void ApplySize();
-  // The frame for the time now, when the clock has its first frame.
-  void ShowNow();
-  void SetAutostart(bool Enable);
-  // StayOnTop and OnDesktop exclude each other. After the menu has toggled `chosen`: when it is
-  // now checked, a checked `other` is undone first (and unchecked) and the chosen mode set; when it
-  // is now unchecked, the chosen mode is undone. Both choices are then stored.
-  void ChoosePlacement(TMenuItem& chosen, void (TClockWindowPort::*setChosen)(bool), TMenuItem& other,
-                       void (TClockWindowPort::*setOther)(bool));
-  void ApplyPlacement();
-  void SavePosition();
+  void RenewHoverDate();
+  // After a time in which ticks may have been missed: the date, the tick and the frame anew.
+  void CatchUp();
+
+  void StorePlace();
   // A clock whose window meets no monitor goes to the top right corner of the primary one.
   void KeepWithinReach();
   void MoveToTopRight();
 
   TClockDial& FDial;
   TLayeredFrame& FFrame;
-  const TComponent& FMenuRoot;
+  TComponent& FMenuRoot;
   TClockWindowPort& FWindow;
   TSettingsPort& FSettings;
   TAutostartPort& FAutostart;
 
-  // The whole-window alpha at which the fade-in ends: the checked transparency level.
-  int32_t FTargetAlpha = 0;
+  TClockOptions FOptions;
   // The text of the last tick's error, shown once; empty after a tick that succeeded.
   std::string FTickError;
   unsigned FConcealment = 0;   // TConcealment bits
   int FDisplayDpi = kBaseDpi;  // the display's scale where the clock is
   TTimeOfDay FLastTick;
-  std::map<std::string, std::any, std::less<>> FMethods;
+  // The intro's progress: fade steps taken, then colour steps; done at the end.
+  int FFadeSteps = 0;
+  size_t FColourSteps = 0;
+  bool FIntroDone = false;
+  std::map<std::string, std::any, std::less<>> FHandlers;
 };
+
+// The handlers the form stream binds by name (its menu items' OnClick, its timers' OnTimer), and
+// the controller's command each stands for; Sender is the item or timer that fired. The names are
+// the form designer's, kept because the stream binds by them; the behaviour's are the controller's.
+struct TClockHandler {
+  const char* Name;
+  void (*Run)(TClockController& controller, TObject* sender);
+};
+extern const TClockHandler kClockHandlers[13];

@@ -15,15 +15,13 @@
 #include <functional>
 #include <string_view>
 
+#include "base/Product.h"
 #include "forms/Bitmap32List.h"
 #include "forms/Components.h"
 #include "gfx/Bitmap32.h"
 #include "gfx/DisplayScale.h"
 #include "gfx/PolygonCoverage.h"
 #include "layered/LayeredFrame.h"
-
-// The dial text; the first menu item opens this address as an https web page.
-inline constexpr char ProductWebAddress[] = "www.quorvane.com";
 
 struct TTimeOfDay {
   int Hour = 0, Minute = 0, Second = 0, Millisecond = 0;

@@ -18,38 +18,26 @@ struct TOptionRow {
   int32_t Code;
 };
 
-// Hand colours; row 0, black, applies when none of the others is checked.
+// Hand colours; a stored code of none of them gives black.
 inline constexpr TOptionRow kHandColors[] = {
     {"Black1", 0xFF000000, 0}, {"Gray1", 0xFF7F7F7F, 1}, {"White1", 0xFFFFFFFF, 2},
     {"Green1", 0xFF00FF00, 3}, {"Blue1", 0xFF0000FF, 4},
 };
 
-// Whole-window alpha by transparency level; the last row, "80%", applies when none of the others
-// is checked. The caption names how much of the desktop shows through.
+// Whole-window alpha by transparency level (the caption names how much of the desktop shows
+// through); a stored code of none of them gives "0 %".
 inline constexpr TOptionRow kTransparencies[] = {
     {"N01", 255, 0}, {"N201", 203, 1}, {"N401", 153, 2}, {"N601", 102, 3}, {"N801", 51, 4},
 };
 
-// The clock's size in percent, which is also its stored code; "100 %" applies when none of the
-// others is checked.
+// The clock's size in percent, which is also its stored code; a stored code of none of them is
+// refused.
 inline constexpr TOptionRow kSizes[] = {
     {"N751", 75, 75}, {"N1001", 100, 100}, {"N1251", 125, 125}, {"N1501", 150, 150}, {"N2001", 200, 200},
 };
-// The size a stored code names; nullptr for a number that names none.
-const TOptionRow* SizeOfCode(int32_t code);
-// The size the menu shows.
-const TOptionRow& CheckedSize(const TComponent& root);
 
-// The row that a stored code selects: codes 1 to 4 their row, any other code the row `otherwise`,
-// no stored value the row `absent`.
-const TOptionRow& StoredRow(std::span<const TOptionRow, 5> rows, std::optional<int32_t> code, int absent,
-                            int otherwise);
 // The row's menu item among root's components; a form without it raises EReadError.
-TMenuItem& RowItem(const TComponent& root, const TOptionRow& row);
-// The hand colour the menu shows: the first checked of "Gray" to "Blue", else black.
-const TOptionRow& CheckedHandColor(const TComponent& root);
-// The transparency level the menu shows: "0 %" to "60 %" in that order, else "80%".
-const TOptionRow& CheckedTransparency(const TComponent& root);
+TMenuItem& RowItem(TComponent& root, const TOptionRow& row);
 
 // The intro: the clock fades in, kFadeStep of alpha every kFadeStepSleep ms up to the last step
 // below its target, takes the target, then shows the dial text in each of kIntroTextColors for

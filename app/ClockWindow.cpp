@@ -1,6 +1,5 @@
 #include "app/ClockWindow.h"
 
-#include <commctrl.h>
 #include <shellapi.h>
 #include <wtsapi32.h>
 
@@ -57,16 +56,6 @@ HWND ParentWindow(HWND window) {
 // 2 dimmed.
 constexpr GUID kConsoleDisplayState = {0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
 
-// The one tool of the clock's hover tooltip: the clock's window.
-TOOLINFOW HoverTool(HWND window, UINT flags = 0) {
-  TOOLINFOW tool{};
-  tool.cbSize = sizeof tool;
-  tool.uFlags = flags;
-  tool.hwnd = window;
-  tool.uId = 1;
-  return tool;
-}
-
 BOOL CALLBACK AddMonitorRect(HMONITOR, HDC, LPRECT r, LPARAM list) {
   reinterpret_cast<std::vector<TRect>*>(list)->push_back({r->left, r->top, r->right, r->bottom});
   return TRUE;
@@ -74,91 +63,87 @@ BOOL CALLBACK AddMonitorRect(HMONITOR, HDC, LPRECT r, LPARAM list) {
 
 }  // namespace
 
-// The clock's window, display and program on Win32.
-class TForm1::TWindowPort : public TClockWindowPort {
- public:
-  explicit TWindowPort(TForm1& form) : FForm(form) {}
+// --- The clock's window, display and program on Win32 (TClockWindowPort) ----------------------------
 
-  void ActivateFrame() override { FForm.LayeredForm1->SetActive(true); }
-  TPoint Position() const override { return {FForm.Left(), FForm.Top()}; }
-  TRect Bounds() const override {
-    RECT r;
-    if (FForm.Handle() == nullptr || !GetWindowRect(FForm.Handle(), &r)) return {};
-    return {r.left, r.top, r.right, r.bottom};
-  }
-  void MoveTo(TPoint place) override { Resize(place, FForm.Width()); }
-  void Resize(TPoint place, int side) override {
-    POINT p{place.X, place.Y};
-    // A window sunk into the desktop has its bounds in its parent's coordinates.
-    if (HWND parent = FForm.Handle() ? ParentWindow(FForm.Handle()) : nullptr) MapWindowPoints(nullptr, parent, &p, 1);
-    FForm.SetBounds(p.x, p.y, side, side);
-  }
-  void SetStayOnTop(bool on) override {
-    SetWindowPos(FForm.Handle(), on ? HWND_TOPMOST : HWND_NOTOPMOST, FForm.Left(), FForm.Top(), FForm.Width(),
-                 FForm.Height(), SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
-  }
-  void SetOnDesktop(bool on) override {
-    if (!on) {
-      SetParent(FForm.Handle(), nullptr);
-      return;
-    }
-    // Without an icon view the clock stays a top-level window; the choice stays checked.
-    if (HWND iconView = FindDesktopIconView()) SetParent(FForm.Handle(), iconView);
-  }
-  void Raise() override {
-    SetWindowPos(FForm.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  }
-  void SetMovable(bool on) override { FForm.LayeredForm1->SetDraggable(on); }
-  void SetHoverText(const std::string& text) override { FForm.SetHoverText(text); }
+void TForm1::ActivateFrame() { LayeredForm1->SetActive(true); }
 
-  int Dpi() const override { return WindowDpi(FForm.HandleNeeded()); }
-  std::vector<TRect> Monitors() const override {
-    std::vector<TRect> rects;
-    EnumDisplayMonitors(nullptr, nullptr, AddMonitorRect, reinterpret_cast<LPARAM>(&rects));
-    return rects;
-  }
-  TRect PrimaryMonitor() const override { return {0, 0, Screen->Width(), Screen->Height()}; }
-  // In the user's locale, its long format.
-  std::string LongDate() const override {
-    wchar_t date[128] = {};
-    if (GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_LONGDATE, nullptr, nullptr, date, int(std::size(date)),
-                        nullptr) == 0)
-      return {};
-    return WideToUtf8(date);
-  }
+TRect TForm1::Bounds() const {
+  RECT r;
+  if (Handle() == nullptr || !GetWindowRect(Handle(), &r)) return {};
+  return {r.left, r.top, r.right, r.bottom};
+}
 
-  void ShowError(const std::string& message) override { Application->HandleException(Exception(message)); }
-  void OpenWebPage(const std::string& address) override {
-    ShellExecuteA(FForm.Handle(), "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-  }
-  void Quit() override { FForm.Close(); }
-  void Pause(unsigned milliseconds) override {
-    Application->ProcessMessages();
-    FForm.Sleep(milliseconds);
-  }
-  void StartTimer(TClockTimer timer, unsigned milliseconds) override {
-    TTimer& t = Timer(timer);
-    t.SetEnabled(false);
-    t.SetInterval(milliseconds);
-    t.SetEnabled(true);
-  }
-  void StopTimer(TClockTimer timer) override { Timer(timer).SetEnabled(false); }
+void TForm1::Resize(TPoint place, int side) {
+  POINT p{place.X, place.Y};
+  // A window sunk into the desktop has its bounds in its parent's coordinates.
+  if (HWND parent = Handle() ? ParentWindow(Handle()) : nullptr) MapWindowPoints(nullptr, parent, &p, 1);
+  SetBounds(p.x, p.y, side, side);
+}
 
- private:
-  TTimer& Timer(TClockTimer timer) const {
-    switch (timer) {
-      case TClockTimer::Tick: return *FForm.Timer1;
-      case TClockTimer::Intro: return *FForm.Timer2;
-      case TClockTimer::View: break;
-    }
-    return *FForm.ViewTimer;
+void TForm1::SetStayOnTop(bool on) {
+  SetWindowPos(Handle(), on ? HWND_TOPMOST : HWND_NOTOPMOST, Left(), Top(), Width(), Height(),
+               SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void TForm1::SetOnDesktop(bool on) {
+  if (!on) {
+    SetParent(Handle(), nullptr);
+    return;
   }
+  // Without an icon view the clock stays a top-level window; the choice stays checked.
+  if (HWND iconView = FindDesktopIconView()) SetParent(Handle(), iconView);
+}
 
-  TForm1& FForm;
-};
+void TForm1::Raise() { SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); }
 
-TForm1::TForm1(TComponent* AOwner)
-    : TForm(AOwner), FWindowPort(std::make_unique<TWindowPort>(*this)), FAutostart(Application->ExeName()) {
+void TForm1::SetMovable(bool on) { LayeredForm1->SetDraggable(on); }
+
+int TForm1::Dpi() const { return WindowDpi(const_cast<TForm1*>(this)->HandleNeeded()); }
+
+std::vector<TRect> TForm1::Monitors() const {
+  std::vector<TRect> rects;
+  EnumDisplayMonitors(nullptr, nullptr, AddMonitorRect, reinterpret_cast<LPARAM>(&rects));
+  return rects;
+}
+
+TRect TForm1::PrimaryMonitor() const { return {0, 0, Screen->Width(), Screen->Height()}; }
+
+// In the user's locale, its long format.
+std::string TForm1::LongDate() const {
+  wchar_t date[128] = {};
+  if (GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_LONGDATE, nullptr, nullptr, date, int(std::size(date)), nullptr) ==
+      0)
+    return {};
+  return WideToUtf8(date);
+}
+
+void TForm1::ShowError(const std::string& message) { Application->HandleException(Exception(message)); }
+
+void TForm1::OpenWebPage(const std::string& address) {
+  ShellExecuteA(Handle(), "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void TForm1::StartTimer(TClockTimer timer, unsigned milliseconds) {
+  TTimer& t = Timer(timer);
+  t.SetEnabled(false);
+  t.SetInterval(milliseconds);
+  t.SetEnabled(true);
+}
+
+void TForm1::StopTimer(TClockTimer timer) { Timer(timer).SetEnabled(false); }
+
+TTimer& TForm1::Timer(TClockTimer timer) const {
+  switch (timer) {
+    case TClockTimer::Tick: return *Timer1;
+    case TClockTimer::Intro: return *Timer2;
+    case TClockTimer::View: break;
+  }
+  return *ViewTimer;
+}
+
+// --- The form -----------------------------------------------------------------------------------
+
+TForm1::TForm1(TComponent* AOwner) : TForm(AOwner), FAutostart(Application->ExeName()) {
   PublishField("LayeredForm1", LayeredForm1);
   PublishField("Timer1", Timer1);
   PublishField("PopupMenu1", PopupMenu1);
@@ -199,27 +184,17 @@ TForm1::TForm1(TComponent* AOwner)
   PublishMethod("FormCreate", &TForm1::FormCreate);
   PublishMethod("FormDestroy", &TForm1::FormDestroy);
   PublishMethod("FormShow", &TForm1::FormShow);
-  PublishMethod("Timer1Timer", &TForm1::Timer1Timer);
-  PublishMethod("Timer2Timer", &TForm1::Timer2Timer);
-  PublishMethod("Black1Click", &TForm1::Black1Click);
-  PublishMethod("N801Click", &TForm1::N801Click);
-  PublishMethod("est1Click", &TForm1::est1Click);
-  PublishMethod("GlassEffect1Click", &TForm1::GlassEffect1Click);
-  PublishMethod("Autostart1Click", &TForm1::Autostart1Click);
-  PublishMethod("Lumidal1Click", &TForm1::Lumidal1Click);
-  PublishMethod("StayOnTop1Click", &TForm1::StayOnTop1Click);
-  PublishMethod("OnDesktop1Click", &TForm1::OnDesktop1Click);
-  PublishMethod("N1001Click", &TForm1::N1001Click);
-  PublishMethod("SecondHand1Click", &TForm1::SecondHand1Click);
-  PublishMethod("LockPosition1Click", &TForm1::LockPosition1Click);
+  for (const TClockHandler& handler : kClockHandlers)
+    PublishMethod(handler.Name,
+                  TNotifyEvent([this, run = handler.Run](TObject* sender) { run(Controller(), sender); }));
   PublishMethod<TLayeredPaintEvent>("LayeredForm1Paint", [this](TObject* sender, PBitmap32 skin, PBitmap32 alpha) {
-    LayeredForm1Paint(sender, skin, alpha);
+    FDial.LayeredForm1Paint(sender, skin, alpha);
   });
 
   ViewTimer = new TTimer(this);
   ViewTimer->SetEnabled(false);
   ViewTimer->SetInterval(kViewMilliseconds);
-  ViewTimer->SetOnTimer([this](TObject*) { Controller().ViewTimerTimer(); });
+  ViewTimer->SetOnTimer([this](TObject*) { Controller().EndView(); });
 }
 
 TForm1::~TForm1() {
@@ -246,37 +221,28 @@ void TForm1::UnwatchSession() {
 TClockController& TForm1::Controller() {
   if (!FController) {
     if (LayeredForm1 == nullptr) throw EReadError("The form has no LayeredForm1");
-    FController = std::make_unique<TClockController>(*this, *LayeredForm1, *this, *FWindowPort, FSettings, FAutostart);
+    TClockWindowPort& port = *this;
+    FController = std::make_unique<TClockController>(FDial, *LayeredForm1, *this, port, FSettings, FAutostart);
   }
   return *FController;
 }
 
 void TForm1::FormCreate(TObject*) {
-  // The menu opens over a hidden date.
-  PopupMenu1->OnPopup = [this](TObject*) { HideHoverTip(); };
+  // The menu opens over a hidden date, with its check marks showing the options.
+  PopupMenu1->OnPopup = [this](TObject*) {
+    FHoverTip.Hide();
+    Controller().ShowOptionsInMenu();
+  };
   Application->HookMainWindow(this, [this](TMessage& message) {
     DesktopMessage(message);
     return false;
   });
   WatchSession();
-  Controller().FormCreate();
+  Controller().Start();
 }
 
-void TForm1::FormDestroy(TObject*) { Controller().FormDestroy(); }
-void TForm1::FormShow(TObject*) { Controller().FormShow(); }
-void TForm1::Timer1Timer(TObject*) { Controller().Timer1Timer(); }
-void TForm1::Timer2Timer(TObject*) { Controller().Timer2Timer(); }
-void TForm1::Black1Click(TObject*) { Controller().Black1Click(); }
-void TForm1::N801Click(TObject*) { Controller().N801Click(); }
-void TForm1::est1Click(TObject*) { Controller().est1Click(); }
-void TForm1::GlassEffect1Click(TObject*) { Controller().GlassEffect1Click(); }
-void TForm1::Autostart1Click(TObject*) { Controller().Autostart1Click(); }
-void TForm1::Lumidal1Click(TObject*) { Controller().Lumidal1Click(); }
-void TForm1::StayOnTop1Click(TObject*) { Controller().StayOnTop1Click(); }
-void TForm1::OnDesktop1Click(TObject*) { Controller().OnDesktop1Click(); }
-void TForm1::N1001Click(TObject*) { Controller().N1001Click(); }
-void TForm1::SecondHand1Click(TObject*) { Controller().SecondHand1Click(); }
-void TForm1::LockPosition1Click(TObject*) { Controller().LockPosition1Click(); }
+void TForm1::FormDestroy(TObject*) { Controller().WindowClosing(); }
+void TForm1::FormShow(TObject*) { Controller().WindowShowing(); }
 
 void RegisterClockClasses() {
   TReader::RegisterClass<TLayeredForm>("TLayeredForm");
@@ -293,70 +259,8 @@ void TForm1::WndProc(TMessage& message) {
     return;
   }
   DesktopMessage(message);
-  HoverMessage(message);
+  FHoverTip.WindowMessage(message);
   TForm::WndProc(message);
-}
-
-void TForm1::SetHoverText(const std::string& text) {
-  FHoverText = Utf8ToWide(text);
-  if (!FHoverTip) return;
-  TOOLINFOW tool = HoverTool(Handle());
-  tool.lpszText = FHoverText.data();
-  SendMessageW(FHoverTip.Get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
-}
-
-void TForm1::HoverMessage(const TMessage& message) {
-  switch (message.Msg) {
-    // The pointer moves over the clock (as the twin the layered window posts, or itself where the
-    // window is no drag handle): the system is asked to say when it rests, and when it leaves.
-    case WM_MOUSEMOVE:
-    case WM_NCMOUSEMOVE: {
-      TRACKMOUSEEVENT track{};
-      track.cbSize = sizeof track;
-      track.dwFlags = TME_HOVER | TME_LEAVE;
-      track.hwndTrack = Handle();
-      track.dwHoverTime = HOVER_DEFAULT;
-      TrackMouseEvent(&track);
-      return;
-    }
-    case WM_MOUSEHOVER: {
-      // Not over an open menu: the pointer rests there on its way into it.
-      GUITHREADINFO gui{};
-      gui.cbSize = sizeof gui;
-      if (GetGUIThreadInfo(GetCurrentThreadId(), &gui) && (gui.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE))) return;
-      if (FHoverText.empty()) return;
-      if (!FHoverTip) {
-        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
-        InitCommonControlsEx(&controls);
-        FHoverTip.Reset(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX, CW_USEDEFAULT,
-                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr, nullptr,
-                                        nullptr));
-        if (!FHoverTip) return;
-        TOOLINFOW tool = HoverTool(Handle(), TTF_TRACK | TTF_ABSOLUTE);
-        tool.lpszText = FHoverText.data();
-        SendMessageW(FHoverTip.Get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-      }
-      POINT at;
-      GetCursorPos(&at);
-      TOOLINFOW tool = HoverTool(Handle());
-      // Below the pointer's tip, where the pointer does not cover it.
-      SendMessageW(FHoverTip.Get(), TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y + 20));
-      SendMessageW(FHoverTip.Get(), TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
-      return;
-    }
-    // A press of a button hides it, as the pointer leaving does.
-    case WM_NCLBUTTONDOWN:
-    case WM_LBUTTONDOWN:
-    case WM_NCMBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_MOUSELEAVE: HideHoverTip(); return;
-  }
-}
-
-void TForm1::HideHoverTip() {
-  if (!FHoverTip) return;
-  TOOLINFOW tool = HoverTool(Handle());
-  SendMessageW(FHoverTip.Get(), TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
 }
 
 // The window was destroyed under the clock (Explorer ended, and its icon view with it, the

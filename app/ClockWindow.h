@@ -1,17 +1,20 @@
 #pragma once
 // The clock window on Windows: the form with its components, read from the form stream, and the
-// shell around the clock's behaviour (app/ClockController.h). Each handler that the stream binds
-// is one call into the controller; the window answers the controller through its port (bounds,
-// monitors, placement, timers, the error box), and handles what only Windows has: its messages,
-// the desktop's icon view, WM_DPICHANGED and the application window. Its drawing is TClockDial's.
+// shell around the clock's behaviour (app/ClockController.h). The handlers its menu items and
+// timers bind come from the controller's table (kClockHandlers); the window answers the
+// controller as its window port (bounds, monitors, placement, timers, the error box), and handles
+// what only Windows has: its messages, the desktop's icon view, WM_DPICHANGED, the application
+// window and the hover tip (app/HoverTip.h). It owns its drawing, a TClockDial of its own size and
+// glass images.
 #include <windows.h>
 
-#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/ClockController.h"
 #include "app/ClockDial.h"
+#include "app/HoverTip.h"
 #include "base/Handles.h"
 #include "forms/Bitmap32List.h"
 #include "forms/Forms.h"
@@ -20,7 +23,7 @@
 #include "layered/LayeredForm.h"
 #include "settings/RegistrySettings.h"
 
-class TForm1 : public TForm, public TClockDial {
+class TForm1 : public TForm, private TClockWindowPort {
  public:
   explicit TForm1(TComponent* AOwner);
   ~TForm1() override;
@@ -64,26 +67,17 @@ class TForm1 : public TForm, public TClockDial {
   TMenuItem* N1501 = nullptr;
   TMenuItem* N2001 = nullptr;
 
-  // Event handlers, bound by name from the stream.
+  // The form's own event handlers, bound by name from the stream; those of its menu items and
+  // timers are the controller's (kClockHandlers).
   void FormCreate(TObject* Sender);
   void FormDestroy(TObject* Sender);
   void FormShow(TObject* Sender);
-  void Timer1Timer(TObject* Sender);
-  void Timer2Timer(TObject* Sender);
-  void Black1Click(TObject* Sender);
-  void N801Click(TObject* Sender);
-  void est1Click(TObject* Sender);
-  void GlassEffect1Click(TObject* Sender);
-  void Autostart1Click(TObject* Sender);
-  void Lumidal1Click(TObject* Sender);
-  void StayOnTop1Click(TObject* Sender);
-  void OnDesktop1Click(TObject* Sender);
-  void N1001Click(TObject* Sender);
-  void SecondHand1Click(TObject* Sender);
-  void LockPosition1Click(TObject* Sender);
 
-  // How the intro waits between its steps; tests replace it so as not to wait for real.
-  std::function<void(DWORD milliseconds)> Sleep = [](DWORD milliseconds) { SleepEx(milliseconds, FALSE); };
+  // The clock's drawing, which LayeredForm1Paint binds.
+  TClockDial& Dial() { return FDial; }
+  // The clock's behaviour, made when first needed: it acts on LayeredForm1, which the stream
+  // creates.
+  TClockController& Controller();
 
   // How long a clock sunk into the desktop stays lifted above the windows when another start of
   // the program asks for it. Made in code; tests shorten its interval.
@@ -94,7 +88,38 @@ class TForm1 : public TForm, public TClockDial {
   void WindowRestored() override;
 
  private:
-  class TWindowPort;
+  // The drawing at the form's size, with the glass of Bitmap32List1.
+  class TFormDial : public TClockDial {
+   public:
+    explicit TFormDial(TForm1& form) : FForm(form) {}
+
+   private:
+    TSize DialSize() const override { return {FForm.Width(), FForm.Height()}; }
+    TBitmap32List* GlassImages() const override { return FForm.Bitmap32List1; }
+    TForm1& FForm;
+  };
+
+  // --- TClockWindowPort
+  void ActivateFrame() override;
+  TPoint Position() const override { return {Left(), Top()}; }
+  TRect Bounds() const override;
+  void MoveTo(TPoint place) override { Resize(place, Width()); }
+  void Resize(TPoint place, int side) override;
+  void SetStayOnTop(bool on) override;
+  void SetOnDesktop(bool on) override;
+  void Raise() override;
+  void SetMovable(bool on) override;
+  void SetHoverText(const std::string& text) override { FHoverTip.SetText(text); }
+  int Dpi() const override;
+  std::vector<TRect> Monitors() const override;
+  TRect PrimaryMonitor() const override;
+  std::string LongDate() const override;
+  void ShowError(const std::string& message) override;
+  void OpenWebPage(const std::string& address) override;
+  void Quit() override { Close(); }
+  void StartTimer(TClockTimer timer, unsigned milliseconds) override;
+  void StopTimer(TClockTimer timer) override;
+  TTimer& Timer(TClockTimer timer) const;
 
   // The messages of the desktop around the clock, on the clock's window and on the application's
   // (which, top-level and always there, gets them also while the clock is sunk into the desktop
@@ -102,29 +127,17 @@ class TForm1 : public TForm, public TClockDial {
   // go on to their default handling.
   void DesktopMessage(const TMessage& message);
   void PowerMessage(const TMessage& message);
-  // The date shown while the pointer rests on the clock: a tooltip of the system's, shown at the
-  // pointer when the system says the pointer hovers, and hidden when it leaves.
-  void HoverMessage(const TMessage& message);
-  void SetHoverText(const std::string& text);
-  void HideHoverTip();
   void WatchSession();
   void UnwatchSession();
 
-  TSize DialSize() const override { return {Width(), Height()}; }
-  TBitmap32List* GlassImages() const override { return Bitmap32List1; }
-
-  // The controller, made when first needed: it acts on LayeredForm1, which the stream creates.
-  TClockController& Controller();
-
-  std::unique_ptr<TWindowPort> FWindowPort;
+  TFormDial FDial{*this};
+  THoverTip FHoverTip{[this] { return Handle(); }};
   TRegistrySettings FSettings;
   TRunValueAutostart FAutostart;
   std::unique_ptr<TClockController> FController;
   bool FSessionWatched = false;
   HPOWERNOTIFY FDisplayNotify = nullptr;
   HWND FWatchingWindow = nullptr;
-  TWindowHandle FHoverTip;
-  std::wstring FHoverText;
 };
 
 extern TForm1* Form1;

@@ -13,7 +13,7 @@
 // The clock's timers, each armed for one run at a time.
 enum class TClockTimer {
   Tick,   // the next frame
-  Intro,  // the fade-in, once, after the start
+  Intro,  // the next step of the intro
   View,   // the end of a stay above the windows (BringIntoView)
 };
 
@@ -60,8 +60,6 @@ class TClockWindowPort {
   virtual void OpenWebPage(const std::string& address) = 0;
   // Ends the program's event loop once control gets back to it; the clock is then destroyed.
   virtual void Quit() = 0;
-  // Handles the pending events, then lets the time pass: a step of the intro.
-  virtual void Pause(unsigned milliseconds) = 0;
   // Arms the timer to run once after the time, replacing an armed run; StopTimer disarms it.
   virtual void StartTimer(TClockTimer timer, unsigned milliseconds) = 0;
   virtual void StopTimer(TClockTimer timer) = 0;

@@ -308,6 +308,13 @@ TApplication::TApplication() : TComponent(nullptr) {
   std::string file = slash == std::string::npos ? exe : exe.substr(slash + 1);
   size_t dot = file.rfind('.');
   FTitle = dot == std::string::npos ? file : file.substr(0, dot);
+  // The installer and the uninstaller find a running clock by this class and close it with WM_CLOSE
+  // (packaging/windows/lumidal.nsi).
+  static TWindowClass applicationClass(L"LumidalApplication", &TApplication::AppWindowProc, 0, nullptr, true);
+  // A window without size: it is never seen, but while shown it has the taskbar button.
+  FHandle = applicationClass.Create(0, FTitle, WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                                    GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
+                                    this);
 }
 
 TApplication::~TApplication() {
@@ -320,23 +327,12 @@ TApplication::~TApplication() {
   }
 }
 
-void TApplication::Initialize() { Handle(); }
+// The application window is there from the application's construction on.
+void TApplication::Initialize() {}
 
 void TApplication::SetTitle(std::string value) {
   FTitle = std::move(value);
   if (FHandle) SetWindowTextW(FHandle, Utf8ToWide(FTitle).c_str());
-}
-
-HWND TApplication::Handle() {
-  if (FHandle) return FHandle;
-  // The installer and the uninstaller find a running clock by this class and close it with WM_CLOSE
-  // (packaging/windows/lumidal.nsi).
-  static TWindowClass applicationClass(L"LumidalApplication", &TApplication::AppWindowProc, 0, nullptr, true);
-  // A window without size: it is never seen, but while shown it has the taskbar button.
-  FHandle = applicationClass.Create(0, FTitle, WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
-                                    GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
-                                    this);
-  return FHandle;
 }
 
 LRESULT CALLBACK TApplication::AppWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -449,37 +445,19 @@ std::string TApplication::ExeName() const {
   }
 }
 
+// A box's own loop runs handlers too: an error one of them raises waits for the box to close.
 void TApplication::HandleException(const std::exception& error) noexcept {
-  if (FShowingError) {
-    // The box's own loop ran the handler that failed: the error waits for the box to close.
-    QueueError(error.what());
-    return;
-  }
-  FShowingError = true;
-  ShowErrorBox(error.what());
-  while (!FPendingErrors.empty()) {
-    std::string text = std::move(FPendingErrors.front());
-    FPendingErrors.pop_front();
-    ShowErrorBox(text.c_str());
-  }
-  FShowingError = false;
-}
-
-void TApplication::QueueError(const char* text) noexcept {
   try {
-    if (FShownError != text && std::find(FPendingErrors.begin(), FPendingErrors.end(), text) == FPendingErrors.end())
-      FPendingErrors.emplace_back(text);
+    for (auto text = FErrorBoxes.Post(error.what()); text; text = FErrorBoxes.Closed()) ShowErrorBox(*text);
   } catch (...) {
     // Out of memory for the text: this error cannot be shown.
   }
 }
 
-void TApplication::ShowErrorBox(const char* text) noexcept {
+void TApplication::ShowErrorBox(const std::string& text) noexcept {
   try {
-    FShownError = text;
     MessageBoxW(FHandle, Utf8ToWide(text).c_str(), Utf8ToWide(FTitle).c_str(), MB_OK | MB_ICONERROR);
   } catch (...) {
     // Nothing more can be shown for an error whose text cannot even be converted.
   }
-  FShownError.clear();
 }

@@ -6,7 +6,6 @@
 #include <any>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <map>
 #include <new>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "forms/Components.h"
+#include "forms/ErrorBoxes.h"
 #include "forms/WndProc.h"
 
 enum TFormBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
@@ -156,7 +156,7 @@ class TApplication : public TComponent {
   TApplication();
   ~TApplication() override;
 
-  // Creates the application window.
+  // The start of the program's use of the application (its window exists already).
   void Initialize();
 
   // Also the application window's text and the caption of the error box. Defaults to the
@@ -183,13 +183,12 @@ class TApplication : public TComponent {
 
   // The full path of the executable.
   std::string ExeName() const;
-  HWND Handle();
+  // The application window, made with the application.
+  HWND Handle() const { return FHandle; }
   TForm* MainForm() const { return FMainForm; }
 
-  // The error box: the error's text, captioned with Title, with an OK button and the error icon.
-  // Boxes are never stacked: an error raised while one is open waits and is shown once it has
-  // closed, in order. An error whose text is open or waiting already is not shown again, so a
-  // failure repeated by every tick meanwhile comes back as one box.
+  // The error box: the error's text, captioned with Title, with an OK button and the error icon,
+  // one at a time as TErrorBoxes has it (forms/ErrorBoxes.h).
   void HandleException(const std::exception& error) noexcept;
 
   // A hook sees every message of the application window first and returns true for those it has
@@ -203,8 +202,7 @@ class TApplication : public TComponent {
  private:
   friend class TForm;
   bool AppMessage(TMessage& message);
-  void QueueError(const char* text) noexcept;
-  void ShowErrorBox(const char* text) noexcept;
+  void ShowErrorBox(const std::string& text) noexcept;
   // Asks the message loop to make the lost windows of the forms again.
   void PostRestoreForms();
   void ReadForm(TForm& form, std::string_view className);
@@ -215,9 +213,7 @@ class TApplication : public TComponent {
   std::string FTitle;
   TForm* FMainForm = nullptr;
   bool FTerminated = false;
-  bool FShowingError = false;
-  std::string FShownError;
-  std::deque<std::string> FPendingErrors;
+  TErrorBoxes FErrorBoxes;
   std::vector<std::pair<const void*, TWindowHook>> FHooks;
   TErrorSink FPreviousErrorSink;
 };

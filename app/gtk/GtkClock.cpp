@@ -26,7 +26,7 @@ void TGtkClock::Guard(TAct act) {
   try {
     act();
   } catch (const std::exception& error) {
-    ShowErrorBox(error.what());
+    ShowError(error.what());
   }
 }
 
@@ -40,7 +40,7 @@ TGtkClock::TGtkClock(std::span<const uint8_t> formStream, TSettingsFile settings
       FController(FClock, FFrame, FMenuItems, *this, FSettings, FAutostart),
       FSessionWatch(gdk_display_get_default()) {
   const TFormObject form = ReadFormStream(formStream);
-  FMenuItems.Read(form, [this](std::string_view name) { return FController.Method(name); });
+  FMenuItems.Read(form, [this](std::string_view name) { return FController.Handler(name); });
   FTimer1 = FormTimer(form, "Timer1");
   FTimer2 = FormTimer(form, "Timer2");
 
@@ -86,7 +86,7 @@ TGtkClock::TGtkClock(std::span<const uint8_t> formStream, TSettingsFile settings
                      if (event->button == GDK_BUTTON_PRIMARY && clock->FMovable) {
                        clock->BeginDrag(event);
                      } else if (event->button == GDK_BUTTON_SECONDARY) {
-                       Guard([&] { clock->PopupMenu(event); });
+                       clock->Guard([&] { clock->PopupMenu(event); });
                      }
                      return TRUE;
                    }),
@@ -130,7 +130,7 @@ TGtkClock::TGtkClock(std::span<const uint8_t> formStream, TSettingsFile settings
   // A monitor gone, or a lower resolution: a clock left on no monitor comes back within reach.
   g_signal_connect(screen, "monitors-changed", G_CALLBACK(+[](GdkScreen*, gpointer self) {
                      auto clock = static_cast<TGtkClock*>(self);
-                     Guard([&] { clock->FController.DisplayChanged(); });
+                     clock->Guard([&] { clock->FController.DisplayChanged(); });
                    }),
                    this);
   // Out of sight (minimised, or unmapped by the window manager's "show desktop") the clock draws
@@ -179,13 +179,32 @@ TGtkClock::~TGtkClock() {
   if (FImageSurface) cairo_surface_destroy(FImageSurface);
 }
 
-void TGtkClock::ShowErrorBox(const std::string& message) {
-  // Also on standard error, where a session's log keeps it.
+// Also on standard error, where a session's log keeps it.
+void TGtkClock::ShowError(const std::string& message) {
+  std::fprintf(stderr, "lumidal: %s\n", message.c_str());
+  if (auto text = FErrorBoxes.Post(message)) OpenErrorBox(*text);
+}
+
+// The box stays open while the clock goes on; once it is closed, an error that waited comes next.
+void TGtkClock::OpenErrorBox(const std::string& text) {
+  GtkWidget* box =
+      gtk_message_dialog_new(nullptr, GtkDialogFlags(0), GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", text.c_str());
+  gtk_window_set_title(GTK_WINDOW(box), kProductTitle);
+  gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
+  g_signal_connect(box, "response", G_CALLBACK(+[](GtkDialog* dialog, gint, gpointer self) {
+                     gtk_widget_destroy(GTK_WIDGET(dialog));
+                     auto clock = static_cast<TGtkClock*>(self);
+                     if (auto next = clock->FErrorBoxes.Closed()) clock->OpenErrorBox(*next);
+                   }),
+                   this);
+  gtk_widget_show(box);
+}
+
+void TGtkClock::ShowFatalError(const std::string& message) {
   std::fprintf(stderr, "lumidal: %s\n", message.c_str());
   GtkWidget* box =
       gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", message.c_str());
   gtk_window_set_title(GTK_WINDOW(box), kProductTitle);
-  gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
   gtk_dialog_run(GTK_DIALOG(box));
   gtk_widget_destroy(box);
 }
@@ -195,8 +214,8 @@ void TGtkClock::ShowErrorBox(const std::string& message) {
 // As the form framework does on Windows: the form is created, shown, and its timers count from
 // then on as the form has them.
 void TGtkClock::Start() {
-  Guard([this] { FController.FormCreate(); });
-  Guard([this] { FController.FormShow(); });
+  Guard([this] { FController.Start(); });
+  Guard([this] { FController.WindowShowing(); });
   gtk_widget_show(FWindow);
   FSurface->ShapeAll(FImage);
   if (FTimer1.Enabled) StartTimer(TClockTimer::Tick, FTimer1.Interval);
@@ -204,7 +223,7 @@ void TGtkClock::Start() {
 }
 
 void TGtkClock::Stop() {
-  Guard([this] { FController.FormDestroy(); });
+  Guard([this] { FController.WindowClosing(); });
 }
 
 void TGtkClock::BringIntoView() {
@@ -219,26 +238,7 @@ void TGtkClock::SetDisplayScale(TDisplayScale scale) {
   Guard([this] { FController.ScaleChanged(Dpi(), Position()); });
 }
 
-void TGtkClock::Quit() {
-  // gtk_main_quit ends the main loop once control gets back to it, also from inside the intro's
-  // pauses; asked twice, it would end an enclosing loop too.
-  if (std::exchange(FQuitting, true)) return;
-  gtk_main_quit();
-}
-
-// The intro's pause: the main loop runs meanwhile, so that ticks, drags and the menu go on.
-void TGtkClock::Pause(unsigned milliseconds) {
-  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-  g_timeout_add(
-      milliseconds,
-      [](gpointer data) -> gboolean {
-        g_main_loop_quit(static_cast<GMainLoop*>(data));
-        return G_SOURCE_REMOVE;
-      },
-      loop);
-  g_main_loop_run(loop);
-  g_main_loop_unref(loop);
-}
+void TGtkClock::Quit() { gtk_main_quit(); }
 
 void TGtkClock::StartTimer(TClockTimer timer, unsigned milliseconds) {
   StopTimer(timer);
@@ -267,9 +267,9 @@ void TGtkClock::StopTimer(TClockTimer timer) {
 void TGtkClock::TimerFired(TClockTimer timer) {
   Guard([&] {
     switch (timer) {
-      case TClockTimer::Tick: FController.Timer1Timer(); return;
-      case TClockTimer::Intro: FController.Timer2Timer(); return;
-      case TClockTimer::View: FController.ViewTimerTimer(); return;
+      case TClockTimer::Tick: FController.Tick(); return;
+      case TClockTimer::Intro: FController.IntroStep(); return;
+      case TClockTimer::View: FController.EndView(); return;
     }
   });
 }
@@ -413,6 +413,7 @@ std::string TGtkClock::LongDate() const {
 // --- The menu -----------------------------------------------------------------------------------
 
 void TGtkClock::PopupMenu(GdkEventButton* event) {
+  FController.ShowOptionsInMenu();
   if (FMenu) gtk_widget_destroy(FMenu);
   FMenu = BuildMenu(FMenuItems.Items());
   gtk_menu_attach_to_widget(GTK_MENU(FMenu), FWindow, nullptr);
@@ -450,7 +451,7 @@ GtkWidget* TGtkClock::BuildMenu(const TMenuItem& parent) {
                              [](gpointer data) -> gboolean {
                                auto self = static_cast<TGtkClock*>(data);
                                if (TMenuItem* item = std::exchange(self->FChosen, nullptr))
-                                 Guard([item] { item->Click(); });
+                                 self->Guard([item] { item->Click(); });
                                return G_SOURCE_REMOVE;
                              },
                              clock);

@@ -22,6 +22,7 @@
 #include "app/OffscreenClock.h"
 #include "app/gtk/ClockSurface.h"
 #include "app/gtk/SessionWatch.h"
+#include "forms/ErrorBoxes.h"
 #include "gfx/WindowPixels.h"
 #include "settings/AutostartFile.h"
 #include "settings/SettingsFile.h"
@@ -52,9 +53,9 @@ class TGtkClock : private TClockWindowPort {
   // The display's scale has changed (the desktop's settings): the clock is drawn afresh at it.
   void SetDisplayScale(TDisplayScale scale);
 
-  // Shows the error in a message box captioned "Quorvane Desktop Clock", and on standard error,
-  // and returns when the box is closed; timers go on meanwhile.
-  static void ShowErrorBox(const std::string& message);
+  // Shows why the program cannot go on, in a message box captioned "Quorvane Desktop Clock" and
+  // on standard error, before any main loop runs; returns when the box is closed.
+  static void ShowFatalError(const std::string& message);
 
  private:
   // --- TClockWindowPort
@@ -72,10 +73,11 @@ class TGtkClock : private TClockWindowPort {
   std::vector<TRect> Monitors() const override;
   TRect PrimaryMonitor() const override;
   std::string LongDate() const override;
-  void ShowError(const std::string& message) override { ShowErrorBox(message); }
+  // In a message box captioned "Quorvane Desktop Clock" (TErrorBoxes: one at a time), and on
+  // standard error.
+  void ShowError(const std::string& message) override;
   void OpenWebPage(const std::string& address) override;
   void Quit() override;
-  void Pause(unsigned milliseconds) override;
   void StartTimer(TClockTimer timer, unsigned milliseconds) override;
   void StopTimer(TClockTimer timer) override;
 
@@ -98,9 +100,10 @@ class TGtkClock : private TClockWindowPort {
   // Runs the timer's handler in the controller.
   void TimerFired(TClockTimer timer);
 
+  void OpenErrorBox(const std::string& text);
   // Runs `act` as an event handler: an error is shown, never passed on into GTK.
   template <class TAct>
-  static void Guard(TAct act);
+  void Guard(TAct act);
 
   TOffscreenClock FClock;
   TOffscreenLayeredFrame& FFrame;
@@ -120,6 +123,7 @@ class TGtkClock : private TClockWindowPort {
   bool FMovable = true;
   bool FStayOnTop = false, FOnDesktop = false;
   TSessionWatch FSessionWatch;
+  TErrorBoxes FErrorBoxes;
 
   TMenuItem* FChosen = nullptr;  // the item chosen in the menu, until its Click runs
   guint FTimerSources[3] = {};   // by TClockTimer
@@ -127,5 +131,4 @@ class TGtkClock : private TClockWindowPort {
   TPoint FDragOffset;  // from the window's corner to the pointer where the drag began
   TPoint FDragStart;   // the window's corner and the pointer on it where the drag began
   TPoint FPressedAt;
-  bool FQuitting = false;
 };

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "app/ClockController.h"
+#include "app/Concealment.h"
 
 class TSessionWatch {
  public:

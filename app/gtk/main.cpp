@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     clock.Stop();
   } catch (const std::exception& error) {
     // Without its window there is no clock: say why and end.
-    TGtkClock::ShowErrorBox(error.what());
+    TGtkClock::ShowFatalError(error.what());
     return 1;
   }
   return 0;

@@ -118,18 +118,15 @@ TEST_F(ClockCommandsTest, AutostartWritesTheQuotedPathOnlyWhenAbsentAndDeletesWh
   EXPECT_TRUE(boxes.Texts().empty());
 }
 
-TEST_F(ClockCommandsTest, CloseDuringTheIntroEndsTheProgramOnlyAfterIt) {
+TEST_F(ClockCommandsTest, CloseDuringTheIntroEndsTheProgramAfterTheStepInProgress) {
   TForm1& clock = Create();
-  int sleeps = 0;
-  clock.Sleep = [&](DWORD) {
-    if (++sleeps == 3) clock.est1->Click();  // chosen while the fade runs
-  };
-  clock.Timer2Timer(nullptr);
-  EXPECT_EQ(sleeps, 24) << "every step of the intro ran";
-  EXPECT_EQ(clock.TextColor(), 0x101070u);
-  EXPECT_EQ(clock.LayeredForm1->AlphaBlendValue(), 203);
+  for (int step = 0; step < 3; ++step) Fire(clock.Timer2);
+  EXPECT_EQ(clock.LayeredForm1->AlphaBlendValue(), 30) << "three steps of the fade";
+  clock.est1->Click();  // chosen while the fade runs
+  Application->ProcessMessages();
   EXPECT_TRUE(Application->Terminated());
-  // The loop then ends at once and the window is destroyed, saving its position.
+  // The loop then ends at once, before another step of the intro, and the window is destroyed,
+  // saving its position.
   Application->Run();
   EXPECT_TRUE(StoredIs(kPosLeft, Screen->Width() - 196));
 }
@@ -186,7 +183,7 @@ TEST_F(ClockCommandsTest, AClockWhoseDesktopGoesAwayComesBackAndSinksIntoTheNext
   EXPECT_EQ(r.left, 300);
   EXPECT_EQ(r.top, 200);
   EXPECT_EQ(r.right - r.left, 196);
-  clock.Timer1Timer(nullptr);  // a tick pushes to the new window
+  Fire(clock.Timer1);  // a tick pushes to the new window
   EXPECT_TRUE(clock.OnDesktop1->Checked());
 
   // Explorer starts again and says so: the clock sinks into the new icon view.
@@ -194,7 +191,7 @@ TEST_F(ClockCommandsTest, AClockWhoseDesktopGoesAwayComesBackAndSinksIntoTheNext
   SendMessageW(Application->Handle(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
   EXPECT_EQ(clock.Handle(), restored);
   EXPECT_EQ(ParentOf(restored), next.IconView());
-  clock.Timer1Timer(nullptr);
+  Fire(clock.Timer1);
   PumpUntil([] { return false; }, 200);
   EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
 }

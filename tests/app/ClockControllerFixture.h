@@ -54,10 +54,6 @@ class TFakeWindow : public TClockWindowPort {
   void ShowError(const std::string& message) override { Errors.push_back(message); }
   void OpenWebPage(const std::string& address) override { Opened.push_back(address); }
   void Quit() override { Quitting = true; }
-  void Pause(unsigned milliseconds) override {
-    Pauses.push_back(milliseconds);
-    if (OnPause) OnPause(milliseconds);
-  }
   void StartTimer(TClockTimer timer, unsigned milliseconds) override { Timers[timer] = milliseconds; }
   void StopTimer(TClockTimer timer) override { Timers.erase(timer); }
 
@@ -65,13 +61,11 @@ class TFakeWindow : public TClockWindowPort {
   std::vector<TRect> MonitorRects{{0, 0, 1280, 1024}};
   int DisplayDpi = 96;
   std::string Today = "Wednesday, 16 December 2026";
-  std::function<void(unsigned)> OnPause;
 
   // What the window holds or was asked.
   TPoint Place;
   std::vector<std::string> Log;  // placement, activation and resizing, in order
   std::vector<std::string> Errors, Opened;
-  std::vector<unsigned> Pauses;
   std::map<TClockTimer, unsigned> Timers;  // the armed ones
   bool Quitting = false;
   bool Movable = true;
@@ -119,17 +113,24 @@ class TMemoryAutostart : public TAutostartPort {
 // The clock, its menu and the stand-ins, wired as a shell wires them; started by the test.
 struct TClockUnderTest {
   explicit TClockUnderTest(int dpi = kBaseDpi) : Clock(Form1Stream(), dpi) {
-    Menu.Read(ReadFormStream(Form1Stream()), [this](std::string_view name) { return Controller.Method(name); });
+    Menu.Read(ReadFormStream(Form1Stream()), [this](std::string_view name) { return Controller.Handler(name); });
     Clock.SetTime({10, 10, 10, 0});
     Window.DisplayDpi = dpi;
   }
 
-  // FormCreate as the shell runs it: an error ends it and goes to the error box.
+  // The start as the shell runs it: an error goes to the error box.
   void Create() {
     try {
-      Controller.FormCreate();
+      Controller.Start();
     } catch (const std::exception& error) {
       Window.ShowError(error.what());
+    }
+  }
+  // The intro, a run of its timer after another while the clock arms it again.
+  void RunIntro() {
+    for (int run = 0; run < 100; ++run) {
+      Controller.IntroStep();
+      if (!Window.Timers.contains(TClockTimer::Intro)) return;
     }
   }
   TMenuItem& Item(const char* name) { return RowItem(Menu, {name, 0, 0}); }

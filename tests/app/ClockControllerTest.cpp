@@ -52,6 +52,66 @@ using TValues = std::map<std::string, TMemorySettings::TValue, std::less<>>;
   return ::testing::AssertionSuccess();
 }
 
+// An option's value in the options as a number: an on/off option 0 or 1, the place kNoValue while
+// there is none.
+int32_t ValueOf(const TClockOptions& options, const TClockController::TOptionRule& rule) {
+  return std::visit(
+      [&](auto field) -> int32_t {
+        const auto& value = options.*field;
+        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::optional<int32_t>>)
+          return value.value_or(TClockController::kNoValue);
+        else
+          return int32_t(value);
+      },
+      rule.Field);
+}
+
+// Whether the menu shows the value: its item checked as an on/off option is, or the item of its row.
+::testing::AssertionResult MenuShows(TClockUnderTest& t, const TClockController::TOptionRule& rule, int32_t value) {
+  if (rule.Item && t.Item(rule.Item).Checked() != (value != 0))
+    return ::testing::AssertionFailure() << rule.Item << " is " << (value ? "unchecked" : "checked");
+  for (const TOptionRow& row : rule.Rows)
+    if (t.Item(row.Item).Checked() != (row.Code == value))
+      return ::testing::AssertionFailure() << row.Item << " is " << (row.Code == value ? "unchecked" : "checked");
+  return ::testing::AssertionSuccess();
+}
+
+TEST(ClockController, EachOptionOfTheTableIsReadShownChosenAndStored) {
+  for (const TClockController::TOptionRule& rule : TClockController::kOptionRules) {
+    SCOPED_TRACE(rule.Name);
+    const bool onOff = std::holds_alternative<bool TClockOptions::*>(rule.Field);
+    // A value other than the one taken when none is stored: the other state, the last row, a place.
+    const int32_t other = onOff ? !rule.Absent : !rule.Rows.empty() ? rule.Rows.back().Code : 123;
+    {
+      TClockUnderTest t;
+      t.Create();
+      EXPECT_EQ(ValueOf(t.Controller.Options(), rule), rule.Absent) << "none stored";
+      EXPECT_TRUE(MenuShows(t, rule, rule.Absent));
+    }
+    {
+      TClockUnderTest t;
+      t.Settings.Values = {{rule.Name, other}};
+      t.Create();
+      EXPECT_EQ(ValueOf(t.Controller.Options(), rule), other) << "stored";
+      EXPECT_TRUE(MenuShows(t, rule, other));
+    }
+    {
+      TClockUnderTest t;
+      t.Settings.Values = {{rule.Name, "a text"}};
+      t.Create();
+      EXPECT_EQ(t.Window.Errors, std::vector<std::string>{InvalidDataTypeMessage(rule.Name)}) << "of the wrong type";
+    }
+    if (rule.Item || !rule.Rows.empty()) {
+      TClockUnderTest t;
+      t.Create();
+      t.Item(rule.Item ? rule.Item : rule.Rows.back().Item).Click();
+      EXPECT_EQ(ValueOf(t.Controller.Options(), rule), other) << "chosen from the menu";
+      EXPECT_TRUE(MenuShows(t, rule, other));
+      EXPECT_EQ(std::get<int32_t>(t.Settings.Values[rule.Name]), other) << "stored at once";
+    }
+  }
+}
+
 TEST(ClockController, FirstStartPutsTheClockAtTheTopRightWithTheDefaults) {
   TClockUnderTest t;
   t.Create();
@@ -71,10 +131,10 @@ TEST(ClockController, FirstStartPutsTheClockAtTheTopRightWithTheDefaults) {
   EXPECT_FALSE(t.Item("Autostart1").Checked());
   EXPECT_TRUE(StoreHolds(t.Settings, {{kHandColor, 0}, {kTransparency, 1}})) << "only these are written at start";
 
-  t.Controller.FormShow();
+  t.Controller.WindowShowing();
   EXPECT_EQ(t.Window.Log.back(), "SetOnDesktop(true)");
   EXPECT_TRUE(StoreHolds(t.Settings, {{kHandColor, 0}, {kTransparency, 1}, {kStayOnTop, 0}, {kOnDesktop, 1}}));
-  t.Controller.FormDestroy();
+  t.Controller.WindowClosing();
   EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kPosLeft]), 1280 - 196);
   EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kPosTop]), 0);
 }
@@ -197,12 +257,13 @@ TEST(ClockController, AWrongTypedValueIsShownAndTheLaterStepsAreSkipped) {
     EXPECT_EQ(t.Window.Place, c.Place);
     EXPECT_EQ(t.Item("StayOnTop1").Checked(), c.StayOnTopRead);
     EXPECT_EQ(t.CheckedHandColor(), c.HandItem);
-    EXPECT_FALSE(t.Item("GlassEffect1").Checked()) << "its design-time state";
+    EXPECT_EQ(t.Item("GlassEffect1").Checked(), c.StayOnTopRead || std::string(c.Wrong) == kStayOnTop)
+        << "read (none stored: on) once the reading got past it, else its design-time state";
     EXPECT_TRUE(t.Settings.Written.empty()) << "HandColor and Transparency are written after the reads";
-    EXPECT_EQ(t.Controller.TargetAlpha(), 0);
-    // The intro still fades the clock in, to the checked level ("20 %" at design time), so that the
+    // The intro still fades the clock in, to the level shown ("20 %" at design time), so that the
     // clock and its menu can be reached.
-    t.Controller.Timer2Timer();
+    EXPECT_EQ(t.Controller.TargetAlpha(), 203);
+    t.RunIntro();
     EXPECT_EQ(t.Clock.Frame().AlphaBlendValue(), 203);
   }
 }
@@ -236,7 +297,7 @@ TEST(ClockController, PlacementTransitions) {
     TClockUnderTest t;
     t.Settings.Values = {{kStayOnTop, c.From == Topmost}, {kOnDesktop, c.From == Desktop}};
     t.Create();
-    t.Controller.FormShow();
+    t.Controller.WindowShowing();
     t.Window.Log.clear();
     t.Settings.Written.clear();
     t.Item(c.Chosen).Click();
@@ -266,7 +327,7 @@ TEST(ClockController, AtShowTheStoredModeIsAppliedAndBothOnGiveTheDesktop) {
     t.Create();
     t.Window.Log.clear();
     t.Settings.Written.clear();
-    t.Controller.FormShow();
+    t.Controller.WindowShowing();
     EXPECT_EQ(t.Window.Log, c.Calls);
     EXPECT_EQ(t.Settings.Written.size(), c.Writes ? 2u : 0u);
     if (c.Writes) {
@@ -337,7 +398,7 @@ TEST(ClockController, EachTickPushesAFrameAndArmsTheNextForTheStartOfTheNextSeco
   for (int ms : {0, 1, 499, 984, 985, 999}) {
     t.Clock.SetTime({10, 10, 10, ms});
     const int pushes = t.Clock.Frame().PushCount();
-    t.Controller.Timer1Timer();
+    t.Controller.Tick();
     EXPECT_EQ(t.Window.Timers.at(TClockTimer::Tick), NextTickInterval(ms)) << "the tick at " << ms << " ms";
     EXPECT_EQ(t.Clock.Frame().PushCount(), pushes + 1);
   }
@@ -369,7 +430,7 @@ TEST(ClockController, ATimeChangeDrawsAtOnceAndArmsTheTickOnTheSecond) {
   TClockUnderTest t;
   t.Create();
   t.Clock.SetTime({3, 4, 5, 0});
-  t.Controller.Timer1Timer();
+  t.Controller.Tick();
   ASSERT_EQ(t.Window.Timers.at(TClockTimer::Tick), NextTickInterval(0));
   t.Clock.SetTime({9, 30, 12, 700});  // the clock was set
   const int pushes = t.Clock.Frame().PushCount();
@@ -382,14 +443,14 @@ TEST(ClockController, ATimeChangeDrawsAtOnceAndArmsTheTickOnTheSecond) {
 TEST(ClockController, NothingIsDrawnOrArmedWhileTheClockCannotBeSeen) {
   TClockUnderTest t;
   t.Create();
-  t.Controller.Timer1Timer();
+  t.Controller.Tick();
   ASSERT_TRUE(t.Window.Timers.contains(TClockTimer::Tick));
   const int pushes = t.Clock.Frame().PushCount();
 
   t.Controller.SetConcealed(TConcealment::ScreenSaver, true);
   EXPECT_FALSE(t.Window.Timers.contains(TClockTimer::Tick)) << "no tick wakes the program";
   t.Controller.SetConcealed(TConcealment::Locked, true);
-  t.Controller.Timer1Timer();  // a tick that was already on its way
+  t.Controller.Tick();  // a tick that was already on its way
   t.Controller.TimeChanged();
   t.Controller.SetConcealed(TConcealment::ScreenSaver, false);  // still locked
   EXPECT_EQ(t.Clock.Frame().PushCount(), pushes) << "no frame while hidden";
@@ -414,7 +475,7 @@ TEST(ClockController, ATickThatFailsTheSameWayRaisesOnceUntilOneSucceeds) {
   int raised = 0;
   const auto tick = [&] {
     try {
-      t.Controller.Timer1Timer();
+      t.Controller.Tick();
     } catch (const Exception&) {
       ++raised;
     }
@@ -434,48 +495,62 @@ TEST(ClockController, ATickThatFailsTheSameWayRaisesOnceUntilOneSucceeds) {
   EXPECT_EQ(raised, 3) << "after a tick that succeeded, the failure is shown again";
 }
 
-TEST(ClockController, TheIntroFadesInAndRunsTheTextColours) {
+// What each run of the intro's timer leaves: the interval it arms the timer for (0: none), the
+// whole-window alpha, the dial text's colour and how many frames were pushed so far.
+struct TIntroStep {
+  unsigned Next;
+  int Alpha;
+  TColor Text;
+  uint64_t Pushes;
+};
+
+// Runs the intro's timer until it is not armed again, `during` after each run; what each left.
+std::vector<TIntroStep> RunIntroSteps(TClockUnderTest& t, const std::function<void(size_t run)>& during = {}) {
+  std::vector<TIntroStep> steps;
+  do {
+    t.Controller.IntroStep();
+    const auto armed = t.Window.Timers.find(TClockTimer::Intro);
+    steps.push_back({armed == t.Window.Timers.end() ? 0u : armed->second, t.Clock.Frame().AlphaBlendValue(),
+                     t.Clock.TextColor(), t.Clock.Frame().PushCount()});
+    if (during) during(steps.size());
+  } while (steps.back().Next != 0 && steps.size() < 100);
+  return steps;
+}
+
+TEST(ClockController, TheIntroFadesInAndRunsTheTextColoursOneStepARunOfItsTimer) {
   struct TCase {
     std::optional<int32_t> Stored;
     int Steps;
     uint8_t Final;
   } cases[] = {{{}, 20, 203}, {0, 25, 255}, {4, 5, 51}};
+  const TColor colours[] = {0x6060C0, 0x8080FF, 0x6060C0, 0x3030A0};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "Transparency " << c.Stored.value_or(-1));
     TClockUnderTest t;
     if (c.Stored) t.Settings.Values[kTransparency] = *c.Stored;
     t.Create();
-    struct TStep {
-      unsigned Pause;
-      int Alpha;
-      TColor Text;
-      int Pushes;
-    };
-    std::vector<TStep> steps;
-    t.Window.OnPause = [&](unsigned ms) {
-      steps.push_back({ms, t.Clock.Frame().AlphaBlendValue(), t.Clock.TextColor(), t.Clock.Frame().PushCount()});
-    };
-    t.Window.Timers[TClockTimer::Intro] = 1500;
-    t.Controller.Timer2Timer();
-
-    EXPECT_FALSE(t.Window.Timers.contains(TClockTimer::Intro)) << "the intro runs once";
-    ASSERT_EQ(steps.size(), size_t(c.Steps + 4));
-    for (int i = 0; i < c.Steps; ++i) {
-      EXPECT_EQ(steps[i].Pause, 80u);
-      EXPECT_EQ(steps[i].Alpha, 10 * (i + 1));
-      EXPECT_EQ(steps[i].Text, clRed);
-      if (i > 0) {
-        EXPECT_GT(steps[i].Pushes, steps[i - 1].Pushes) << "each step is on the screen before its pause";
+    const std::vector<TIntroStep> steps = RunIntroSteps(t);
+    ASSERT_EQ(steps.size(), size_t(c.Steps + 5));
+    for (size_t i = 0; i < steps.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "run " << i + 1);
+      const TIntroStep& step = steps[i];
+      EXPECT_GT(step.Pushes, i == 0 ? 0u : steps[i - 1].Pushes) << "each step is on the screen before the next";
+      if (i < size_t(c.Steps)) {
+        EXPECT_EQ(step.Next, 80u);
+        EXPECT_EQ(step.Alpha, 10 * int(i + 1));
+        EXPECT_EQ(step.Text, clRed);
+      } else if (i < size_t(c.Steps) + 4) {
+        EXPECT_EQ(step.Next, 100u);
+        EXPECT_EQ(step.Alpha, c.Final);
+        EXPECT_EQ(step.Text, colours[i - size_t(c.Steps)]);
+      } else {
+        EXPECT_EQ(step.Next, 0u) << "the intro ends";
+        EXPECT_EQ(step.Alpha, c.Final);
+        EXPECT_EQ(step.Text, 0x101070u);
       }
     }
-    const TColor colours[] = {0x6060C0, 0x8080FF, 0x6060C0, 0x3030A0};
-    for (int i = 0; i < 4; ++i) {
-      EXPECT_EQ(steps[c.Steps + i].Pause, 100u);
-      EXPECT_EQ(steps[c.Steps + i].Alpha, c.Final);
-      EXPECT_EQ(steps[c.Steps + i].Text, colours[i]);
-    }
-    EXPECT_EQ(t.Clock.TextColor(), 0x101070u);
-    EXPECT_EQ(t.Clock.Frame().AlphaBlendValue(), c.Final);
+    t.Controller.IntroStep();
+    EXPECT_EQ(t.Clock.Frame().PushCount(), steps.back().Pushes) << "a run after the end does nothing";
   }
 }
 
@@ -489,27 +564,22 @@ TEST(ClockController, ALevelChosenDuringTheIntroIsWhereTheFadeEnds) {
     SCOPED_TRACE(c.Chosen);
     TClockUnderTest t;
     t.Create();  // "20 %": the fade would end at 203
-    int fadeSteps = 0;
-    t.Window.OnPause = [&](unsigned ms) {
-      if (ms == 80 && ++fadeSteps == 3) t.Item(c.Chosen).Click();
-    };
-    t.Controller.Timer2Timer();
-    EXPECT_EQ(fadeSteps, c.Steps);
+    const auto steps = RunIntroSteps(t, [&](size_t run) {
+      if (run == 3) t.Item(c.Chosen).Click();
+    });
+    EXPECT_EQ(std::count_if(steps.begin(), steps.end(), [](const TIntroStep& s) { return s.Next == 80; }), c.Steps);
     EXPECT_EQ(t.Clock.Frame().AlphaBlendValue(), c.Final);
     EXPECT_EQ(t.CheckedTransparency(), c.Chosen);
   }
 }
 
-TEST(ClockController, CloseDuringTheIntroLetsTheIntroFinish) {
+TEST(ClockController, CloseDuringTheIntroQuitsAfterTheStepInProgress) {
   TClockUnderTest t;
   t.Create();
-  t.Window.OnPause = [&](unsigned) {
-    if (t.Window.Pauses.size() == 3) t.Item("est1").Click();
-  };
-  t.Controller.Timer2Timer();
-  EXPECT_EQ(t.Window.Pauses.size(), 24u) << "every step of the intro ran";
-  EXPECT_EQ(t.Clock.TextColor(), 0x101070u);
+  for (int run = 0; run < 3; ++run) t.Controller.IntroStep();
+  t.Item("est1").Click();
   EXPECT_TRUE(t.Window.Quitting);
+  EXPECT_EQ(t.Clock.Frame().AlphaBlendValue(), 30) << "the step that ran before Close is on the screen";
 }
 
 TEST(ClockController, APlaceOnNoMonitorGivesTheFirstRunPlace) {
@@ -554,7 +624,7 @@ TEST(ClockController, ADisplayChangeThatLeavesTheClockOnNoMonitorBringsItBack) {
 
 TEST(ClockController, ThePlaceIsStoredWhenADragEndsTheWindowManagerMovesItTheSessionEndsAndTheClockGoes) {
   for (auto event : {&TClockController::DragEnded, &TClockController::WindowMoved, &TClockController::SessionEnding,
-                     &TClockController::FormDestroy}) {
+                     &TClockController::WindowClosing}) {
     TClockUnderTest t;
     t.Create();
     t.Window.Place = {123, 45};
@@ -573,7 +643,7 @@ TEST(ClockController, ANewDesktopOrWindowGetsTheChosenPlacementAgainWithoutStori
     TClockUnderTest t;
     t.Settings.Values = {{kStayOnTop, c.StayOnTop}, {kOnDesktop, c.OnDesktop}};
     t.Create();
-    t.Controller.FormShow();
+    t.Controller.WindowShowing();
     t.Window.Log.clear();
     t.Settings.Written.clear();
     t.Controller.DesktopRestarted();
@@ -590,7 +660,7 @@ TEST(ClockController, AnotherStartBringsTheClockIntoView) {
   TClockUnderTest t;
   t.Settings.Values = {{kOnDesktop, 0}};
   t.Create();
-  t.Controller.FormShow();
+  t.Controller.WindowShowing();
   t.Window.Place = {5000, 5000};
   t.Window.Log.clear();
   t.Controller.BringIntoView();
@@ -606,7 +676,7 @@ TEST(ClockController, AnotherStartBringsTheClockIntoView) {
   EXPECT_EQ(t.Window.Timers.at(TClockTimer::View), kViewMilliseconds);
   EXPECT_TRUE(t.Item("OnDesktop1").Checked()) << "the choice is not changed";
   t.Window.Log.clear();
-  t.Controller.ViewTimerTimer();
+  t.Controller.EndView();
   EXPECT_EQ(t.Window.Log, std::vector<std::string>{"SetOnDesktop(true)"});
   EXPECT_FALSE(t.Window.Timers.contains(TClockTimer::View)) << "once";
 }
@@ -729,8 +799,8 @@ TEST(ClockController, EachSizeDrawsTheClockAfreshAtItsSideWithItsCornerInPlace) 
     t.Settings.Values = {{kPosLeft, 100}, {kPosTop, 80}};
     t.Create();
     t.Item(c.Item).Click();
-    EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kSize]), CheckedSize(t.Menu).Code) << "stored at once";
-    EXPECT_EQ(t.Window.Log.back(), "Resize " + std::to_string(c.Side));
+    EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kSize]), t.Controller.Options().Size) << "stored at once";
+    EXPECT_EQ(t.Clock.Frame().Size(), (TSize{c.Side, c.Side}));
     EXPECT_EQ(t.Window.Place, (TPoint{100, 80}));
     EXPECT_EQ(t.Clock.Dpi(), c.DrawingDpi);
     // The same drawing as a clock at the display scale of that side: drawn afresh, never stretched.
@@ -761,7 +831,7 @@ TEST(ClockController, WithoutTheSecondHandTheClockTicksOnTheMinute) {
   EXPECT_EQ(t.Window.Timers.at(TClockTimer::Tick), NextMinuteInterval(40, 300));
   EXPECT_EQ(NextMinuteInterval(40, 300), 19'000u + NextTickInterval(300));
   t.Clock.SetTime({10, 11, 0, 10});
-  t.Controller.Timer1Timer();
+  t.Controller.Tick();
   EXPECT_EQ(t.Window.Timers.at(TClockTimer::Tick), NextMinuteInterval(0, 10));
 
   // A change of the drawing shows at once now, as the next frame may be a minute away.
@@ -826,16 +896,16 @@ TEST(ClockController, ALockedPlaceIsNoDragHandle) {
 TEST(ClockController, TheDateOnHoverFollowsTheDay) {
   TClockUnderTest t;
   t.Create();
-  t.Controller.FormShow();
+  t.Controller.WindowShowing();
   EXPECT_EQ(t.Window.HoverText, "Wednesday, 16 December 2026");
   t.Clock.SetTime({23, 59, 58, 0});
-  t.Controller.Timer1Timer();
+  t.Controller.Tick();
   t.Window.Today = "Thursday, 17 December 2026";
   t.Clock.SetTime({23, 59, 59, 0});
-  t.Controller.Timer1Timer();
+  t.Controller.Tick();
   EXPECT_EQ(t.Window.HoverText, "Wednesday, 16 December 2026") << "the same day";
   t.Clock.SetTime({0, 0, 0, 20});
-  t.Controller.Timer1Timer();
+  t.Controller.Tick();
   EXPECT_EQ(t.Window.HoverText, "Thursday, 17 December 2026") << "after midnight";
   t.Window.Today = "Monday, 1 February 2027";  // the clock set forward
   t.Controller.TimeChanged();
@@ -843,7 +913,7 @@ TEST(ClockController, TheDateOnHoverFollowsTheDay) {
 
   // Locked at 8:00 and unlocked at 9:00 the next day: no tick saw midnight.
   t.Clock.SetTime({8, 0, 0, 0});
-  t.Controller.Timer1Timer();
+  t.Controller.Tick();
   t.Controller.SetConcealed(TConcealment::Locked, true);
   t.Window.Today = "Tuesday, 2 February 2027";
   t.Clock.SetTime({9, 0, 0, 0});

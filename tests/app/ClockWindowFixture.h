@@ -44,9 +44,9 @@ inline ::testing::AssertionResult PushedFrameIs(TForm1& clock, int dpi, TTimeOfD
   if (!made) made = std::make_unique<TOffscreenClock>(Form1Stream(), dpi);
   TOffscreenClock& reference = *made;
   reference.SetTime(time);
-  reference.SetGlass(clock.Glass());
-  reference.SetTextColor(clock.TextColor());
-  reference.SetHandColor(clock.HandColor());
+  reference.SetGlass(clock.Dial().Glass());
+  reference.SetTextColor(clock.Dial().TextColor());
+  reference.SetHandColor(clock.Dial().HandColor());
   reference.Render();
   TFrameTarget& expected = *reference.Frame().Dib();
   TFrameTarget& pushed = *clock.LayeredForm1->Dib();
@@ -69,6 +69,18 @@ inline ::testing::AssertionResult PushedFrameIs(TForm1& clock, int dpi, TTimeOfD
   return ::testing::AssertionSuccess();
 }
 
+// Runs the timer's handler, as a tick of the timer would.
+inline void Fire(TTimer* timer) { timer->OnTimer()(timer); }
+
+// The intro: a run of Timer2 after another while the clock arms it again; how many ran.
+inline int RunIntro(TForm1& clock) {
+  int runs = 0;
+  do {
+    Fire(clock.Timer2);
+  } while (clock.Timer2->Enabled() && ++runs < 100);
+  return runs + 1;
+}
+
 class ClockWindowTest : public TAppTest {
  protected:
   void SetUp() override {
@@ -83,7 +95,7 @@ class ClockWindowTest : public TAppTest {
     ClearSettings();
   }
 
-  // The window as the program makes it; an error in FormCreate is shown in the error box.
+  // The window as the program makes it; an error in its start is shown in the error box.
   TForm1& Create() {
     Application->CreateForm(Form1);
     return *Form1;

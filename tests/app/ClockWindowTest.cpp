@@ -28,10 +28,10 @@ TEST_F(ClockWindowTest, FirstRunPutsTheClockAtTheTopRightWithTheDefaults) {
   EXPECT_TRUE(clock.LayeredForm1->Active());
   EXPECT_EQ(GetWindowLongPtrW(clock.Handle(), GWL_EXSTYLE), WS_EX_LAYERED);
   EXPECT_EQ(clock.LayeredForm1->AlphaBlendValue(), 0) << "invisible until the intro";
-  EXPECT_TRUE(clock.Glass());
+  EXPECT_TRUE(clock.Dial().Glass());
   EXPECT_TRUE(clock.GlassEffect1->Checked());
   EXPECT_EQ(Checked(clock.Hand1), clock.Black1);
-  EXPECT_EQ(clock.HandColor(), 0xFF000000u);
+  EXPECT_EQ(clock.Dial().HandColor(), 0xFF000000u);
   EXPECT_EQ(Checked(clock.ransparenz1), clock.N201);
   EXPECT_TRUE(clock.OnDesktop1->Checked());
   EXPECT_FALSE(clock.StayOnTop1->Checked());
@@ -95,7 +95,7 @@ TEST_F(ClockWindowTest, StoredSettingsAreApplied) {
       EXPECT_EQ(Checked(clock.Hand1), clock.*c.HandItem);
     }
     if (c.HandColor) {
-      EXPECT_EQ(clock.HandColor(), *c.HandColor);
+      EXPECT_EQ(clock.Dial().HandColor(), *c.HandColor);
     }
     if (c.StoredHandColor) {
       EXPECT_TRUE(StoredIs(kHandColor, *c.StoredHandColor));
@@ -107,7 +107,7 @@ TEST_F(ClockWindowTest, StoredSettingsAreApplied) {
       EXPECT_TRUE(StoredIs(kTransparency, *c.StoredTransparency));
     }
     if (c.Glass) {
-      EXPECT_EQ(clock.Glass(), *c.Glass);
+      EXPECT_EQ(clock.Dial().Glass(), *c.Glass);
       EXPECT_EQ(clock.GlassEffect1->Checked(), *c.Glass);
     }
     if (c.StayOnTop) {
@@ -138,23 +138,22 @@ TEST_F(ClockWindowTest, AWrongTypedValueIsShownAndTheLaterStepsAreSkipped) {
   EXPECT_FALSE(SettingExists(kSettingsKey, kTransparency));
   // Start-up took no target alpha; the intro still fades the clock in, to the checked level
   // ("20 %"), so that the clock and its menu can be reached.
-  clock.Sleep = [](DWORD) {};
-  clock.Timer2Timer(nullptr);
+  RunIntro(clock);
   EXPECT_EQ(clock.LayeredForm1->AlphaBlendValue(), 203);
 }
 
 TEST_F(ClockWindowTest, ATickPushesTheFrameOfTheDrawingAndArmsTimer1ForTheNextSecondOrMinute) {
   TForm1& clock = Create();
-  clock.LocalTime = [] { return TTimeOfDay{10, 10, 10, 400}; };
-  clock.Timer1Timer(nullptr);
-  EXPECT_EQ(clock.Dpi(), 96) << "the test prefix runs at 100 %";
+  clock.Dial().LocalTime = [] { return TTimeOfDay{10, 10, 10, 400}; };
+  Fire(clock.Timer1);
+  EXPECT_EQ(clock.Dial().Dpi(), 96) << "the test prefix runs at 100 %";
   EXPECT_TRUE(PushedFrameIs(clock, 96, {10, 10, 10, 400}));
   EXPECT_EQ(clock.Timer1->Interval(), NextTickInterval(400));
   EXPECT_TRUE(clock.Timer1->Enabled());
 
   // Without the second hand the window's timer is armed for the start of the next minute.
   clock.SecondHand1->Click();
-  clock.Timer1Timer(nullptr);
+  Fire(clock.Timer1);
   EXPECT_EQ(clock.Timer1->Interval(), NextMinuteInterval(10, 400));
   EXPECT_EQ(clock.Timer1->Interval(), 49'000u + NextTickInterval(400))
       << "the rest of the minute, then a second's tick";
@@ -165,7 +164,7 @@ TEST_F(ClockWindowTest, ATickPushesTheFrameOfTheDrawingAndArmsTimer1ForTheNextSe
 // Windows sends then, with the rectangle Windows would suggest.
 TEST_F(ClockWindowTest, AnotherMonitorScaleRedrawsTheClockThereAtThatScale) {
   TForm1& clock = Create();
-  clock.LocalTime = [] { return TTimeOfDay{3, 0, 15, 0}; };
+  clock.Dial().LocalTime = [] { return TTimeOfDay{3, 0, 15, 0}; };
   struct TCase {
     int Dpi;
     RECT Suggested;
@@ -177,10 +176,10 @@ TEST_F(ClockWindowTest, AnotherMonitorScaleRedrawsTheClockThereAtThatScale) {
   for (const auto& c : cases) {
     RECT suggested = c.Suggested;
     SendMessageW(clock.Handle(), WM_DPICHANGED, MAKEWPARAM(c.Dpi, c.Dpi), reinterpret_cast<LPARAM>(&suggested));
-    EXPECT_EQ(clock.Dpi(), c.Dpi);
+    EXPECT_EQ(clock.Dial().Dpi(), c.Dpi);
     EXPECT_EQ(clock.Left(), c.Suggested.left) << c.Dpi;
     EXPECT_EQ(clock.Top(), c.Suggested.top) << c.Dpi;
-    clock.Timer1Timer(nullptr);
+    Fire(clock.Timer1);
     EXPECT_TRUE(PushedFrameIs(clock, c.Dpi, {3, 0, 15, 0})) << c.Dpi << " dpi";
   }
   clock.Free();
@@ -309,10 +308,10 @@ TEST_F(ClockWindowTest, TimeChangesWakingTheLockAndTheDisplayReachTheClock) {
   int second = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    clock.LocalTime = [] { return TTimeOfDay{7, 7, 7, 0}; };
-    clock.Timer1Timer(nullptr);
+    clock.Dial().LocalTime = [] { return TTimeOfDay{7, 7, 7, 0}; };
+    Fire(clock.Timer1);
     const TTimeOfDay now{8, 9, ++second, 250};
-    clock.LocalTime = [now] { return now; };
+    clock.Dial().LocalTime = [now] { return now; };
     SendMessageW(Application->Handle(), c.Msg, c.WParam, c.LParam);
     EXPECT_EQ(clock.Timer1->Enabled(), c.Ticking);
     if (c.Draws) {
@@ -377,10 +376,10 @@ TEST_F(ClockWindowTest, ATickThatFailsTheSameWayIsShownOnceUntilOneSucceeds) {
   TForm1& clock = Create();
   TBoxWatcher boxes(kTitle);
   const HWND window = clock.Handle();
-  auto tick = [&] { GuardedCall([&] { clock.Timer1Timer(nullptr); }); };
+  auto tick = [&] { GuardedCall([&] { Fire(clock.Timer1); }); };
   // A second more at each tick: a frame that changes nothing would not be pushed at all.
   int second = 0;
-  clock.LocalTime = [&] { return TTimeOfDay{10, 10, second++ % 60, 0}; };
+  clock.Dial().LocalTime = [&] { return TTimeOfDay{10, 10, second++ % 60, 0}; };
   // A window that is not layered refuses every frame.
   SetWindowLongPtrW(window, GWL_EXSTYLE, 0);
   for (int i = 0; i < 3; ++i) tick();

@@ -35,13 +35,13 @@ TEST_F(DisplayScaleWindow, ShowsTheFrameRenderedAtThatScale) {
   ASSERT_NE(c, std::end(cases)) << dpi;
 
   TForm1& clock = Create();
-  EXPECT_EQ(clock.Dpi(), dpi);
+  EXPECT_EQ(clock.Dial().Dpi(), dpi);
   EXPECT_EQ(clock.Width(), c->Side);
   EXPECT_EQ(clock.Height(), c->Side);
   EXPECT_EQ(clock.Left(), Screen->Width() - c->Side) << "the first run's place, the top right corner";
   for (TTimeOfDay time : {TTimeOfDay{10, 10, 10, 0}, TTimeOfDay{10, 10, 11, 0}, TTimeOfDay{3, 0, 15, 0}}) {
-    clock.LocalTime = [time] { return time; };
-    clock.Timer1Timer(nullptr);
+    clock.Dial().LocalTime = [time] { return time; };
+    Fire(clock.Timer1);
     EXPECT_TRUE(PushedFrameIs(clock, dpi, time)) << time.Hour << ":" << time.Minute << ":" << time.Second;
   }
 }

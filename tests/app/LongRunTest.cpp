@@ -45,15 +45,14 @@ TEST_F(LongRunTest, HundredThousandFramesEndWhereTheFirstThousandLeftOff) {
   // several milliseconds more, which would stretch the run over many minutes; the clock's own
   // code takes the same path either way.
   TForm1& clock = Create();
-  clock.Sleep = [](DWORD) {};
-  clock.Timer2Timer(nullptr);  // the intro, so that the frames are those of a running clock
+  RunIntro(clock);  // the intro, so that the frames are those of a running clock
   int second = 0;
-  clock.LocalTime = [&] { return TTimeOfDay{second / 3600 % 24, second / 60 % 60, second % 60, 0}; };
+  clock.Dial().LocalTime = [&] { return TTimeOfDay{second / 3600 % 24, second / 60 % 60, second % 60, 0}; };
   // Each tick, and then the messages that came meanwhile, as the message loop has them: the
   // window system's own events pile up in a process that stops taking them.
   auto run = [&](int frames) {
     for (int i = 0; i < frames; ++i, ++second) {
-      clock.Timer1Timer(nullptr);
+      Fire(clock.Timer1);
       Application->ProcessMessages();
     }
   };

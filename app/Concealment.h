@@ -1,0 +1,9 @@
+#pragma once
+// Why nobody can see the clock: while any of these holds, no frame is drawn and no tick wakes the
+// program. A bit set each.
+enum class TConcealment : unsigned {
+  Minimised = 1,    // the window minimised, or unmapped by the window manager
+  ScreenSaver = 2,  // the screen saver runs
+  Locked = 4,       // the session is locked
+  DisplayOff = 8,   // the display is off
+};

@@ -1,0 +1,28 @@
+#pragma once
+// The text shown while the pointer rests on the clock window on Windows (the date): a tooltip of
+// the system's, shown below the pointer when the system says the pointer hovers, hidden when it
+// leaves, on a press of a button and over an open menu. Made when first shown.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "base/Handles.h"
+#include "forms/WndProc.h"
+
+class THoverTip {
+ public:
+  // `window` gives the window whose hovering shows the tip (it may be made anew).
+  explicit THoverTip(std::function<HWND()> window) : FWindow(std::move(window)) {}
+  void SetText(const std::string& text);
+  // A message of the window: the pointer moving, resting or leaving, a button pressed.
+  void WindowMessage(const TMessage& message);
+  void Hide();
+
+ private:
+  void Show();
+
+  std::function<HWND()> FWindow;
+  TWindowHandle FTip;
+  std::wstring FText;
+};
