@@ -1,7 +1,6 @@
 #pragma once
-// The clock window's design-time values for a shell without the form framework (the native clock,
-// the controller's tests): the items of PopupMenu1 read into a component of their own, and the
-// values of the form and its timers that the framework would apply.
+// The clock window's menu for a shell without the form framework (the native clock, the
+// controller's tests): the items of PopupMenu1 read into a component of their own.
 #include <any>
 #include <functional>
 #include <string_view>
@@ -9,7 +8,6 @@
 #include "forms/Components.h"
 #include "forms/FormStream.h"
 #include "forms/MenuItem.h"
-#include "gfx/Geometry.h"
 
 class TClockMenu : public TComponent {
  public:
@@ -29,13 +27,3 @@ class TClockMenu : public TComponent {
   TMenuItem FItems{nullptr};
   TMethodLookup FLookup;
 };
-
-// A timer's design-time values: it counts from the start while Enabled, every Interval ms.
-struct TTimerValues {
-  unsigned Interval = 1000;
-  bool Enabled = true;
-};
-// The values of the form's timer of that name; the framework's defaults where the form stores none.
-TTimerValues FormTimer(const TFormObject& form, std::string_view name);
-// The form's design-time place (Left, Top).
-TPoint FormPlace(const TFormObject& form);

@@ -83,3 +83,5 @@ GdkFilterReturn TDesktopSettings::Filter(GdkXEvent* xevent, GdkEvent*, gpointer 
   if (changed && self->OnChange) self->OnChange();
   return GDK_FILTER_CONTINUE;
 }
+
+void KeepWindowScaleAtOne(GdkDisplay* display) { gdk_x11_display_set_window_scale(display, 1); }

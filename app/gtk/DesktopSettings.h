@@ -12,6 +12,10 @@
 
 #include "app/DesktopScale.h"
 
+// Has GTK draw every window of the display at scale 1, whatever the desktop's scale: the clock
+// draws itself at the scale, in device pixels.
+void KeepWindowScaleAtOne(GdkDisplay* display);
+
 class TDesktopSettings {
  public:
   explicit TDesktopSettings(GdkDisplay* display);

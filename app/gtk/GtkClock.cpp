@@ -173,7 +173,6 @@ TGtkClock::~TGtkClock() {
   for (guint source : FTimerSources)
     if (source != 0) g_source_remove(source);
   g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(FWindow), this);
-  if (FMenu) gtk_widget_destroy(FMenu);
   FSurface.reset();
   gtk_widget_destroy(FWindow);
   if (FImageSurface) cairo_surface_destroy(FImageSurface);
@@ -412,55 +411,10 @@ std::string TGtkClock::LongDate() const {
 
 // --- The menu -----------------------------------------------------------------------------------
 
+// Its check marks show the options as they are now.
 void TGtkClock::PopupMenu(GdkEventButton* event) {
   FController.ShowOptionsInMenu();
-  if (FMenu) gtk_widget_destroy(FMenu);
-  FMenu = BuildMenu(FMenuItems.Items());
-  gtk_menu_attach_to_widget(GTK_MENU(FMenu), FWindow, nullptr);
-  gtk_widget_show_all(FMenu);
-  gtk_menu_popup_at_pointer(GTK_MENU(FMenu), reinterpret_cast<GdkEvent*>(event));
-}
-
-// The menu as the items are now: captions, check marks (radio items drawn as such), separators
-// and submenus. Choosing an item runs its Click once the menu has closed.
-GtkWidget* TGtkClock::BuildMenu(const TMenuItem& parent) {
-  GtkWidget* menu = gtk_menu_new();
-  for (int i = 0; i < parent.Count(); ++i) {
-    TMenuItem* item = parent.Items(i);
-    if (!item->Visible()) continue;
-    GtkWidget* widget;
-    if (item->IsLine()) {
-      widget = gtk_separator_menu_item_new();
-    } else if (item->Count() > 0) {
-      widget = gtk_menu_item_new_with_label(item->Caption().c_str());
-      gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), BuildMenu(*item));
-    } else if (item->AutoCheck() || item->RadioItem() || item->Checked()) {
-      widget = gtk_check_menu_item_new_with_label(item->Caption().c_str());
-      gtk_check_menu_item_set_draw_as_radio(GTK_CHECK_MENU_ITEM(widget), item->RadioItem());
-      gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), item->Checked());
-    } else {
-      widget = gtk_menu_item_new_with_label(item->Caption().c_str());
-    }
-    gtk_widget_set_sensitive(widget, item->Enabled());
-    if (!item->IsLine() && item->Count() == 0) {
-      g_object_set_data(G_OBJECT(widget), "lumidal-item", item);
-      g_signal_connect(widget, "activate", G_CALLBACK(+[](GtkMenuItem* chosen, gpointer self) {
-                         auto clock = static_cast<TGtkClock*>(self);
-                         clock->FChosen = static_cast<TMenuItem*>(g_object_get_data(G_OBJECT(chosen), "lumidal-item"));
-                         g_idle_add(
-                             [](gpointer data) -> gboolean {
-                               auto self = static_cast<TGtkClock*>(data);
-                               if (TMenuItem* item = std::exchange(self->FChosen, nullptr))
-                                 self->Guard([item] { item->Click(); });
-                               return G_SOURCE_REMOVE;
-                             },
-                             clock);
-                       }),
-                       this);
-    }
-    gtk_menu_shell_append(GTK_MENU_SHELL(menu), widget);
-  }
-  return menu;
+  FMenu.Popup(FMenuItems.Items(), FWindow, event);
 }
 
 // The user's default handler for https addresses; a failure is not reported.

@@ -19,8 +19,10 @@
 #include "app/ClockController.h"
 #include "app/ClockMenu.h"
 #include "app/DesktopScale.h"
+#include "app/FormValues.h"
 #include "app/OffscreenClock.h"
 #include "app/gtk/ClockSurface.h"
+#include "app/gtk/GtkMenu.h"
 #include "app/gtk/SessionWatch.h"
 #include "forms/ErrorBoxes.h"
 #include "gfx/WindowPixels.h"
@@ -91,7 +93,6 @@ class TGtkClock : private TClockWindowPort {
   // The placement the controller has asked for, to the surface.
   void Place();
   void PopupMenu(GdkEventButton* event);
-  GtkWidget* BuildMenu(const TMenuItem& parent);
   // The clock's own move: from a press of the left button to its release, the pointer held. A
   // surface that does not follow the pointer moves by the pointer's way on release.
   void BeginDrag(GdkEventButton* event);
@@ -116,7 +117,7 @@ class TGtkClock : private TClockWindowPort {
 
   GtkWidget* FWindow = nullptr;
   std::unique_ptr<TClockSurface> FSurface;
-  GtkWidget* FMenu = nullptr;
+  TGtkMenu FMenu{[this](const std::function<void()>& click) { Guard(click); }};
   TWindowImage FImage;
   cairo_surface_t* FImageSurface = nullptr;  // FImage's pixels, for painting and exposures
   bool FUnmapped = false, FIconified = false;
@@ -125,8 +126,7 @@ class TGtkClock : private TClockWindowPort {
   TSessionWatch FSessionWatch;
   TErrorBoxes FErrorBoxes;
 
-  TMenuItem* FChosen = nullptr;  // the item chosen in the menu, until its Click runs
-  guint FTimerSources[3] = {};   // by TClockTimer
+  guint FTimerSources[3] = {};  // by TClockTimer
   bool FDragging = false;
   TPoint FDragOffset;  // from the window's corner to the pointer where the drag began
   TPoint FDragStart;   // the window's corner and the pointer on it where the drag began

@@ -123,5 +123,3 @@ void TSocketClaim::ShowRunningClock() const {
     g_object_unref(running);
   }
 }
-
-void KeepWindowScaleAtOne(GdkDisplay* display) { gdk_x11_display_set_window_scale(display, 1); }

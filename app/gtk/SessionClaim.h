@@ -65,6 +65,3 @@ class TSocketClaim final : public TSessionClaim {
   std::string FPath;
   GSocketService* FService = nullptr;
 };
-
-// Has GTK draw every window of the display at scale 1, whatever the desktop's scale.
-void KeepWindowScaleAtOne(GdkDisplay* display);
