@@ -3,7 +3,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/shape.h>
 #include <gdk/gdkx.h>
 
 #include <climits>
@@ -64,7 +63,9 @@ GdkWindowTypeHint TypeHint(TWindowType type) {
 TX11Surface::TX11Surface(GtkWidget* window)
     : FWindow(window),
       FDisplay(GDK_WINDOW_XDISPLAY(gtk_widget_get_window(window))),
-      FXid(GDK_WINDOW_XID(gtk_widget_get_window(window))) {
+      FXid(GDK_WINDOW_XID(gtk_widget_get_window(window))),
+      FPush(FDisplay, FXid, GDK_VISUAL_XVISUAL(gdk_window_get_visual(gtk_widget_get_window(window))),
+            gdk_visual_get_depth(gdk_window_get_visual(gtk_widget_get_window(window)))) {
   GdkWindow* root = gdk_screen_get_root_window(gtk_widget_get_screen(FWindow));
   gdk_window_set_events(root, GdkEventMask(gdk_window_get_events(root) | GDK_PROPERTY_CHANGE_MASK));
   gdk_window_add_filter(root, RootFilter, this);
@@ -83,45 +84,20 @@ TX11Surface::~TX11Surface() {
   g_signal_handlers_disconnect_by_data(FWindow, this);
   gdk_window_remove_filter(gtk_widget_get_window(FWindow), WindowFilter, this);
   gdk_window_remove_filter(gdk_screen_get_root_window(gtk_widget_get_screen(FWindow)), RootFilter, this);
-  if (FGc) XFreeGC(FDisplay, static_cast<GC>(FGc));
 }
 
 // --- The frame on the screen --------------------------------------------------------------------
 
 void TX11Surface::Push(TWindowImage& image, const TWindowImage::TUpdate& update) {
-  if (update.ShapeChanged) UpdateShape(image, update.Top, update.Bottom);
-  for (const TRect& area : update.Areas) SendArea(image, area);
-  XFlush(FDisplay);
+  if (!gtk_widget_get_mapped(FWindow)) return;
+  FPush.Push(image, update, Composited());
 }
 
-void TX11Surface::ShapeAll(const TWindowImage& image) { UpdateShape(image, 0, INT_MAX); }
+void TX11Surface::ShapeAll(const TWindowImage& image) { FPush.ShapeAll(image, Composited()); }
 
-// Straight to the window, without a paint cycle of GTK's: each part is one PutImage request, and
-// nothing comes back to wake the program.
-void TX11Surface::SendArea(TWindowImage& image, TRect area) {
-  GdkWindow* window = gtk_widget_get_window(FWindow);
-  if (area.Width() <= 0 || area.Height() <= 0 || !gtk_widget_get_mapped(FWindow)) return;
-  GdkVisual* visual = gdk_window_get_visual(window);
-  if (FGc == nullptr) FGc = XCreateGC(FDisplay, FXid, 0, nullptr);
-  XImage* x = XCreateImage(FDisplay, GDK_VISUAL_XVISUAL(visual), unsigned(gdk_visual_get_depth(visual)), ZPixmap, 0,
-                           reinterpret_cast<char*>(image.Bits()), unsigned(image.Width()), unsigned(image.Height()), 32,
-                           int(image.Stride()));
-  if (x == nullptr) return;
-  // The pixels are 32-bit numbers in this machine's order; Xlib converts them for the server.
-  const uint32_t probe = 1;
-  x->byte_order = *reinterpret_cast<const uint8_t*>(&probe) == 1 ? LSBFirst : MSBFirst;
-  XPutImage(FDisplay, FXid, static_cast<GC>(FGc), x, area.Left, area.Top, area.Left, area.Top, unsigned(area.Width()),
-            unsigned(area.Height()));
-  x->data = nullptr;  // the pixels are the image's
-  XDestroyImage(x);
-}
-
-// Input only where the frame is not transparent, as a layered window is hit-tested. Without a
-// compositing manager the window shows its pixels as they are, over black where they are
-// translucent: it is cut to the same shape, and that is said once. Only the band of the rows that
-// changed is sent again, or the whole shape when they are all of them.
-void TX11Surface::UpdateShape(const TWindowImage& image, int top, int bottom) {
-  if (image.Height() == 0) return;
+// Without a compositing manager the clock shows without its translucency, as a solid shape; that
+// is said once.
+bool TX11Surface::Composited() const {
   const bool composited = gdk_screen_is_composited(gtk_widget_get_screen(FWindow));
   static bool told = false;
   if (!composited && !told) {
@@ -130,25 +106,7 @@ void TX11Surface::UpdateShape(const TWindowImage& image, int top, int bottom) {
                  "as a solid shape\n");
     told = true;
   }
-  const bool whole = top <= 0 && bottom >= image.Height();
-  std::vector<XRectangle> rects;
-  for (int y = whole ? 0 : top; y < (whole ? image.Height() : bottom); ++y)
-    for (const TOpaqueRuns::TRun& run : image.Opaque().Row(y))
-      rects.push_back({short(run.Left), short(y), static_cast<unsigned short>(run.Right - run.Left), 1});
-  for (int kind : {ShapeInput, ShapeBounding}) {
-    if (kind == ShapeBounding && composited) {
-      XShapeCombineMask(FDisplay, FXid, ShapeBounding, 0, 0, None, ShapeSet);
-      continue;
-    }
-    if (!whole) {
-      XRectangle band{0, short(top), static_cast<unsigned short>(image.Width()),
-                      static_cast<unsigned short>(bottom - top)};
-      XShapeCombineRectangles(FDisplay, FXid, kind, 0, 0, &band, 1, ShapeSubtract, YXBanded);
-    }
-    XShapeCombineRectangles(FDisplay, FXid, kind, 0, 0, rects.data(), int(rects.size()), whole ? ShapeSet : ShapeUnion,
-                            YXBanded);
-  }
-  XFlush(FDisplay);
+  return composited;
 }
 
 // --- The place ----------------------------------------------------------------------------------

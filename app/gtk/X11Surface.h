@@ -1,8 +1,7 @@
 #pragma once
-// The native clock as an X11 window (also under XWayland): frames go to it in PutImage requests
-// of its own, its input shape (and without a compositing manager its visible shape) follows the
-// pixels that are not transparent, and its placement is asked of the window manager through the
-// EWMH window type and states that the window manager found needs (app/DesktopPlacement.h).
+// The native clock as an X11 window (also under XWayland): frames and the input shape go to it
+// through TX11Push (app/gtk/X11Push.h), and its placement is asked of the window manager through
+// the EWMH window type and states that the window manager found needs (app/DesktopPlacement.h).
 //
 // The window manager and the desktop's wallpaper window are watched on the root window
 // (_NET_SUPPORTING_WM_CHECK, _NET_CLIENT_LIST): a new window manager, or a wallpaper window come
@@ -15,6 +14,7 @@
 #include <optional>
 
 #include "app/gtk/ClockSurface.h"
+#include "app/gtk/X11Push.h"
 
 class TX11Surface final : public TClockSurface {
  public:
@@ -33,10 +33,7 @@ class TX11Surface final : public TClockSurface {
   void Raise() override;
 
  private:
-  // Puts the part of the window's image on the window.
-  void SendArea(TWindowImage& image, TRect area);
-  // The rows from top to bottom (just outside) of the input shape, or all of them.
-  void UpdateShape(const TWindowImage& image, int top, int bottom);
+  bool Composited() const;
 
   TDesktopFacts ReadDesktop();
   // The hints of the placement for the desktop as it is now, asked of the window manager.
@@ -51,11 +48,10 @@ class TX11Surface final : public TClockSurface {
   static GdkFilterReturn RootFilter(GdkXEvent* xevent, GdkEvent* event, gpointer data);
   static GdkFilterReturn WindowFilter(GdkXEvent* xevent, GdkEvent* event, gpointer data);
 
-  // Xlib's types are kept out of this header: a Display is its pointer, Atoms and Windows are XIDs.
   GtkWidget* FWindow;
-  struct _XDisplay* FDisplay;
-  unsigned long FXid;
-  void* FGc = nullptr;  // the X graphics context of the pushes
+  Display* FDisplay;
+  Window FXid;
+  TX11Push FPush;
 
   TPlacement FPlacement = TPlacement::Ordinary;
   std::optional<TWindowHints> FHints;  // as last asked of the window manager

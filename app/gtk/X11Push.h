@@ -1,0 +1,37 @@
+#pragma once
+// The window's image (gfx/WindowPixels.h) on an X11 window: the parts of each frame that changed,
+// each one PutImage request of the push's own (no paint cycle of a toolkit's, so nothing comes back
+// to wake the program), and the window's input shape, the image's runs of pixels that are not
+// transparent, sent again only for the rows whose runs changed. Without a compositing manager the
+// window shows its pixels as they are, over black where they are translucent: its visible shape is
+// then cut the same way, as a layered window is on Windows.
+//
+// Xlib alone: the native clock's X11 surface pushes through it, and its tests on a real X server.
+#include <X11/Xlib.h>
+
+#include "gfx/WindowPixels.h"
+
+class TX11Push {
+ public:
+  // The window is on the display, of that visual and depth (32 bits: each pixel with its alpha).
+  TX11Push(Display* display, Window window, Visual* visual, int depth);
+  ~TX11Push();
+  TX11Push(const TX11Push&) = delete;
+  TX11Push& operator=(const TX11Push&) = delete;
+
+  // The update's areas of the image on the window, and the shape of the rows it says changed.
+  void Push(TWindowImage& image, const TWindowImage::TUpdate& update, bool composited);
+  // The whole shape (a compositing manager came or went, the window was shown).
+  void ShapeAll(const TWindowImage& image, bool composited);
+
+ private:
+  void SendArea(TWindowImage& image, TRect area);
+  // The rows from top to bottom (just outside) of the shape, or all of them.
+  void Shape(const TWindowImage& image, int top, int bottom, bool composited);
+
+  Display* FDisplay;
+  Window FWindow;
+  Visual* FVisual;
+  int FDepth;
+  GC FGc = nullptr;
+};
