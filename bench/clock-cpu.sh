@@ -28,7 +28,7 @@ measure() {
   run() {
     local name=$1 pid before after
     shift
-    /usr/lib/wine/wine64 "$@" >/dev/null 2>&1 &
+    "$WINE64" "$@" >/dev/null 2>&1 &
     pid=$!
     sleep 10
     before=$(cpu "$pid")

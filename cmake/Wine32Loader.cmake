@@ -25,14 +25,14 @@ add_custom_command(
           "${CMAKE_SOURCE_DIR}/cmake/wine32-preload.c" -ldl
   COMMAND "${CMAKE_COMMAND}" -E copy "${CMAKE_SOURCE_DIR}/cmake/wine32-loader.sh" "${bin}/wine"
   # Copies, not links: Wine takes its folder from the real path of its executable.
-  COMMAND "${CMAKE_COMMAND}" -E copy /usr/lib/wine/wine64 "${bin}/wine64"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${LUMIDAL_WINE64}" "${bin}/wine64"
   COMMAND "${CMAKE_COMMAND}" -E copy /usr/lib/wine/wine "${bin}/wine-i386"
   COMMAND "${CMAKE_COMMAND}" -E create_symlink /usr/lib/x86_64-linux-gnu/wine
           "${LUMIDAL_WINE32_LOADER_DIR}/lib/x86_64-linux-gnu/wine"
   COMMAND "${CMAKE_COMMAND}" -E create_symlink /usr/lib/i386-linux-gnu/wine
           "${LUMIDAL_WINE32_LOADER_DIR}/lib/i386-linux-gnu/wine"
   COMMAND "${CMAKE_COMMAND}" -E create_symlink /usr/share/wine "${LUMIDAL_WINE32_LOADER_DIR}/share/wine"
-  DEPENDS ${sources} /usr/lib/wine/wine64 /usr/lib/wine/wine
+  DEPENDS ${sources} "${LUMIDAL_WINE64}" /usr/lib/wine/wine
   COMMENT "Making the 32-bit Wine loader folder ${LUMIDAL_WINE32_LOADER_DIR}"
   VERBATIM)
 add_custom_target(wine32_loader ALL DEPENDS "${bin}/wine32-preload.so" "${bin}/wine")

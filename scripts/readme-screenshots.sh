@@ -10,7 +10,7 @@ mkdir -p "$out"
 export out exe="$here/build/win64/app/lumidal.exe"
 
 capture() {
-  /usr/lib/wine/wine64 "$exe" &
+  "$WINE64" "$exe" &
   local clock=$!
   sleep 8  # start, the fade-in and the colour steps
   local width
@@ -26,15 +26,15 @@ capture() {
 
   # At 200 %: Wine gives every process it starts the prefix's LogPixels as its display scale.
   local desktop='HKCU\Control Panel\Desktop'
-  /usr/lib/wine/wine64 reg add "$desktop" /v LogPixels /t REG_DWORD /d 192 /f >/dev/null
-  /usr/lib/wine/wine64 "$exe" &
+  "$WINE64" reg add "$desktop" /v LogPixels /t REG_DWORD /d 192 /f >/dev/null
+  "$WINE64" "$exe" &
   clock=$!
   sleep 8
   left=$((width - 392))
   import -window root -crop "412x402+$((left - 10))+0" +repage "$out/clock-wine-200.png"
   kill $clock 2>/dev/null || true
   wait $clock 2>/dev/null || true
-  /usr/lib/wine/wine64 reg delete "$desktop" /v LogPixels /f >/dev/null
+  "$WINE64" reg delete "$desktop" /v LogPixels /f >/dev/null
 }
 export -f capture
 rm -rf "$here/build/wine/readme"

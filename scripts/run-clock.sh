@@ -46,11 +46,4 @@ export DBUS_SESSION_BUS_ADDRESS=disabled: NO_AT_BRIDGE=1
 "$program" &
 clock=$!
 echo "The clock runs on the virtual display $DISPLAY; screenshots go to $shots"
-n=0 start=$SECONDS
-while kill -0 "$clock" 2>/dev/null; do
-  sleep 3
-  n=$((n + 1))
-  file=$(printf '%s/clock-%03d.png' "$shots" "$n")
-  import -window root "$file" && echo "$file"
-  if [ "$seconds" -gt 0 ] && [ $((SECONDS - start)) -ge "$seconds" ]; then break; fi
-done
+captureWhileRuns "$clock" "$shots" "$seconds"

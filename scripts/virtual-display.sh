@@ -32,7 +32,8 @@
 # Everything started is registered in order; stopVirtualDisplay stops it all in reverse order.
 # startOnDisplay NAME COMMAND... starts another program the same way (stopped with the display, or
 # before by stopOnDisplay NAME), displayPid NAME gives its process id; stopCompositor and
-# startCompositor stop and start the compositing manager alone; startWm and stopWm a window
+# startCompositor stop and start the compositing manager alone; captureWhileRuns takes
+# screenshots while a program runs; startWm and stopWm a window
 # manager (with its session bus); startWallpaper and startXfdesktop map a desktop shell's wallpaper
 # window. The functions must run in the script's own shell (not in $(...)), which has to wait for
 # the processes they start.
@@ -251,6 +252,20 @@ desktopWindow() {
   convert -size 1280x1024 "xc:#$1" "$image" || { vdError "convert could not make $image"; return 1; }
   startOnDisplay desktop-window display -borderwidth 0 -geometry +0+0 "$image"
   vdWaitFor 10 "$startedPid" "the desktop window" topWindowNamed "ImageMagick: desktop-$1.png"
+}
+
+# captureWhileRuns PID FOLDER SECONDS: a screenshot of the display every 3 s into FOLDER
+# (clock-NNN.png, each path printed) while the process runs, for SECONDS (0: until it ends).
+captureWhileRuns() {
+  local pid=$1 folder=$2 seconds=$3 n=0 start=$SECONDS file
+  mkdir -p "$folder"
+  while kill -0 "$pid" 2>/dev/null; do
+    sleep 3
+    n=$((n + 1))
+    file=$(printf '%s/clock-%03d.png' "$folder" "$n")
+    import -window root "$file" && echo "$file"
+    if [ "$seconds" -gt 0 ] && [ $((SECONDS - start)) -ge "$seconds" ]; then break; fi
+  done
 }
 
 # startVirtualDisplay [OPTIONS]: see the top of this file.

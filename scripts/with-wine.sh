@@ -10,6 +10,9 @@
 # manager, so that Wine shows layered windows with their translucency (without one it shows their
 # alpha only as a shape); a display of your own is used as it is.
 #
+# The command finds Debian's wine64 loader in WINE64 (from LUMIDAL_WINE_DIR, /usr/lib/wine unless
+# told), the one loader of 64-bit programs that every script names.
+#
 # 32-bit programs run through build/win32/wine32-loader, which the win32 build makes (it runs the 32-bit
 # Wine loader under qemu-i386; cmake/Wine32Loader.cmake). When that folder is there, the prefix is
 # initialised through its wine64: a new prefix then gets its 32-bit system (syswow64), and Wine's
@@ -34,8 +37,9 @@ export WINEPREFIX="$prefix"
 export WINEDEBUG="${WINEDEBUG:--all}"
 # No Mono or Gecko installer dialogs in a new prefix.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-wine_dir=/usr/lib/wine
-wine64="$wine_dir/wine64"
+wine_dir=${LUMIDAL_WINE_DIR:-/usr/lib/wine}
+export WINE64="$wine_dir/wine64"
+wine64=$WINE64
 [ -x "$here/build/win32/wine32-loader/lib/wine/wine64" ] && wine64="$here/build/win32/wine32-loader/lib/wine/wine64"
 
 # shellcheck source=virtual-display.sh

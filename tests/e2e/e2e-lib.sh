@@ -14,9 +14,10 @@
 # stored settings are as given; the first mismatch goes into `mismatch`), storeSettings
 # [NAME=VALUE...] (the stored settings become exactly these), handGrey GREY ALPHA (the grey that
 # full-coverage pixels of hands of that grey show at the whole-window alpha), dismissErrorBox (the
-# error box of a wrong-typed value found and closed), its scenarios as functions scenario_NAME (a
-# NAME's "-" as "_"), and the table `scenarios`, one "NAME  what it shows" a line, in the order of
-# a whole run.
+# error box of a wrong-typed value found and closed), its own scenarios as functions scenario_NAME
+# (a NAME's "-" as "_"; those both programs run alike, drag, one-clock, wrong-type, off-screen,
+# sizes and locked, are here), and the table `scenarios`, one "NAME  what it shows" a line, in the
+# order of a whole run.
 e2eDir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../../scripts/virtual-display.sh
 source "$e2eDir/../../scripts/virtual-display.sh"
@@ -354,7 +355,26 @@ expectLockedPlace() {
   expectSettings LockPosition=0
 }
 
-# The scenarios of the later options that both programs run alike.
+# The scenarios that both programs run alike.
+scenario_drag() {
+  storeSettings
+  look 1 0
+  startClock
+  waitScreen started 20 "$x0" "$y0" "$alpha" "$level" clockShown
+  expectDrag "$x0" "$y0" -300 200
+  closeClock "$dragX" "$dragY"
+}
+
+scenario_one_clock() {
+  startAt "$x1" "$y1"
+  expectOneClock "$x1" "$y1"
+  closeClock "$x1" "$y1"
+}
+
+scenario_wrong_type() { expectWrongType "$x1" "$y1"; }
+
+scenario_off_screen() { expectOffScreen; }
+
 scenario_sizes() {
   startAt 300 200
   expectSizes 300 200

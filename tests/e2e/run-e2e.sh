@@ -11,7 +11,8 @@
 # prefix, the program's output and the screenshots; they stay after the run, and their paths are
 # printed when a check fails. The clock runs from a copy in WORK_DIR/app, which is also its current
 # folder, with the probe (tests/e2e/UrlProbe.cpp) planted beside it. WINE_LOADER starts the program
-# (default /usr/lib/wine/wine64; the 32-bit build's is build/win32/wine32-loader/lib/wine/wine); the
+# (WINE64 of scripts/with-wine.sh unless told; the 32-bit build's is
+# build/win32/wine32-loader/lib/wine/wine); the
 # prefix and the registry are handled through the wine64 beside it, which gives the prefix its
 # 32-bit half.
 #
@@ -44,12 +45,13 @@ scenarios=(
 )
 
 usage() { echo "usage: $0 [--loader WINE_LOADER] LUMIDAL_EXE WORK_DIR [SCENARIO...] | --list" >&2; exit 2; }
-loader=/usr/lib/wine/wine64
+loader=${WINE64:-}
 case "${1:-}" in
   --list) listScenarios; exit 0 ;;
   --loader) [ $# -ge 2 ] || usage; loader=${2:-$loader}; shift 2 ;;
 esac
 [ $# -ge 2 ] || usage
+[ -n "$loader" ] || { echo "e2e: no Wine loader: run under scripts/with-wine.sh, or give --loader" >&2; exit 2; }
 exe=$(realpath "$1")
 work=$(realpath -m "$2")
 shift 2
@@ -63,9 +65,7 @@ clockSize=196
 frameWait=3
 wrongGlass=REG_SZ:1
 
-for tool in Xvfb xsetroot xdotool import convert awk; do
-  command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
-done
+vdNeed Xvfb xsetroot xdotool import convert awk || exit 1
 [ -f "$exe" ] || { echo "e2e: $exe is missing" >&2; exit 1; }
 probe=${LUMIDAL_E2E_PROBE:-}
 [ -f "$probe" ] || { echo "e2e: LUMIDAL_E2E_PROBE must name the probe program (url_probe.exe)" >&2; exit 1; }
@@ -139,15 +139,6 @@ scenario_first_start() {
   closeClock "$x0" "$y0"
 }
 
-scenario_drag() {
-  storeSettings
-  look 1 0
-  startClock
-  waitScreen started 20 "$x0" "$y0" "$alpha" "$level" clockShown
-  expectDrag "$x0" "$y0" -300 200
-  closeClock "$dragX" "$dragY"
-}
-
 scenario_menu_options() {
   startAt "$x1" "$y1" glassShown handsShown
   expectGlassOff "$x1" "$y1"
@@ -159,12 +150,6 @@ scenario_menu_options() {
 
 scenario_restart() {
   expectRestart
-  closeClock "$x1" "$y1"
-}
-
-scenario_one_clock() {
-  startAt "$x1" "$y1"
-  expectOneClock "$x1" "$y1"
   closeClock "$x1" "$y1"
 }
 
@@ -206,10 +191,6 @@ scenario_session_end() {
   step "  started again, the clock is where it was dragged: ($dragX, $dragY)"
   closeClock "$dragX" "$dragY"
 }
-
-scenario_wrong_type() { expectWrongType "$x1" "$y1"; }
-
-scenario_off_screen() { expectOffScreen; }
 
 # ---------------------------------------------------------------------------------------------
 # The run

@@ -67,10 +67,8 @@ clockSize=196
 frameWait=6
 wrongGlass=yes
 
-for tool in Xvfb xsetroot xrdb xset xdotool xprop xwininfo import convert awk openbox xcompmgr xsettingsd unshare xfwm4 \
-  xfdesktop mutter kwin_x11 wmctrl xlogo; do
-  command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
-done
+vdNeed Xvfb xsetroot xrdb xset xdotool xprop xwininfo import convert awk openbox xcompmgr xsettingsd unshare xfwm4 \
+  xfdesktop mutter kwin_x11 wmctrl xlogo || exit 1
 [ -x "$program" ] || { echo "e2e: $program is missing" >&2; exit 1; }
 [ -x "$wallpaperProgram" ] || { echo "e2e: $wallpaperProgram is missing" >&2; exit 1; }
 
@@ -276,15 +274,6 @@ scenario_click_through() {
   closeClock "$x0" "$y0"
 }
 
-scenario_drag() {
-  storeSettings
-  look 1 0
-  startClock
-  waitScreen started 20 "$x0" "$y0" "$alpha" "$level" clockShown
-  expectDrag "$x0" "$y0" -300 200
-  closeClock "$dragX" "$dragY"
-}
-
 scenario_menu_options() {
   local glassLight
   startAt "$x1" "$y1" glassShown handsShown
@@ -340,12 +329,6 @@ scenario_restart() {
   closeClock "$x1" "$y1"
 }
 
-scenario_one_clock() {
-  startAt "$x1" "$y1"
-  expectOneClock "$x1" "$y1"
-  closeClock "$x1" "$y1"
-}
-
 scenario_session_end() {
   local x2=100 y2=150
   storeSettings PosLeft="$x1" PosTop="$y1" "${changedOptions[@]}"
@@ -362,10 +345,6 @@ scenario_session_end() {
   waitClockEnd 10 "SIGTERM"
   expectSettings PosLeft="$x2" PosTop="$y2"
 }
-
-scenario_wrong_type() { expectWrongType "$x1" "$y1"; }
-
-scenario_off_screen() { expectOffScreen; }
 
 scenario_no_compositor() {
   stopCompositor || fail "xcompmgr did not stop"
