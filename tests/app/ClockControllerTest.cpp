@@ -718,9 +718,11 @@ TEST(ClockController, TheStartIsAtTheScaleOfTheDisplayAndOfThePlace) {
   EXPECT_EQ(u.Window.Place, (TPoint{40, 50}));
 }
 
-// --- The options that came later: the size, the second hand, the lock of the place, the date ----
+// --- The size, the second hand, the lock of the place, the date -----------------------------------
 
-TEST(ClockController, TheLaterOptionsStartAsTheClockWasAndFromWhatIsStored) {
+// Without a stored value each starts as the clock without the option was: at 100 %, with its second
+// hand, movable.
+TEST(ClockController, SizeSecondHandAndLockStartFromWhatIsStored) {
   struct TCase {
     const char* Name;
     TValues Stored;
