@@ -141,7 +141,8 @@ wsEnsureUser() {
   wsGid=$(id -g "$wsUser")
 }
 
-# wsStartCompositor NAME COMMAND...: starts the compositor as the user, output to NAME.log.
+# wsStartCompositor NAME COMMAND...: starts the command (the compositor, or a program in its session)
+# as the user in the background, output to NAME.log, and registers it; its process id in startedPid.
 wsStartCompositor() {
   local name=$1
   shift
@@ -336,12 +337,7 @@ runInSession() {
 # startInSession NAME CMD...: see the top of this file.
 startInSession() {
   [ -n "$wsCompositor" ] || { wsError "no session"; return 1; }
-  local name=$1
-  shift
-  wsUserPrefix
-  "${wsAsUserCommand[@]}" "$@" >>"$wsLogs/$name.log" 2>&1 &
-  startedPid=$!
-  wsRegister "$name" "$startedPid"
+  wsStartCompositor "$@"
 }
 
 # stopInSession NAME: stops the process last registered under the name, if it runs.

@@ -207,6 +207,31 @@ waitTick() {
   done
 }
 
+# The native clock's settings file (settingsFile, set by the script), for its scripts' settingsAre
+# and storeSettings.
+# fileSettingsAre NAME=VALUE...: true when each value of [Settings] is as given; NAME=absent for a
+# missing value. The first mismatch goes into `mismatch`.
+fileSettingsAre() {
+  local pair name want got
+  for pair in "$@"; do
+    name=${pair%%=*}
+    want=${pair#*=}
+    got=$(awk -F= -v name="$name" '/^\[/ { group = $0 } group == "[Settings]" && $1 == name { print $2; exit }' \
+              "$settingsFile" 2>/dev/null || true)
+    got=${got:-absent}
+    [ "$got" = "$want" ] || { mismatch="setting $name is '$got', expected '$want'"; return 1; }
+  done
+}
+
+# storeFileSettings [NAME=VALUE...]: the settings file holds exactly these values in [Settings]; no
+# file when none is given.
+storeFileSettings() {
+  rm -f "$settingsFile"
+  [ $# -gt 0 ] || return 0
+  mkdir -p "$(dirname "$settingsFile")"
+  { echo '[Settings]'; printf '%s\n' "$@"; } >"$settingsFile"
+}
+
 # expectSettings NAME=VALUE...: as settingsAre, within 5 s: a menu command writes its setting
 # after its menu has closed.
 expectSettings() {

@@ -185,28 +185,8 @@ dismissErrorBox() {
 # ---------------------------------------------------------------------------------------------
 # The settings file
 
-# settingsAre NAME=VALUE...: true when each value of [Settings] is as given; NAME=absent for a
-# missing value. The first mismatch goes into `mismatch`.
-settingsAre() {
-  local pair name want got
-  for pair in "$@"; do
-    name=${pair%%=*}
-    want=${pair#*=}
-    got=$(awk -F= -v name="$name" '/^\[/ { group = $0 } group == "[Settings]" && $1 == name { print $2; exit }' \
-              "$settingsFile" 2>/dev/null || true)
-    got=${got:-absent}
-    [ "$got" = "$want" ] || { mismatch="setting $name is '$got', expected '$want'"; return 1; }
-  done
-}
-
-# storeSettings [NAME=VALUE...]: the settings file holds exactly these values in [Settings]; no
-# file when none is given.
-storeSettings() {
-  rm -f "$settingsFile"
-  [ $# -gt 0 ] || return 0
-  mkdir -p "$(dirname "$settingsFile")"
-  { echo '[Settings]'; printf '%s\n' "$@"; } >"$settingsFile"
-}
+settingsAre() { fileSettingsAre "$@"; }
+storeSettings() { storeFileSettings "$@"; }
 
 # handGrey GREY ALPHA: as a compositing manager lays the frame over the desktop.
 handGrey() { composedHandGrey "$@"; }

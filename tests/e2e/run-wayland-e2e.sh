@@ -120,25 +120,12 @@ endClock() {
   waitClockEnd 10 SIGTERM
 }
 
-settingsAre() {
-  local pair name want got
-  for pair in "$@"; do
-    name=${pair%%=*}
-    want=${pair#*=}
-    got=$(awk -F= -v name="$name" '/^\[/ { group = $0 } group == "[Settings]" && $1 == name { print $2; exit }' \
-              "$settingsFile" 2>/dev/null || true)
-    got=${got:-absent}
-    [ "$got" = "$want" ] || { mismatch="setting $name is '$got', expected '$want'"; return 1; }
-  done
-}
+settingsAre() { fileSettingsAre "$@"; }
 
-# storeSettings [NAME=VALUE...]: the file holds exactly these values, as the session's user's.
+# storeSettings [NAME=VALUE...]: as storeFileSettings, the file the session's user's.
 storeSettings() {
-  rm -f "$settingsFile"
-  [ $# -gt 0 ] || return 0
-  mkdir -p "$(dirname "$settingsFile")"
-  { echo '[Settings]'; printf '%s\n' "$@"; } >"$settingsFile"
-  chown -R "$wsUid:$wsGid" "$wsDir/home/config"
+  storeFileSettings "$@"
+  [ ! -d "$wsDir/home/config" ] || chown -R "$wsUid:$wsGid" "$wsDir/home/config"
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -200,8 +187,9 @@ scenario_sway_first_start() {
 }
 
 scenario_sway_click_through() {
-  local menuArea="300x300+$((x0 - 300))+0" deadline
+  local menuArea deadline
   useSession sway
+  menuArea="300x300+$((x0 - 300))+0"
   storeSettings
   look 1 0
   startClock
@@ -233,8 +221,9 @@ scenario_sway_click_through() {
 }
 
 scenario_sway_drag() {
-  local x=$((x0 - 300)) y=200
+  local x y=200
   useSession sway
+  x=$((x0 - 300))
   storeSettings
   look 1 0
   startClock
