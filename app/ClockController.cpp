@@ -256,6 +256,10 @@ void TClockController::ApplySize() {
 void TClockController::Tick() {
   // A tick that was on its way as the clock went out of sight is dropped, and arms none.
   if (Concealed()) return;
+  if (FCatchUpDue) {
+    CatchUp();
+    return;
+  }
   const TTimeOfDay now = FDial.LocalTime();
   // A time of day earlier than the last tick's is a new day (or the clock set back): the date anew.
   if (now.Hour * 60 + now.Minute < FLastTick.Hour * 60 + FLastTick.Minute) RenewHoverDate();
@@ -427,10 +431,18 @@ void TClockController::PushFrame() {
 
 void TClockController::TimeChanged() {
   if (Concealed()) return;
+  const uint64_t now = FWindow.SteadyMilliseconds();
+  if (FLastCatchUp && now - *FLastCatchUp < kCatchUpSpacing) {
+    FCatchUpDue = true;
+    FWindow.StartTimer(TClockTimer::Tick, unsigned(*FLastCatchUp + kCatchUpSpacing - now));
+    return;
+  }
   CatchUp();
 }
 
 void TClockController::CatchUp() {
+  FLastCatchUp = FWindow.SteadyMilliseconds();
+  FCatchUpDue = false;
   RenewHoverDate();
   FLastTick = FDial.LocalTime();
   ArmNextTick();

@@ -25,6 +25,7 @@
 #include <climits>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -129,7 +130,9 @@ class TClockController {
 
   // --- Time and sight
   // The system's time or time zone has changed, or it has woken from sleep: the right time at once
-  // and the tick armed again. Nothing while the clock cannot be seen.
+  // and the tick armed again; within a second of the last such frame, when that second is up (a
+  // clock stepped many times a second costs a frame a second). Nothing while the clock cannot be
+  // seen.
   void TimeChanged();
   // A reason why the clock cannot be seen begins (on) or ends. While any holds, the tick is not
   // armed; when the last ends, the clock shows the right time at once and ticks again.
@@ -193,6 +196,9 @@ class TClockController {
   unsigned FConcealment = 0;   // TConcealment bits
   int FDisplayDpi = kBaseDpi;  // the display's scale where the clock is
   TTimeOfDay FLastTick;
+  // When the time was last shown afresh (SteadyMilliseconds), and whether the next tick is to do it.
+  std::optional<uint64_t> FLastCatchUp;
+  bool FCatchUpDue = false;
   // The intro's progress: fade steps taken, then colour steps; done at the end.
   int FFadeSteps = 0;
   size_t FColourSteps = 0;

@@ -61,5 +61,8 @@ bool OutOfReach(const TRect& window, std::span<const TRect> monitors);
 // Where the clock goes on a first start, and when out of reach: the primary monitor's top right.
 TPoint TopRightPlace(const TRect& primaryMonitor, TSize window);
 
+// The least time between two frames of the time shown afresh for a change of the system's time.
+inline constexpr unsigned kCatchUpSpacing = 1000;
+
 // How long a clock sunk into the desktop stays above the windows when another start asks for it.
 inline constexpr unsigned kViewMilliseconds = 10000;

@@ -119,6 +119,7 @@ class TForm1 : public TForm, private TClockWindowPort {
   void Quit() override { Close(); }
   void StartTimer(TClockTimer timer, unsigned milliseconds) override;
   void StopTimer(TClockTimer timer) override;
+  uint64_t SteadyMilliseconds() const override { return GetTickCount64(); }
   TTimer& Timer(TClockTimer timer) const;
 
   // The messages of the desktop around the clock, on the clock's window and on the application's

@@ -5,6 +5,7 @@
 // Places are in screen pixels, but Position, which is the place as stored and given back at the
 // next start: for a window sunk into the desktop's icon view on Windows, in that view's coordinates
 // (the numbers a window keeps when it is sunk into it again).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -63,4 +64,7 @@ class TClockWindowPort {
   // Arms the timer to run once after the time, replacing an armed run; StopTimer disarms it.
   virtual void StartTimer(TClockTimer timer, unsigned milliseconds) = 0;
   virtual void StopTimer(TClockTimer timer) = 0;
+  // A clock that only runs forward, in milliseconds from any start: the spacing of events, which a
+  // change of the wall clock leaves alone.
+  virtual uint64_t SteadyMilliseconds() const = 0;
 };

@@ -82,6 +82,7 @@ class TGtkClock : private TClockWindowPort {
   void Quit() override;
   void StartTimer(TClockTimer timer, unsigned milliseconds) override;
   void StopTimer(TClockTimer timer) override;
+  uint64_t SteadyMilliseconds() const override { return uint64_t(g_get_monotonic_time() / 1000); }
 
   // Takes the frame the composition has just made where it changed: scaled by the whole-window
   // alpha into the window's image, and that part and the input shape handed to the surface.

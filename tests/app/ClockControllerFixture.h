@@ -54,19 +54,33 @@ class TFakeWindow : public TClockWindowPort {
   void ShowError(const std::string& message) override { Errors.push_back(message); }
   void OpenWebPage(const std::string& address) override { Opened.push_back(address); }
   void Quit() override { Quitting = true; }
-  void StartTimer(TClockTimer timer, unsigned milliseconds) override { Timers[timer] = milliseconds; }
+  void StartTimer(TClockTimer timer, unsigned milliseconds) override {
+    Timers[timer] = milliseconds;
+    ArmedAt[timer] = Steady;
+  }
   void StopTimer(TClockTimer timer) override { Timers.erase(timer); }
+  uint64_t SteadyMilliseconds() const override { return Steady; }
 
   // What the test sets up.
   std::vector<TRect> MonitorRects{{0, 0, 1280, 1024}};
   int DisplayDpi = 96;
   std::string Today = "Wednesday, 16 December 2026";
+  uint64_t Steady = 1'000'000;  // the steady clock, which the test moves on
 
   // What the window holds or was asked.
   TPoint Place;
   std::vector<std::string> Log;  // placement, activation and resizing, in order
   std::vector<std::string> Errors, Opened;
-  std::map<TClockTimer, unsigned> Timers;  // the armed ones
+  std::map<TClockTimer, unsigned> Timers;   // the armed ones
+  std::map<TClockTimer, uint64_t> ArmedAt;  // when, on the steady clock
+  // Whether the armed timer has come due by the steady clock; it is then no longer armed, as its
+  // run is about to happen.
+  bool Due(TClockTimer timer) {
+    const auto armed = Timers.find(timer);
+    if (armed == Timers.end() || Steady < ArmedAt[timer] + armed->second) return false;
+    Timers.erase(armed);
+    return true;
+  }
   bool Quitting = false;
   bool Movable = true;
   std::string HoverText;

@@ -38,6 +38,7 @@ using TValues = std::map<std::string, TMemorySettings::TValue, std::less<>>;
   made->SetGlass(clock.Glass());
   made->SetTextColor(clock.TextColor());
   made->SetHandColor(clock.HandColor());
+  made->SetSecondHand(clock.SecondHand());
   made->Frame().SetAlphaBlendValue(clock.Frame().AlphaBlendValue());
   made->Render();
   clock.Render();
@@ -438,6 +439,53 @@ TEST(ClockController, ATimeChangeDrawsAtOnceAndArmsTheTickOnTheSecond) {
   EXPECT_EQ(t.Clock.Frame().PushCount(), pushes + 1);
   EXPECT_EQ(t.Window.Timers.at(TClockTimer::Tick), NextTickInterval(700));
   EXPECT_TRUE(FrameIsFresh(t.Clock, 96)) << "the frame of the new time";
+}
+
+// A clock stepped ten times a second (a virtual machine's clock sync, a resume followed by a zone
+// change): for 3 s of such steps the clock draws at most one frame a second for them, each with the
+// time then, beside its ticks; and then ticks on as usual. The window's timer fires when it is due.
+TEST(ClockController, ABurstOfTimeChangesCostsOneFrameASecond) {
+  for (const bool secondHand : {true, false}) {
+    SCOPED_TRACE(secondHand ? "with the second hand" : "without it");
+    TClockUnderTest t;
+    t.Settings.Values = {{kSecondHand, secondHand ? 1 : 0}};
+    t.Create();
+    const uint64_t start = t.Window.Steady;
+    const auto timeAt = [&](uint64_t steady) {
+      const uint64_t ms = 12'000 + steady - start;  // from 09:30:12.000 on
+      return TTimeOfDay{9, 30 + int(ms / 60'000), int(ms / 1000 % 60), int(ms % 1000)};
+    };
+    t.Clock.SetTime(timeAt(start));
+    t.Controller.Tick();
+    std::vector<uint64_t> frames;  // when each frame came, from the start
+    bool lastStepFresh = false;    // the frame for the last step shows the time then
+    // Every 10 ms of steady time: the tick when it is due, and a step of the wall clock every
+    // 100 ms for the first 3 s.
+    for (uint64_t now = start + 10; now <= start + 6000; now += 10) {
+      t.Window.Steady = now;
+      t.Clock.SetTime(timeAt(now));
+      const uint64_t pushes = t.Clock.Frame().PushCount();
+      if (now - start <= 3000 && (now - start) % 100 == 0) t.Controller.TimeChanged();
+      if (t.Window.Due(TClockTimer::Tick)) t.Controller.Tick();
+      if (t.Clock.Frame().PushCount() == pushes) continue;
+      frames.push_back(now - start);
+      if (now - start > 3000 && now - start <= 4000) lastStepFresh = FrameIsFresh(t.Clock, 96);
+    }
+    // The ticks of the second hand come on the second (15 ms after it begins).
+    const auto isTick = [](uint64_t at) { return at % 1000 == 20 || at % 1000 == 10; };
+    for (uint64_t from = 0; from + 1000 <= 3000; from += 100) {
+      const auto steps = std::count_if(frames.begin(), frames.end(), [&](uint64_t at) {
+        return at > from && at <= from + 1000 && !(secondHand && isTick(at));
+      });
+      EXPECT_LE(steps, 1) << "frames for the steps in the second after " << from << " ms";
+    }
+    const auto shownForSteps = std::count_if(frames.begin(), frames.end(), [&](uint64_t at) { return at <= 3000; });
+    EXPECT_GE(shownForSteps, 3) << "the steps are shown, a second apart";
+    EXPECT_TRUE(lastStepFresh) << "the last step is shown within a second, at the time then";
+    // Then: the second hand's tick once a second, or none without it (the next is on the minute).
+    const auto after = std::count_if(frames.begin(), frames.end(), [](uint64_t at) { return at > 3200; });
+    EXPECT_EQ(after, secondHand ? 2 : 0);
+  }
 }
 
 TEST(ClockController, NothingIsDrawnOrArmedWhileTheClockCannotBeSeen) {
