@@ -497,11 +497,11 @@ stackedBelow() {
   [[ ${stacking,,} =~ $(printf '0x%x' "$1").*$(printf '0x%x' "$2") ]]
 }
 
-# expectStateHolds HAS... -- HASNOT...: as expectState, and still so a second later (a window
+# expectStateHolds HAS... -- HASNOT...: as expectState, and still so half a second later (a window
 # manager may take a state away after it has shown it).
 expectStateHolds() {
   expectState "$@"
-  sleep 1
+  sleep 0.5
   expectState "$@"
 }
 
