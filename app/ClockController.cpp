@@ -27,7 +27,7 @@ int32_t CodeOfItem(std::span<const TOptionRow> rows, TObject* sender) {
 
 }  // namespace
 
-const TClockController::TOptionRule TClockController::kOptionRules[10] = {
+const TClockController::TOptionRule TClockController::kOptionRules[11] = {
     // name, field, value when absent, rows, row of an unknown code, menu item, stored at start, applied by
     {kPosLeft, &TClockOptions::Left, kNoValue, {}, 0, nullptr, false, &TClockController::ApplyPlace},
     {kPosTop, &TClockOptions::Top, 0, {}, 0, nullptr, false, &TClockController::ApplyPlace},
@@ -47,9 +47,17 @@ const TClockController::TOptionRule TClockController::kOptionRules[10] = {
      false,
      &TClockController::ApplyLockPosition},
     {kSize, &TClockOptions::Size, 100, kSizes, -1, nullptr, false, &TClockController::ApplySize},
+    {kHideForFullScreen,
+     &TClockOptions::HideForFullScreen,
+     0,
+     {},
+     0,
+     "HideForFullScreen1",
+     false,
+     &TClockController::ApplyHideForFullScreen},
 };
 
-const TClockHandler kClockHandlers[13] = {
+const TClockHandler kClockHandlers[14] = {
     {"Timer1Timer", [](TClockController& c, TObject*) { c.Tick(); }},
     {"Timer2Timer", [](TClockController& c, TObject*) { c.IntroStep(); }},
     {"Black1Click", [](TClockController& c, TObject* sender) { c.ChooseHandColor(CodeOfItem(kHandColors, sender)); }},
@@ -61,6 +69,8 @@ const TClockHandler kClockHandlers[13] = {
     {"OnDesktop1Click", [](TClockController& c, TObject*) { c.ChooseOnDesktop(!c.Options().OnDesktop); }},
     {"SecondHand1Click", [](TClockController& c, TObject*) { c.ChooseSecondHand(!c.Options().SecondHand); }},
     {"LockPosition1Click", [](TClockController& c, TObject*) { c.ChooseLockPosition(!c.Options().LockPosition); }},
+    {"HideForFullScreen1Click",
+     [](TClockController& c, TObject*) { c.ChooseHideForFullScreen(!c.Options().HideForFullScreen); }},
     {"Autostart1Click", [](TClockController& c, TObject*) { c.ChooseAutostart(!c.Options().Autostart); }},
     {"Lumidal1Click", [](TClockController& c, TObject*) { c.OpenWebPage(); }},
     {"est1Click", [](TClockController& c, TObject*) { c.Close(); }},
@@ -346,6 +356,8 @@ void TClockController::ChooseSecondHand(bool on) {
 
 void TClockController::ChooseLockPosition(bool on) { Choose(&TClockOptions::LockPosition, on); }
 
+void TClockController::ChooseHideForFullScreen(bool on) { Choose(&TClockOptions::HideForFullScreen, on); }
+
 // An entry there already (another copy's, say) is left as it is; turning Autostart off removes
 // whatever entry stands there.
 void TClockController::ChooseAutostart(bool on) {
@@ -391,6 +403,8 @@ void TClockController::ChoosePlacement(bool TClockOptions::*chosen, void (TClock
   FSettings.WriteBool(kStayOnTop, FOptions.StayOnTop);
   FSettings.WriteBool(kOnDesktop, FOptions.OnDesktop);
   ShowOptionsInMenu();
+  // A clock kept above the windows is not covered by a full-screen window; any other is.
+  ApplyHideForFullScreen();
 }
 
 void TClockController::ApplyPlacement() {
@@ -447,6 +461,20 @@ void TClockController::CatchUp() {
   FLastTick = FDial.LocalTime();
   ArmNextTick();
   PushFrame();
+}
+
+void TClockController::FullScreenChanged(bool covered) {
+  FFullScreen = covered;
+  ApplyHideForFullScreen();
+}
+
+void TClockController::ApplyHideForFullScreen() {
+  const bool hide = FFullScreen && FOptions.HideForFullScreen;
+  if (hide != FHidden) {
+    FHidden = hide;
+    FWindow.SetVisible(!hide);
+  }
+  SetConcealed(TConcealment::FullScreen, FFullScreen && (hide || !FOptions.StayOnTop));
 }
 
 void TClockController::SetConcealed(TConcealment reason, bool on) {

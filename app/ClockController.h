@@ -66,7 +66,7 @@ class TClockController {
   static constexpr int32_t kNoValue = INT32_MIN;
   // In the order the start reads them: a value of the wrong type ends the reading there, the rest
   // keeping their design-time values.
-  static const TOptionRule kOptionRules[10];
+  static const TOptionRule kOptionRules[11];
 
   const TClockOptions& Options() const { return FOptions; }
   // The handler of kClockHandlers under that name, as a component takes it (a TNotifyEvent);
@@ -102,6 +102,7 @@ class TClockController {
   void ChooseOnDesktop(bool on);
   void ChooseSecondHand(bool on);
   void ChooseLockPosition(bool on);
+  void ChooseHideForFullScreen(bool on);
   void ChooseAutostart(bool on);
   void OpenWebPage();
   void Close();
@@ -138,6 +139,11 @@ class TClockController {
   // armed; when the last ends, the clock shows the right time at once and ticks again.
   void SetConcealed(TConcealment reason, bool on);
   bool Concealed() const { return FConcealment != 0; }
+  // A full-screen window has become the active window on the clock's monitor (covered), or no
+  // longer is. With "Hide for Full Screen" the clock leaves the screen meanwhile; without it a
+  // clock kept above the windows stays in sight, and any other is covered. Either way a clock out
+  // of sight sleeps; back, it is where it was, in its placement, with the right time.
+  void FullScreenChanged(bool covered);
 
   // The whole-window alpha at which the fade-in ends: the chosen transparency's.
   int32_t TargetAlpha() const;
@@ -159,6 +165,8 @@ class TClockController {
   void ApplySecondHand();
   void ApplyLockPosition();
   void ApplySize();
+  // The clock off the screen, or asleep, as the full-screen window and the options have it.
+  void ApplyHideForFullScreen();
   // StayOnTop and OnDesktop exclude each other: the chosen one on undoes the other first; off, it
   // is undone. Both are then stored, StayOnTop first.
   void ChoosePlacement(bool TClockOptions::*chosen, void (TClockWindowPort::*setChosen)(bool),
@@ -199,6 +207,8 @@ class TClockController {
   // When the time was last shown afresh (SteadyMilliseconds), and whether the next tick is to do it.
   std::optional<uint64_t> FLastCatchUp;
   bool FCatchUpDue = false;
+  bool FFullScreen = false;  // a full-screen window is the active window on the clock's monitor
+  bool FHidden = false;      // the window is off the screen for it
   // The intro's progress: fade steps taken, then colour steps; done at the end.
   int FFadeSteps = 0;
   size_t FColourSteps = 0;
@@ -213,4 +223,4 @@ struct TClockHandler {
   const char* Name;
   void (*Run)(TClockController& controller, TObject* sender);
 };
-extern const TClockHandler kClockHandlers[13];
+extern const TClockHandler kClockHandlers[14];

@@ -17,6 +17,8 @@ struct TClockOptions {
   bool SecondHand = true;
   bool LockPosition = false;
   int32_t Size = 100;  // a code of kSizes: the size in percent
+  // Off the screen, and asleep, while a full-screen window is the active one on its monitor.
+  bool HideForFullScreen = false;
   // Whether the clock starts at log-on: kept by the autostart entry, not by the store; read at the
   // start from whether an entry exists.
   bool Autostart = false;

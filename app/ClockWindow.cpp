@@ -13,6 +13,12 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
+// The message the shell sends the clock's application desktop toolbar.
+UINT AppBarMessage() {
+  static const UINT message = RegisterWindowMessageW(L"LumidalAppBar");
+  return message;
+}
+
 // The message Explorer broadcasts when it starts (again), with a new desktop and taskbar.
 UINT TaskbarCreatedMessage() {
   static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
@@ -96,6 +102,8 @@ void TForm1::SetOnDesktop(bool on) {
 
 void TForm1::Raise() { SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); }
 
+void TForm1::SetVisible(bool on) { ShowWindow(Handle(), on ? SW_SHOWNOACTIVATE : SW_HIDE); }
+
 void TForm1::SetMovable(bool on) { LayeredForm1->SetDraggable(on); }
 
 int TForm1::Dpi() const { return WindowDpi(const_cast<TForm1*>(this)->HandleNeeded()); }
@@ -174,6 +182,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner), FAutostart(Application->ExeN
   PublishField("N4", N4);
   PublishField("SecondHand1", SecondHand1);
   PublishField("LockPosition1", LockPosition1);
+  PublishField("HideForFullScreen1", HideForFullScreen1);
   PublishField("Size1", Size1);
   PublishField("N751", N751);
   PublishField("N1001", N1001);
@@ -202,20 +211,51 @@ TForm1::~TForm1() {
   UnwatchSession();
 }
 
-// The application window, top-level and always there, hears of the session's lock and of the
-// display going off and on.
+// The application window, top-level and always there, hears of the session's lock, of the
+// display going off and on, and, as an application desktop toolbar of no size, of a full-screen
+// application on its monitor (ABN_FULLSCREENAPP, which Windows 7 to 11 send to such toolbars).
 void TForm1::WatchSession() {
   const HWND app = Application->Handle();
   FSessionWatched = WTSRegisterSessionNotification(app, NOTIFY_FOR_THIS_SESSION);
   FDisplayNotify = RegisterPowerSettingNotification(app, &kConsoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE);
+  APPBARDATA bar{};
+  bar.cbSize = sizeof bar;
+  bar.hWnd = app;
+  bar.uCallbackMessage = AppBarMessage();
+  FAppBar = SHAppBarMessage(ABM_NEW, &bar) != FALSE;
   FWatchingWindow = app;
 }
 
 void TForm1::UnwatchSession() {
   if (FSessionWatched) WTSUnRegisterSessionNotification(FWatchingWindow);
   if (FDisplayNotify) UnregisterPowerSettingNotification(FDisplayNotify);
+  if (FAppBar) {
+    APPBARDATA bar{};
+    bar.cbSize = sizeof bar;
+    bar.hWnd = FWatchingWindow;
+    SHAppBarMessage(ABM_REMOVE, &bar);
+  }
   FSessionWatched = false;
   FDisplayNotify = nullptr;
+  FAppBar = false;
+}
+
+// A full-screen application opened (TRUE) or closed (FALSE) on the toolbar's monitor: on the
+// clock's, when the foreground window covers the monitor the clock is on.
+void TForm1::FullScreenMessage(const TMessage& message) {
+  bool covered = false;
+  if (message.LParam != 0) {
+    const HWND foreground = GetForegroundWindow();
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    RECT r;
+    covered =
+        foreground != nullptr && foreground != Handle() && GetWindowRect(foreground, &r) &&
+        MonitorFromWindow(foreground, MONITOR_DEFAULTTONULL) == MonitorFromWindow(Handle(), MONITOR_DEFAULTTONEAREST) &&
+        GetMonitorInfoW(MonitorFromWindow(foreground, MONITOR_DEFAULTTONEAREST), &monitor) &&
+        EqualRect(&r, &monitor.rcMonitor);
+  }
+  FController->FullScreenChanged(covered);
 }
 
 TClockController& TForm1::Controller() {
@@ -300,7 +340,9 @@ void TForm1::DesktopMessage(const TMessage& message) {
       return;
     case WM_POWERBROADCAST: PowerMessage(message); return;
   }
-  if (message.Msg == TaskbarCreatedMessage())
+  if (message.Msg == AppBarMessage() && message.WParam == ABN_FULLSCREENAPP)
+    FullScreenMessage(message);
+  else if (message.Msg == TaskbarCreatedMessage())
     FController->DesktopRestarted();
   else if (message.Msg == ShowClockMessage())
     FController->BringIntoView();

@@ -60,6 +60,7 @@ class TForm1 : public TForm, private TClockWindowPort {
   TMenuItem* N4 = nullptr;
   TMenuItem* SecondHand1 = nullptr;
   TMenuItem* LockPosition1 = nullptr;
+  TMenuItem* HideForFullScreen1 = nullptr;
   TMenuItem* Size1 = nullptr;
   TMenuItem* N751 = nullptr;
   TMenuItem* N1001 = nullptr;
@@ -108,6 +109,7 @@ class TForm1 : public TForm, private TClockWindowPort {
   void SetStayOnTop(bool on) override;
   void SetOnDesktop(bool on) override;
   void Raise() override;
+  void SetVisible(bool on) override;
   void SetMovable(bool on) override;
   void SetHoverText(const std::string& text) override { FHoverTip.SetText(text); }
   int Dpi() const override;
@@ -128,6 +130,7 @@ class TForm1 : public TForm, private TClockWindowPort {
   // go on to their default handling.
   void DesktopMessage(const TMessage& message);
   void PowerMessage(const TMessage& message);
+  void FullScreenMessage(const TMessage& message);
   void WatchSession();
   void UnwatchSession();
 
@@ -139,6 +142,7 @@ class TForm1 : public TForm, private TClockWindowPort {
   bool FSessionWatched = false;
   HPOWERNOTIFY FDisplayNotify = nullptr;
   HWND FWatchingWindow = nullptr;
+  bool FAppBar = false;  // the application window is registered as a desktop toolbar
 };
 
 extern TForm1* Form1;

@@ -40,6 +40,8 @@ class TClockWindowPort {
   virtual void SetOnDesktop(bool on) = 0;
   // To the top of its band.
   virtual void Raise() = 0;
+  // On the screen, in its place and placement, or off it.
+  virtual void SetVisible(bool on) = 0;
   // Whether pressing and dragging the clock moves it (the menu opens on a right click either way).
   virtual void SetMovable(bool on) = 0;
   // The text shown while the pointer rests on the clock.

@@ -6,4 +6,5 @@ enum class TConcealment : unsigned {
   ScreenSaver = 2,  // the screen saver runs
   Locked = 4,       // the session is locked
   DisplayOff = 8,   // the display is off
+  FullScreen = 16,  // a full-screen window covers the clock's monitor, or the clock steps back for one
 };

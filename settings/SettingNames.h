@@ -11,3 +11,4 @@ inline constexpr char kTransparency[] = "Transparency";
 inline constexpr char kSize[] = "Size";
 inline constexpr char kSecondHand[] = "SecondHand";
 inline constexpr char kLockPosition[] = "LockPosition";
+inline constexpr char kHideForFullScreen[] = "HideForFullScreen";

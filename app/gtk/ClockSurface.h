@@ -34,4 +34,7 @@ class TClockSurface {
   // The window manager has moved the window on its own (to keep it on the screen, to another
   // monitor): its new place, once the moves have settled.
   std::function<void()> OnMovedByManager;
+  // A full-screen window has become the active one on the clock's monitor (true), or no longer is;
+  // where the window system tells it.
+  std::function<void(bool covered)> OnFullScreen;
 };

@@ -64,6 +64,7 @@ TGtkClock::TGtkClock(std::span<const uint8_t> formStream, TSettingsFile settings
   gtk_widget_realize(FWindow);
   if (surface == TSurfaceKind::X11) FSurface = std::make_unique<TX11Surface>(FWindow);
   FSurface->OnMovedByManager = [this] { Guard([this] { FController.WindowMoved(); }); };
+  FSurface->OnFullScreen = [this](bool covered) { Guard([&] { FController.FullScreenChanged(covered); }); };
   SetWindowSide(FFrame.Size().Width);
   MoveTo(FormPlace(form));
 
@@ -393,6 +394,13 @@ void TGtkClock::Place() {
 }
 
 void TGtkClock::Raise() { FSurface->Raise(); }
+
+void TGtkClock::SetVisible(bool on) {
+  if (on)
+    gtk_widget_show(FWindow);
+  else
+    gtk_widget_hide(FWindow);
+}
 
 void TGtkClock::SetHoverText(const std::string& text) { gtk_widget_set_tooltip_text(FWindow, text.c_str()); }
 

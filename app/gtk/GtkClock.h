@@ -69,6 +69,7 @@ class TGtkClock : private TClockWindowPort {
   void SetStayOnTop(bool on) override;
   void SetOnDesktop(bool on) override;
   void Raise() override;
+  void SetVisible(bool on) override;
   void SetMovable(bool on) override { FMovable = on; }
   void SetHoverText(const std::string& text) override;
   int Dpi() const override { return FDisplayScale.ClockDpi(); }

@@ -76,12 +76,15 @@ TX11Surface::TX11Surface(GtkWidget* window)
                    }),
                    this);
   FDesktop = ReadDesktop();
+  gdk_window_add_filter(nullptr, ActiveFilter, this);
+  WatchActiveWindow();
 }
 
 TX11Surface::~TX11Surface() {
   for (guint source : {FRemapTimeout, FSettleTimeout})
     if (source != 0) g_source_remove(source);
   g_signal_handlers_disconnect_by_data(FWindow, this);
+  gdk_window_remove_filter(nullptr, ActiveFilter, this);
   gdk_window_remove_filter(gtk_widget_get_window(FWindow), WindowFilter, this);
   gdk_window_remove_filter(gdk_screen_get_root_window(gtk_widget_get_screen(FWindow)), RootFilter, this);
 }
@@ -139,6 +142,8 @@ void TX11Surface::WindowMovedOrSized() {
           self->FPlace = place;
           if (self->OnMovedByManager) self->OnMovedByManager();
         }
+        // On another monitor, another window may cover it.
+        self->CheckFullScreen();
         return G_SOURCE_REMOVE;
       },
       this);
@@ -271,6 +276,10 @@ GdkFilterReturn TX11Surface::RootFilter(GdkXEvent* xevent, GdkEvent*, gpointer d
   const XEvent* event = static_cast<const XEvent*>(xevent);
   if (event->type != PropertyNotify) return GDK_FILTER_CONTINUE;
   const Atom atom = event->xproperty.atom;
+  if (atom == Intern(self->FDisplay, "_NET_ACTIVE_WINDOW")) {
+    self->WatchActiveWindow();
+    return GDK_FILTER_CONTINUE;
+  }
   if (atom != Intern(self->FDisplay, "_NET_SUPPORTING_WM_CHECK") && atom != Intern(self->FDisplay, "_NET_CLIENT_LIST"))
     return GDK_FILTER_CONTINUE;
   const unsigned long wallpaper = self->FWallpaper;
@@ -281,6 +290,73 @@ GdkFilterReturn TX11Surface::RootFilter(GdkXEvent* xevent, GdkEvent*, gpointer d
     // A new window manager knows nothing of what the old one was asked.
     if (atom == Intern(self->FDisplay, "_NET_SUPPORTING_WM_CHECK")) self->FHints.reset();
     self->ApplyPlacement();
+  }
+  return GDK_FILTER_CONTINUE;
+}
+
+// --- A full-screen window -----------------------------------------------------------------------
+
+void TX11Surface::WatchActiveWindow() {
+  GdkDisplay* display = gtk_widget_get_display(FWindow);
+  const std::vector<unsigned long> active =
+      Cardinals(FDisplay, DefaultRootWindow(FDisplay), Intern(FDisplay, "_NET_ACTIVE_WINDOW"), XA_WINDOW);
+  const Window now = active.empty() || active[0] == FXid ? 0 : active[0];
+  if (now != FActive) {
+    // The window may be gone already. The clock's own mask on another client's window is its own.
+    gdk_x11_display_error_trap_push(display);
+    if (FActive != 0) XSelectInput(FDisplay, FActive, NoEventMask);
+    if (now != 0) XSelectInput(FDisplay, now, PropertyChangeMask | StructureNotifyMask);
+    gdk_x11_display_error_trap_pop_ignored(display);
+    FActive = now;
+  }
+  CheckFullScreen();
+}
+
+void TX11Surface::CheckFullScreen() {
+  bool covered = false;
+  if (FActive != 0) {
+    GdkDisplay* display = gtk_widget_get_display(FWindow);
+    gdk_x11_display_error_trap_push(display);
+    const Atom fullScreen = Intern(FDisplay, "_NET_WM_STATE_FULLSCREEN");
+    bool isFullScreen = false;
+    for (unsigned long state : Cardinals(FDisplay, FActive, Intern(FDisplay, "_NET_WM_STATE"), XA_ATOM))
+      isFullScreen = isFullScreen || state == fullScreen;
+    Window root = 0, child = 0;
+    int x = 0, y = 0, rootX = 0, rootY = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    const bool placed = XGetGeometry(FDisplay, FActive, &root, &x, &y, &width, &height, &border, &depth) &&
+                        XTranslateCoordinates(FDisplay, FActive, root, 0, 0, &rootX, &rootY, &child);
+    gdk_x11_display_error_trap_pop_ignored(display);
+    if (isFullScreen && placed) {
+      // The same monitor: the one that holds the full-screen window's centre holds the clock's.
+      int clockWidth = 0, clockHeight = 0;
+      gtk_window_get_size(GTK_WINDOW(FWindow), &clockWidth, &clockHeight);
+      const TPoint clock = Position();
+      covered = gdk_display_get_monitor_at_point(display, rootX + int(width) / 2, rootY + int(height) / 2) ==
+                gdk_display_get_monitor_at_point(display, clock.X + clockWidth / 2, clock.Y + clockHeight / 2);
+    }
+  }
+  if (covered == FFullScreen) return;
+  FFullScreen = covered;
+  if (OnFullScreen) OnFullScreen(covered);
+}
+
+// The active window's state or place changed, or it went away.
+GdkFilterReturn TX11Surface::ActiveFilter(GdkXEvent* xevent, GdkEvent*, gpointer data) {
+  auto self = static_cast<TX11Surface*>(data);
+  const XEvent* event = static_cast<const XEvent*>(xevent);
+  if (self->FActive == 0 || event->xany.window != self->FActive) return GDK_FILTER_CONTINUE;
+  switch (event->type) {
+    case PropertyNotify:
+      if (event->xproperty.atom == Intern(self->FDisplay, "_NET_WM_STATE")) self->CheckFullScreen();
+      break;
+    case ConfigureNotify:
+    case UnmapNotify:
+    case MapNotify: self->CheckFullScreen(); break;
+    case DestroyNotify:
+      self->FActive = 0;
+      self->CheckFullScreen();
+      break;
   }
   return GDK_FILTER_CONTINUE;
 }

@@ -5,7 +5,9 @@
 //
 // The window manager and the desktop's wallpaper window are watched on the root window
 // (_NET_SUPPORTING_WM_CHECK, _NET_CLIENT_LIST): a new window manager, or a wallpaper window come
-// or gone, has the placement asked again as they need it. A change of the window type takes the
+// or gone, has the placement asked again as they need it. So is the active window
+// (_NET_ACTIVE_WINDOW), whose state and place tell whether a full-screen window covers the clock's
+// monitor (_NET_WM_STATE_FULLSCREEN): property changes only, no polling. A change of the window type takes the
 // window off the screen and back, as the type is read only when a window is mapped; it is mapped
 // again once the window manager has let it go (ICCCM: WM_STATE withdrawn), so that the window
 // manager's clean-up of the old window cannot drop the states asked for the new one.
@@ -44,6 +46,11 @@ class TX11Surface final : public TClockSurface {
   void FinishRemap();
   void SetTransientFor(unsigned long window);
   void WindowMovedOrSized();
+  // Follows the active window: its state and place from now on.
+  void WatchActiveWindow();
+  // Whether the active window is full-screen on the clock's monitor; said when that changes.
+  void CheckFullScreen();
+  static GdkFilterReturn ActiveFilter(GdkXEvent* xevent, GdkEvent* event, gpointer data);
 
   static GdkFilterReturn RootFilter(GdkXEvent* xevent, GdkEvent* event, gpointer data);
   static GdkFilterReturn WindowFilter(GdkXEvent* xevent, GdkEvent* event, gpointer data);
@@ -61,6 +68,8 @@ class TX11Surface final : public TClockSurface {
   std::optional<TWindowHints> FRemapping;  // the hints to map the window again with
   guint FRemapTimeout = 0;
   guint FSettleTimeout = 0;
+  Window FActive = 0;  // the active window watched, 0 for none
+  bool FFullScreen = false;
 
   std::optional<TPoint> FPlace;  // where the window was last asked to be
 };

@@ -45,6 +45,10 @@ class TFakeWindow : public TClockWindowPort {
   void SetStayOnTop(bool on) override { Log.push_back(on ? "SetStayOnTop(true)" : "SetStayOnTop(false)"); }
   void SetOnDesktop(bool on) override { Log.push_back(on ? "SetOnDesktop(true)" : "SetOnDesktop(false)"); }
   void Raise() override { Log.push_back("Raise"); }
+  void SetVisible(bool on) override {
+    Log.push_back(on ? "SetVisible(true)" : "SetVisible(false)");
+    Visible = on;
+  }
   void SetMovable(bool on) override { Movable = on; }
   void SetHoverText(const std::string& text) override { HoverText = text; }
   std::string LongDate() const override { return Today; }
@@ -83,6 +87,7 @@ class TFakeWindow : public TClockWindowPort {
   }
   bool Quitting = false;
   bool Movable = true;
+  bool Visible = true;
   std::string HoverText;
 
  private:

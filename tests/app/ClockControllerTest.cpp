@@ -513,6 +513,74 @@ TEST(ClockController, NothingIsDrawnOrArmedWhileTheClockCannotBeSeen) {
   EXPECT_TRUE(FrameIsFresh(t.Clock, 96));
 }
 
+// A full-screen window active on the clock's monitor, in each placement, with "Hide for Full
+// Screen" and without: whether the clock leaves the screen and sleeps; when the window ends, the
+// clock is back in its place and placement, with the right time and ticking.
+TEST(ClockController, AFullScreenWindowHidesTheClockOnlyWhenAskedAndCoversAnyButOneOnTop) {
+  struct TCase {
+    const char* Name;
+    TValues Stored;
+    bool Hidden, Asleep;
+  } cases[] = {
+      {"on top, asked to hide", {{kStayOnTop, 1}, {kOnDesktop, 0}, {kHideForFullScreen, 1}}, true, true},
+      {"on top, not asked", {{kStayOnTop, 1}, {kOnDesktop, 0}}, false, false},
+      {"on the desktop, not asked: covered", {}, false, true},
+      {"on the desktop, asked", {{kHideForFullScreen, 1}}, true, true},
+      {"an ordinary window, not asked: covered", {{kOnDesktop, 0}}, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TClockUnderTest t;
+    t.Settings.Values = c.Stored;
+    t.Create();
+    t.Controller.WindowShowing();
+    t.Controller.Tick();
+    const auto log = t.Window.Log;
+    const int pushes = t.Clock.Frame().PushCount();
+
+    t.Controller.FullScreenChanged(true);
+    EXPECT_EQ(t.Window.Visible, !c.Hidden);
+    EXPECT_EQ(t.Controller.Concealed(), c.Asleep);
+    EXPECT_EQ(t.Window.Timers.contains(TClockTimer::Tick), !c.Asleep) << "no tick while asleep";
+    t.Controller.Tick();  // a tick on its way
+    if (c.Asleep) EXPECT_EQ(t.Clock.Frame().PushCount(), pushes) << "no frame";
+
+    t.Clock.SetTime({11, 0, 42, 300});
+    t.Controller.FullScreenChanged(false);
+    EXPECT_TRUE(t.Window.Visible);
+    EXPECT_FALSE(t.Controller.Concealed());
+    if (c.Asleep) {
+      EXPECT_EQ(t.Window.Timers.at(TClockTimer::Tick), NextTickInterval(300)) << "ticking on the second again";
+      EXPECT_TRUE(FrameIsFresh(t.Clock, 96)) << "the right time at once";
+    }
+    EXPECT_EQ(std::count(t.Window.Log.begin(), t.Window.Log.end(), "SetVisible(false)"), c.Hidden ? 1 : 0);
+    // Nothing but leaving the screen and coming back: its place and placement stay.
+    std::vector<std::string> expected = log;
+    if (c.Hidden) expected.insert(expected.end(), {"SetVisible(false)", "SetVisible(true)"});
+    EXPECT_EQ(t.Window.Log, expected);
+  }
+}
+
+TEST(ClockController, HideForFullScreenChosenWhileAFullScreenWindowIsActiveHidesTheClockAtOnce) {
+  TClockUnderTest t;
+  t.Settings.Values = {{kStayOnTop, 1}, {kOnDesktop, 0}};
+  t.Create();
+  t.Controller.WindowShowing();
+  t.Controller.FullScreenChanged(true);
+  EXPECT_TRUE(t.Window.Visible) << "on top, above it";
+  t.Item("HideForFullScreen1").Click();
+  EXPECT_FALSE(t.Window.Visible);
+  EXPECT_TRUE(t.Controller.Concealed());
+  EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kHideForFullScreen]), 1);
+  t.Item("StayOnTop1").Click();  // an ordinary window now: covered, and still off the screen
+  EXPECT_FALSE(t.Window.Visible);
+  t.Item("HideForFullScreen1").Click();
+  EXPECT_TRUE(t.Window.Visible) << "back, though covered";
+  EXPECT_TRUE(t.Controller.Concealed()) << "and asleep while covered";
+  t.Controller.FullScreenChanged(false);
+  EXPECT_FALSE(t.Controller.Concealed());
+}
+
 TEST(ClockController, ATickThatFailsTheSameWayRaisesOnceUntilOneSucceeds) {
   TClockUnderTest t;
   t.Create();

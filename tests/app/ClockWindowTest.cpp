@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <climits>
 #include <optional>
@@ -271,6 +272,55 @@ TEST_F(ClockWindowTest, ThePositionIsStoredWhenADragEndsAndWhenTheSessionEnds) {
   }
 }
 
+// The shell tells the clock's application window, a desktop toolbar of no size, of a full-screen
+// application on its monitor (ABN_FULLSCREENAPP through the toolbar's callback message); the clock
+// asks whether the foreground window covers its own monitor. A window of the screen's size in the
+// foreground stands in for the application. Whether Wine sends the message itself is recorded:
+// Windows does, and the check accepts Wine's deviation by name.
+TEST_F(ClockWindowTest, AFullScreenApplicationOnItsMonitorHidesTheClockThatIsAskedTo) {
+  WriteIntSetting(kSettingsKey, kStayOnTop, 1);
+  WriteIntSetting(kSettingsKey, kOnDesktop, 0);
+  WriteIntSetting(kSettingsKey, kHideForFullScreen, 1);
+  TForm1& clock = Create();
+  clock.Show();
+  Fire(clock.Timer1);
+  ASSERT_TRUE(IsWindowVisible(clock.Handle()));
+  const UINT appBar = RegisterWindowMessageW(L"LumidalAppBar");
+  bool shellSaid = false;
+  Application->HookMainWindow(&shellSaid, [&](TMessage& message) {
+    if (message.Msg == appBar && message.WParam == ABN_FULLSCREENAPP) shellSaid = true;
+    return false;
+  });
+  TWindowHandle fullScreen(CreateWindowExW(0, L"STATIC", L"full screen", WS_POPUP | WS_VISIBLE, 0, 0,
+                                           GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
+                                           nullptr, nullptr, nullptr));
+  SetForegroundWindow(fullScreen.Get());
+  PumpUntil([&] { return shellSaid; }, 1000);
+  EXPECT_TRUE(shellSaid || WineDeviation(true)) << "the shell said nothing of the full-screen window";
+
+  struct TStep {
+    const char* What;
+    LPARAM Opened;
+    bool Visible, Ticking;
+  } steps[] = {
+      {"opened", TRUE, false, false},
+      {"opened again", TRUE, false, false},
+      {"closed", FALSE, true, true},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.What);
+    SendMessageW(Application->Handle(), appBar, ABN_FULLSCREENAPP, step.Opened);
+    EXPECT_EQ(bool(IsWindowVisible(clock.Handle())), step.Visible);
+    EXPECT_EQ(clock.Timer1->Enabled(), step.Ticking);
+  }
+  // A full-screen application on the clock's monitor that is not the foreground window (another
+  // monitor's, say): the clock stays.
+  ShowWindow(fullScreen.Get(), SW_HIDE);
+  SendMessageW(Application->Handle(), appBar, ABN_FULLSCREENAPP, TRUE);
+  EXPECT_TRUE(IsWindowVisible(clock.Handle()));
+  Application->UnhookMainWindow(&shellSaid);
+}
+
 // What Windows sends when the time changes, when it wakes from sleep, when the session is locked
 // and when the display goes off, each sent to the window that hears of it: the application's.
 TEST_F(ClockWindowTest, TimeChangesWakingTheLockAndTheDisplayReachTheClock) {
@@ -314,10 +364,16 @@ TEST_F(ClockWindowTest, TimeChangesWakingTheLockAndTheDisplayReachTheClock) {
     clock.Dial().LocalTime = [now] { return now; };
     SendMessageW(Application->Handle(), c.Msg, c.WParam, c.LParam);
     EXPECT_EQ(clock.Timer1->Enabled(), c.Ticking);
+    if (c.Draws && !PushedFrameIs(clock, 96, now)) {
+      // Within a second of the last frame drawn for a change of the time, the change is shown
+      // when that second is up: Timer1 is armed for it.
+      EXPECT_LE(clock.Timer1->Interval(), kCatchUpSpacing);
+      Fire(clock.Timer1);
+    }
+    EXPECT_EQ(bool(PushedFrameIs(clock, 96, now)), c.Draws);
     if (c.Draws) {
       EXPECT_EQ(clock.Timer1->Interval(), NextTickInterval(250)) << "armed for the next second of the time now";
     }
-    EXPECT_EQ(bool(PushedFrameIs(clock, 96, now)), c.Draws);
   }
 }
 

@@ -298,7 +298,7 @@ pointerAway() { xdotool mousemove 0 $((screenHeight - 1)); }
 declare -A menuRow=(
   [Quorvane Desktop Clock]=1 [Options]=2 [Transparency]=3 [HandColor]=4 [Size]=5 [Close]=6
   [Options/Autostart]=0 [Options/Glass Effect]=1 [Options/StayOnTop]=2 [Options/OnDesktop]=3
-  [Options/Second Hand]=4 [Options/Lock Position]=5
+  [Options/Second Hand]=4 [Options/Lock Position]=5 [Options/Hide for Full Screen]=6
   [Size/75 %]=0 [Size/100 %]=1 [Size/125 %]=2 [Size/150 %]=3 [Size/200 %]=4
   [Transparency/0 %]=0 [Transparency/20 %]=1 [Transparency/40 %]=2 [Transparency/60 %]=3 [Transparency/80%]=4
   [HandColor/Black]=0 [HandColor/Gray]=1 [HandColor/White]=2 [HandColor/Lime]=3 [HandColor/Blue]=4

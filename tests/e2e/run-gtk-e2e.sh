@@ -48,6 +48,7 @@ scenarios=(
   "desktop-xfwm4    the same under xfwm4 with xfdesktop (Xfce's desktop)"
   "desktop-mutter   the same under mutter (GNOME's window manager on X11) with a wallpaper window"
   "desktop-kwin     the same under kwin_x11 (KDE Plasma's) with a wallpaper window"
+  "full-screen      openbox and xfwm4: a full-screen window hides a StayOnTop clock with Hide for Full Screen"
 )
 
 usage() { echo "usage: $0 LUMIDAL WORK_DIR [SCENARIO...] | --list" >&2; exit 2; }
@@ -588,6 +589,55 @@ desktopScenario() {
 scenario_desktop_xfwm4() { desktopScenario xfwm4; }
 scenario_desktop_mutter() { desktopScenario mutter; }
 scenario_desktop_kwin() { desktopScenario kwin; }
+
+# expectFullScreenSteps WM: a StayOnTop clock with "Hide for Full Screen", and an ordinary window
+# made full-screen over it: the clock leaves the screen and neither wakes nor draws for 20 s; the
+# window leaves full screen: the clock is back, on top, within a second, with the right second.
+# Without the option the clock stays on the screen, on top, ticking (openbox stacks an active
+# full-screen window above the windows kept on top).
+expectFullScreenSteps() {
+  local window deadline wakeups
+  storeSettings PosLeft=300 PosTop=200 StayOnTop=1 OnDesktop=0 HideForFullScreen=1
+  look 1 0
+  startClock
+  waitScreen "$1-started" 20 300 200 "$alpha" "$level" clockShown
+  startOnDisplay xlogo xlogo -geometry 200x150+600+600
+  window=$(xdotool search --sync --onlyvisible --class '^xlogo$' | head -n 1)
+  xdotool windowactivate --sync "$window"
+  wmctrl -i -r "$window" -b add,fullscreen
+  deadline=$((SECONDS + 5))
+  while visibleClockWindow >/dev/null; do
+    [ $SECONDS -lt $deadline ] || { shoot "$1-full-screen"; fail "$1: the clock stays on the screen over a full-screen window"; }
+    sleep 0.1
+  done
+  shoot "$1-full-screen"
+  expectQuiet 20 "$1: hidden for a full-screen window"
+  wmctrl -i -r "$window" -b remove,fullscreen
+  waitScreen "$1-back" 1 300 200 "$alpha" "$level" clockShown
+  expectSecondHand 300 200 "$1: back after full screen"
+  expectState ABOVE -- BELOW
+  # Without the option: above the full-screen window, ticking.
+  chooseOn 300 200 "Options/Hide for Full Screen"
+  expectSettings HideForFullScreen=0
+  xdotool windowactivate --sync "$window"
+  wmctrl -i -r "$window" -b add,fullscreen
+  sleep 1
+  visibleClockWindow >/dev/null || { shoot "$1-covered"; fail "$1: without the option the clock left the screen"; }
+  wakeups=$(procWakeups "$clockPid")
+  sleep 2
+  [ "$(procWakeups "$clockPid")" -gt "$wakeups" ] || fail "$1: without the option the clock stopped ticking"
+  step "  $1: without the option the clock stays on the screen, on top (where $1 puts it: $(stackedBelow "$window" "$(clockWindow)" && echo above || echo below) the full-screen window), ticking"
+  stopOnDisplay xlogo
+  kill -TERM "$clockPid"
+  waitClockEnd 10 SIGTERM
+}
+
+scenario_full_screen() {
+  expectFullScreenSteps openbox
+  useDesktop xfwm4
+  expectFullScreenSteps xfwm4
+  leaveDesktop xfwm4
+}
 
 # ---------------------------------------------------------------------------------------------
 # The run
