@@ -21,8 +21,9 @@ class TAffineTransformation {
   float FCx = 0, FCy = 0, FCos = 1, FSin = 0;
 };
 
-// One closed contour, filled by the even-odd rule. Antialiased polygons take each pixel's coverage
-// from 8 x 8 sub-samples; the others fill the pixels whose centres lie inside.
+// One closed contour. Antialiased polygons take each pixel's covered area as its coverage (by the
+// non-zero rule, which for a contour that does not cross itself is the even-odd one); the others
+// fill the pixels whose centres lie inside, by the even-odd rule.
 class TPolygon32 {
  public:
   bool Antialiased = false;

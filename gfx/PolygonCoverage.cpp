@@ -6,8 +6,8 @@
 #include "gfx/Blend.h"
 #include "gfx/Polygon32.h"
 
-bool TPolygonCoverage::Holds(std::span<const TFixedPoint> points, int width, int height, int subSamples) const {
-  return FValid && width == FWidth && height == FHeight && subSamples == FSubSamples &&
+bool TPolygonCoverage::Holds(std::span<const TFixedPoint> points, int width, int height, bool antialiased) const {
+  return FValid && width == FWidth && height == FHeight && antialiased == FAntialiased &&
          std::equal(points.begin(), points.end(), FPoints.begin(), FPoints.end());
 }
 
@@ -21,24 +21,34 @@ void TPolygonCoverage::Reserve(int width, int height) {
   FValues.reserve(size_t(FReservedWidth) * size_t(FReservedHeight));
 }
 
-void TPolygonCoverage::Render(std::span<const TFixedPoint> points, int width, int height, int subSamples) {
-  if (Holds(points, width, height, subSamples)) return;
+void TPolygonCoverage::Render(std::span<const TFixedPoint> points, int width, int height, bool antialiased) {
+  if (Holds(points, width, height, antialiased)) return;
   if (width > FReservedWidth || height > FReservedHeight) Reserve(width, height);
   FValid = false;
   FPoints.assign(points.begin(), points.end());
   FWidth = width;
   FHeight = height;
-  FSubSamples = subSamples;
+  FAntialiased = antialiased;
   FRows.clear();
   FValues.clear();
-  FRasterizer.Begin(points, width, height, subSamples);
-  for (int y = FRasterizer.FirstRow(); y < FRasterizer.EndRow(); ++y) {
-    int left, right;
-    if (!FRasterizer.SweepRow(y, left, right)) continue;
-    FRows.push_back({y, left, right, FValues.size()});
-    FValues.insert(FValues.end(), FRasterizer.Coverage() + left, FRasterizer.Coverage() + right);
+  if (antialiased) {
+    FArea.Begin(points, width, height);
+    Sweep(FArea);
+  } else {
+    FCentres.Begin(points, width, height, 1);
+    Sweep(FCentres);
   }
   FValid = true;
+}
+
+template <class TRasterizer>
+void TPolygonCoverage::Sweep(TRasterizer& rasterizer) {
+  for (int y = rasterizer.FirstRow(); y < rasterizer.EndRow(); ++y) {
+    int left, right;
+    if (!rasterizer.SweepRow(y, left, right)) continue;
+    FRows.push_back({y, left, right, FValues.size()});
+    FValues.insert(FValues.end(), rasterizer.Coverage() + left, rasterizer.Coverage() + right);
+  }
 }
 
 void TPolygonCoverage::Fill(TBitmap32& bitmap, TColor32 color) const {

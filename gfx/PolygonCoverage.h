@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "gfx/AreaRasterizer.h"
 #include "gfx/Bitmap32.h"
 #include "gfx/Geometry.h"
 #include "gfx/PolygonRasterizer.h"
@@ -15,17 +16,21 @@
 class TPolygonCoverage {
  public:
   // Sweeps the closed contour through points (16.16 fixed point) over an image of width x height
-  // pixels with subSamples x subSamples samples per pixel (see TPolygonRasterizer), unless the
-  // coverage holds that sweep already: the same points, image size and samples. Storage grows to
-  // hold any polygon on the largest image swept for, so that later sweeps allocate nothing.
-  void Render(std::span<const TFixedPoint> points, int width, int height, int subSamples);
+  // pixels, antialiased by each pixel's exact covered area (TAreaRasterizer), or else filling the
+  // pixels whose centres lie inside (TPolygonRasterizer at one sample), unless the coverage holds
+  // that sweep already: the same points, image size and way. Storage grows to hold any polygon on
+  // the largest image swept for, so that later sweeps allocate nothing.
+  void Render(std::span<const TFixedPoint> points, int width, int height, bool antialiased);
 
   // Blends color into bitmap by its alpha times each pixel's coverage; the pixels with none stay.
   // The bitmap must have the size the coverage was swept for (asserted).
   void Fill(TBitmap32& bitmap, TColor32 color) const;
 
  private:
-  bool Holds(std::span<const TFixedPoint> points, int width, int height, int subSamples) const;
+  bool Holds(std::span<const TFixedPoint> points, int width, int height, bool antialiased) const;
+  // Sweeps with the rasteriser (of either kind), row by row, into the rows and values.
+  template <class TRasterizer>
+  void Sweep(TRasterizer& rasterizer);
   void Reserve(int width, int height);
 
   struct TRow {
@@ -33,10 +38,12 @@ class TPolygonCoverage {
     size_t Offset;  // of the coverage of pixel Left in FValues
   };
 
-  TPolygonRasterizer FRasterizer;
+  TAreaRasterizer FArea;
+  TPolygonRasterizer FCentres;
   bool FValid = false;
   std::vector<TFixedPoint> FPoints;
-  int FWidth = 0, FHeight = 0, FSubSamples = 0;
+  int FWidth = 0, FHeight = 0;
+  bool FAntialiased = false;
   int FReservedWidth = 0, FReservedHeight = 0;
   std::vector<TRow> FRows;       // the rows with coverage, top down
   std::vector<uint8_t> FValues;  // 0..255 per pixel of those rows, row after row

@@ -16,6 +16,9 @@ TGtkMenu::~TGtkMenu() {
 void TGtkMenu::Popup(const TMenuItem& root, GtkWidget* widget, GdkEventButton* press) {
   if (FMenu) gtk_widget_destroy(FMenu);
   FMenu = Build(root);
+  // Attached, the menu goes with the widget; it is then forgotten here.
+  g_signal_connect(FMenu, "destroy",
+                   G_CALLBACK(+[](GtkWidget*, gpointer self) { static_cast<TGtkMenu*>(self)->FMenu = nullptr; }), this);
   gtk_menu_attach_to_widget(GTK_MENU(FMenu), widget, nullptr);
   gtk_widget_show_all(FMenu);
   gtk_menu_popup_at_pointer(GTK_MENU(FMenu), reinterpret_cast<GdkEvent*>(press));

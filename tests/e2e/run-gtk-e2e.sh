@@ -596,7 +596,7 @@ scenario_desktop_kwin() { desktopScenario kwin; }
 # Without the option the clock stays on the screen, on top, ticking (openbox stacks an active
 # full-screen window above the windows kept on top).
 expectFullScreenSteps() {
-  local window deadline wakeups
+  local window deadline wakeups back
   storeSettings PosLeft=300 PosTop=200 StayOnTop=1 OnDesktop=0 HideForFullScreen=1
   look 1 0
   startClock
@@ -613,7 +613,14 @@ expectFullScreenSteps() {
   shoot "$1-full-screen"
   expectQuiet 20 "$1: hidden for a full-screen window"
   wmctrl -i -r "$window" -b remove,fullscreen
-  waitScreen "$1-back" 1 300 200 "$alpha" "$level" clockShown
+  back=$(date +%s%N)
+  deadline=$((SECONDS + 2))
+  until visibleClockWindow >/dev/null; do
+    [ $SECONDS -lt $deadline ] || { shoot "$1-not-back"; fail "$1: the clock's window is not shown again: $(xprop -id "$window" _NET_WM_STATE) $(xprop -root _NET_ACTIVE_WINDOW)"; }
+    sleep 0.05
+  done
+  step "  $1: the clock's window shown again $((($(date +%s%N) - back) / 1000000)) ms after the window left full screen"
+  waitScreen "$1-back" 2 300 200 "$alpha" "$level" clockShown
   expectSecondHand 300 200 "$1: back after full screen"
   expectState ABOVE -- BELOW
   # Without the option: above the full-screen window, ticking.

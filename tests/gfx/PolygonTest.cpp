@@ -4,6 +4,7 @@
 #include <numbers>
 #include <vector>
 
+#include "gfx/AreaRasterizer.h"
 #include "gfx/Polygon32.h"
 #include "gfx/PolygonRasterizer.h"
 #include "tests/gfx/HourBar.h"
@@ -26,6 +27,19 @@ std::vector<int> CoverageOf_(const char* file, int line, const std::vector<TFixe
     if (!r.SweepRow(y, left, right)) continue;
     EXPECT_GE(left, 0);
     EXPECT_LE(right, w);
+    for (int x = left; x < right; ++x) out[size_t(y * w + x)] = r.Coverage()[x];
+  }
+  return out;
+}
+
+// The coverage an antialiased fill takes: each pixel's covered area (TAreaRasterizer).
+std::vector<int> AreaCoverageOf(const std::vector<TFixedPoint>& points, int w, int h) {
+  std::vector<int> out(size_t(w * h), 0);
+  TAreaRasterizer r;
+  r.Begin(points, w, h);
+  for (int y = r.FirstRow(); y < r.EndRow(); ++y) {
+    int left, right;
+    if (!r.SweepRow(y, left, right)) continue;
     for (int x = left; x < right; ++x) out[size_t(y * w + x)] = r.Coverage()[x];
   }
   return out;
@@ -126,7 +140,7 @@ TEST(Polygon, DrawFillBlendsByCoverage) {
   for (auto pt : points) p.Add(pt);
   const TColor32 color = 0xAFFFFFFF;
   p.DrawFill(b, color);
-  const std::vector<int> coverage = CoverageOf(points, 8, 6);
+  const std::vector<int> coverage = AreaCoverageOf(points, 8, 6);
   for (int i = 0; i < 48; ++i) {
     const TColor32 expected =
         coverage[size_t(i)] ? BlendPixelCoverage(color, 0xFF102030, uint32_t(coverage[size_t(i)])) : 0xFF102030;
@@ -162,7 +176,7 @@ TEST(Polygon, AKeptCoverageFillsAsAFreshOneDoes) {
     ASSERT_EQ(first.Bits()[i], own.Bits()[i]) << i;
     ASSERT_EQ(again.Bits()[i], own.Bits()[i]) << i;
   }
-  const std::vector<int> expected = CoverageOf(star, 20, 12);
+  const std::vector<int> expected = AreaCoverageOf(star, 20, 12);
   for (int i = 0; i < 20 * 12; ++i)
     EXPECT_EQ(small.Bits()[i],
               expected[size_t(i)] ? BlendPixelCoverage(0xC0FFFFFF, 0, uint32_t(expected[size_t(i)])) : 0u)

@@ -1,0 +1,49 @@
+#pragma once
+// Exact coverage of a closed polygon, pixel row by pixel row: each pixel gets the area of itself
+// that the polygon covers (non-zero winding), scaled to 0..255, by the signed-area accumulation
+// that font and vector rasterisers use. Each edge adds, in the cells of the pixels it crosses, the
+// area between itself and the cell's right side times its direction, and the rest of its height
+// to the cell after; summing a row's cells from the left gives each pixel's covered area. Coverage
+// only, as TPolygonRasterizer gives it (whose interface it shares), at a fraction of the work of
+// sampling.
+//
+// The rasteriser keeps its buffers between polygons; once they have grown to the image's width
+// and the polygon's edge count, sweeping allocates nothing.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "gfx/Geometry.h"
+
+class TAreaRasterizer {
+ public:
+  // Takes the closed contour through points (16.16 fixed point), to be swept over an image of
+  // width x height pixels.
+  void Begin(std::span<const TFixedPoint> points, int width, int height);
+
+  // The rows [FirstRow, EndRow) that the polygon may touch, clipped to the image.
+  int FirstRow() const { return FFirstRow; }
+  int EndRow() const { return FEndRow; }
+
+  // Computes the coverage of row y. Returns false when the row has none; otherwise left and right
+  // bound the pixels [left, right) that may have some, and Coverage()[x] holds each one's.
+  bool SweepRow(int y, int& left, int& right);
+  const uint8_t* Coverage() const { return FCoverage.data(); }
+
+ private:
+  struct TEdge {
+    double X0, Y0, X1, Y1;  // in pixels, as given (Y0 != Y1)
+  };
+
+  // Adds the part of the edge within row y, whose top is rowTop, to the cells.
+  void AddEdge(const TEdge& e, double rowTop);
+  void AddSegment(double xa, double xb, double d);
+  void Add(int x, double area);
+
+  int FWidth = 0, FHeight = 0;
+  int FFirstRow = 0, FEndRow = 0;
+  std::vector<TEdge> FEdges;
+  std::vector<double> FCells;  // per pixel and one past the last: the signed areas added there
+  std::vector<uint8_t> FCoverage;
+  int FMinCell = 0, FMaxCell = -1;
+};
