@@ -400,7 +400,10 @@ scenario_time_zone() {
   clockPid=$!
   waitScreen started 20 "$x0" "$y0" "$alpha" "$level" clockShown
   expectHourHand "$from" "$to" "$x0" "$y0" 3
-  cat "/usr/share/zoneinfo/$to" >"$zone"
+  # Overwritten in place without being emptied first, so that the clock never reads an empty file
+  # (the zone files of whole hours have the same size or nearly: the end is cut after).
+  dd if="/usr/share/zoneinfo/$to" of="$zone" conv=notrunc status=none
+  truncate -s "$(stat -c %s "/usr/share/zoneinfo/$to")" "$zone"
   expectHourHand "$to" "$from" "$x0" "$y0" 2
   closeClock "$x0" "$y0"
 }

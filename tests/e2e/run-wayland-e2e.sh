@@ -28,6 +28,7 @@ scenarios=(
   "sway-click-through  sway: a right click on a transparent corner opens no menu; one on the bezel opens it"
   "sway-drag           sway: a drag moves the clock and stores its place; Close; the next start puts it there"
   "sway-placement      sway: StayOnTop above an ordinary window, OnDesktop below it, both chosen from the menu"
+  "sway-one-clock      sway: a second start while the clock runs ends at once and leaves one clock, ticking"
   "kwin-placement      KWin: a layer surface at the top right; StayOnTop above an X11 window, OnDesktop below it"
   "mutter-xwayland     mutter (no layer-shell): an X11 window through XWayland at the top right, a dock kept below"
 )
@@ -272,6 +273,25 @@ scenario_sway_placement() {
   stopInSession window
   chooseAt "$x" "$y" Close
   waitClockEnd 10
+}
+
+# One clock per Wayland display: the second start finds the first one's socket, asks it into view
+# and ends at once with status 0; the first goes on ticking.
+scenario_sway_one_clock() {
+  local first
+  useSession sway
+  storeSettings
+  look 1 0
+  startClock
+  waitScreen started 20 "$x0" "$y0" "$alpha" "$level" clockShown
+  first=$clockPid
+  startClock
+  waitClockEnd 10 "a second start"
+  clockPid=$first
+  clockRunning || fail "the running clock ended on a second start"
+  waitTick "$x0" "$y0" "after a second start"
+  step "  the second start ended at once with status 0; the clock goes on ticking"
+  endClock
 }
 
 scenario_kwin_placement() {
