@@ -38,6 +38,9 @@
 # window. The functions must run in the script's own shell (not in $(...)), which has to wait for
 # the processes they start.
 
+# shellcheck source=processes.sh
+source "$(dirname "${BASH_SOURCE[0]}")/processes.sh"
+
 vdNames=()      # what was started, in order: names, and their process ids
 vdPids=()
 vdLogs=""       # where the output goes
@@ -62,26 +65,10 @@ vdRegister() {
   vdPids+=("$2")
 }
 
-# vdStop PID: ends the process and waits for its end (up to 5 s for one that is not our child).
-vdStop() {
-  local i
-  kill "$1" 2>/dev/null || return 0
-  wait "$1" 2>/dev/null || true
-  for i in $(seq 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
-  kill -KILL "$1" 2>/dev/null || true
-}
+vdStop() { stopProcess "$1"; }
 
-# vdWaitFor SECONDS PID WHAT COMMAND...: polls the command until it succeeds; fails when the
-# process PID ends first or the time runs out, naming WHAT.
-vdWaitFor() {
-  local limit=$1 pid=$2 what=$3 deadline=$((SECONDS + $1))
-  shift 3
-  until "$@" >/dev/null 2>&1; do
-    kill -0 "$pid" 2>/dev/null || { vdError "$what ended at its start (see $vdLogs)"; return 1; }
-    [ $SECONDS -lt $deadline ] || { vdError "$what did not answer within $limit s (see $vdLogs)"; return 1; }
-    sleep 0.1
-  done
-}
+# vdWaitFor SECONDS PID WHAT COMMAND...: waitForCommand for the display's processes.
+vdWaitFor() { waitForCommand vdError "$1" "$2" "$3" "$vdLogs" "${@:4}"; }
 
 # startOnDisplay NAME COMMAND...: starts the command in the background on the display, its output
 # into the log folder's NAME.log, and registers it; its process id goes to `startedPid`.

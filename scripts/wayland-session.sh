@@ -54,6 +54,9 @@
 # The functions must run in the script's own shell (not in $(...)), which keeps the pointer's pipes
 # and has to wait for the processes they start.
 
+# shellcheck source=processes.sh
+source "$(dirname "${BASH_SOURCE[0]}")/processes.sh"
+
 wsUser=lumidal-wl
 wsUid=""
 wsGid=""
@@ -92,26 +95,10 @@ wsRegister() {
   wsPids+=("$2")
 }
 
-# wsStop PID: ends the process and waits for its end (up to 5 s for one that is not our child).
-wsStop() {
-  local i
-  kill "$1" 2>/dev/null || return 0
-  wait "$1" 2>/dev/null || true
-  for i in $(seq 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
-  kill -KILL "$1" 2>/dev/null || true
-}
+wsStop() { stopProcess "$1"; }
 
-# wsWaitFor SECONDS PID WHAT COMMAND...: polls the command until it succeeds; fails when the
-# process PID ends first or the time runs out, naming WHAT.
-wsWaitFor() {
-  local limit=$1 pid=$2 what=$3 deadline=$((SECONDS + $1))
-  shift 3
-  until "$@" >/dev/null 2>&1; do
-    kill -0 "$pid" 2>/dev/null || { wsError "$what ended at its start (see $wsLogs)"; return 1; }
-    [ $SECONDS -lt $deadline ] || { wsError "$what did not answer within $limit s (see $wsLogs)"; return 1; }
-    sleep 0.2
-  done
-}
+# wsWaitFor SECONDS PID WHAT COMMAND...: waitForCommand for the session's processes.
+wsWaitFor() { waitForCommand wsError "$1" "$2" "$3" "$wsLogs" "${@:4}"; }
 
 # wsUserPrefix: sets `wsAsUserCommand` to what runs a command as the session's user with the
 # session's environment and nothing else. setpriv and env execute the command in place, so that a
