@@ -95,18 +95,32 @@ void TClockDial::ScaleArtwork(int dpi, TBitmap32& face, TBitmap32& glass) {
 }
 
 void TClockDial::DrawDialText(PBitmap32 Skin, PBitmap32 Alpha, int X, int Y, std::string_view Text, TColor Color) {
-  for (TBitmap32* layer : {Skin->get(), Alpha->get()}) {
-    layer->Font.Name = "Arial";
-    layer->Font.Size = 8;
-    layer->Font.Height = Scaled(kTextHeight);
-    layer->Font.Style = 0;
+  // The same text at the same place, colour and size lands on the same pixels of the fresh layers
+  // every frame: drawn once, then copied back (TDrawingReplay) while that holds.
+  const int height = Scaled(kTextHeight);
+  TDialTextDrawing& last = FTextDrawing;
+  if (Text != last.Text || X != last.X || Y != last.Y || height != last.Height || Color != last.Color) {
+    last.Text.assign(Text);  // within the storage it has: a new colour allocates nothing
+    last.X = X;
+    last.Y = Y;
+    last.Height = height;
+    last.Color = Color;
+    FTextReplay.Forget();
   }
-  const TSize extent = (*Skin)->TextExtent(Text);
-  const int left = X - extent.Width / 2, top = Y - extent.Height / 2;
-  (*Skin)->Font.Color = Color;
-  (*Skin)->Textout(left, top, Text);
-  (*Alpha)->Font.Color = kTextOpacity;
-  (*Alpha)->Textout(left, top, Text);
+  FTextReplay.Draw(**Skin, **Alpha, [&] {
+    for (TBitmap32* layer : {Skin->get(), Alpha->get()}) {
+      layer->Font.Name = "Arial";
+      layer->Font.Size = 8;
+      layer->Font.Height = height;
+      layer->Font.Style = 0;
+    }
+    const TSize extent = (*Skin)->TextExtent(Text);
+    const int left = X - extent.Width / 2, top = Y - extent.Height / 2;
+    (*Skin)->Font.Color = Color;
+    (*Skin)->Textout(left, top, Text);
+    (*Alpha)->Font.Color = kTextOpacity;
+    (*Alpha)->Textout(left, top, Text);
+  });
 }
 
 void TClockDial::DrawHand(PBitmap32 Skin, PBitmap32 Alpha, int CX, int CY, int Length, int Tail, int Width,
@@ -126,11 +140,10 @@ void TClockDial::DrawHand(PBitmap32 Skin, PBitmap32 Alpha, int CX, int CY, int L
   const TFixed half = width * kFixedOne / 2;
   const TFixedPoint tailCorner{CX * kFixedOne + half, (CY + tail) * kFixedOne};
   const TFixedPoint tipCorner{CX * kFixedOne - half, (CY - length) * kFixedOne};
-  FillRotatedBar(Skin, tailCorner, tipCorner, Angle, Color, Bar);
-  FillRotatedBar(Alpha, tailCorner, tipCorner, Angle, kHandOpacity, Bar);
+  FillRotatedBar(Skin, Alpha, tailCorner, tipCorner, Angle, Color, Bar);
 }
 
-void TClockDial::FillRotatedBar(PBitmap32 Bitmap, TFixedPoint Corner1, TFixedPoint Corner2, double Angle,
+void TClockDial::FillRotatedBar(PBitmap32 Skin, PBitmap32 Alpha, TFixedPoint Corner1, TFixedPoint Corner2, double Angle,
                                 TColor32 Color, TPolygonCoverage& Bar) {
   const TSize size = DialSize();
   const int cx = size.Width / 2, cy = size.Height / 2;
@@ -143,5 +156,13 @@ void TClockDial::FillRotatedBar(PBitmap32 Bitmap, TFixedPoint Corner1, TFixedPoi
   TAffineTransformation rotation;
   rotation.Rotate(float(cx), float(cy), float(Angle));
   polygon.Transform(rotation);
-  polygon.DrawFill(**Bitmap, Color, Bar);
+  TBitmap32 &skin = **Skin, &alpha = **Alpha;
+  if (skin.Empty() || skin.Width() != alpha.Width() || skin.Height() != alpha.Height()) {
+    // Layers of two sizes (a handler's own images): each takes its own sweep.
+    polygon.DrawFill(skin, Color, Bar);
+    polygon.DrawFill(alpha, kHandOpacity, Bar);
+    return;
+  }
+  Bar.Render(polygon.Points(), skin.Width(), skin.Height(), polygon.Antialiased);
+  Bar.Fill(skin, Color, alpha, kHandOpacity);
 }

@@ -13,6 +13,7 @@
 //
 // Portable: the clock window inherits it, and so do the tools that draw a frame without a window.
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "base/Product.h"
@@ -20,6 +21,7 @@
 #include "forms/Components.h"
 #include "gfx/Bitmap32.h"
 #include "gfx/DisplayScale.h"
+#include "gfx/DrawingReplay.h"
 #include "gfx/PolygonCoverage.h"
 #include "layered/LayeredFrame.h"
 
@@ -74,17 +76,19 @@ class TClockDial {
   // A measure of the drawing given in pixels at 100 %, at the drawing's scale.
   int Scaled(int pixels) const { return ScaledPixels(pixels, FDpi); }
 
-  // The text centred on (X, Y), in 8-point Arial at the drawing's scale.
+  // The text centred on (X, Y), in 8-point Arial at the drawing's scale. Drawn by the text engine
+  // when anything of it or beneath it has changed since the last frame, else copied from there.
   void DrawDialText(PBitmap32 Skin, PBitmap32 Alpha, int X, int Y, std::string_view Text, TColor Color);
   // A hand turning about (CX, CY), its Length, Tail and Width given at 100 % and drawn at the
   // drawing's scale: a line for width 1 (while a pixel wide), else a bar whose coverage is kept in
   // Bar. A bar of width w is 2 x Round(w / 2) pixels wide at 100 % (7 gives 8, 5 gives 4).
   void DrawHand(PBitmap32 Skin, PBitmap32 Alpha, int CX, int CY, int Length, int Tail, int Width, double Angle,
                 TColor32 Color, TPolygonCoverage& Bar);
-  // Fills the bar between the corners (16.16 fixed point), turned about the dial's centre, through
-  // Bar: swept when the bar has moved since it was last filled, else filled from the coverage kept.
-  void FillRotatedBar(PBitmap32 Bitmap, TFixedPoint Corner1, TFixedPoint Corner2, double Angle, TColor32 Color,
-                      TPolygonCoverage& Bar);
+  // Fills the bar between the corners (16.16 fixed point), turned about the dial's centre, on both
+  // layers (Color on Skin, the hands' opacity on Alpha) through Bar: swept once, and only when the
+  // bar has moved since it was last filled, then blended onto both layers row by row.
+  void FillRotatedBar(PBitmap32 Skin, PBitmap32 Alpha, TFixedPoint Corner1, TFixedPoint Corner2, double Angle,
+                      TColor32 Color, TPolygonCoverage& Bar);
 
   // The dial state.
   bool FGlass = false;
@@ -101,4 +105,12 @@ class TClockDial {
   // on both layers, and swept again only when its hand has moved (the hour hand once a minute).
   // The second hand is a line below 150 % and leaves its coverage unused there.
   TPolygonCoverage FHourBar, FMinuteBar, FSecondBar;
+  // The dial text as it was last drawn, and its pixels then.
+  struct TDialTextDrawing {
+    std::string Text;
+    int X = 0, Y = 0, Height = 0;
+    TColor Color = 0;
+  };
+  TDialTextDrawing FTextDrawing;
+  TDrawingReplay FTextReplay;
 };

@@ -6,7 +6,7 @@
 # runs twice: shown on the desktop, as it starts the first time, and minimised (an ordinary window:
 # a window manager minimises no window of the desktop's).
 #
-#   bench/desktop-clocks.sh [LUMIDAL] [SECONDS]
+#   bench/desktop-clocks.sh [LUMIDAL] [SECONDS] [ROUNDS]
 #
 # For each clock, after a settling time of 8 s (the native clock's start and intro), over SECONDS
 # (60 unless told) it prints per minute: the clock's processor time, the X server's and the
@@ -15,12 +15,17 @@
 # its resident and proportional memory (Rss, Pss of /proc/PID/smaps_rollup) at the end. Processor
 # times come from /proc/PID/schedstat, in nanoseconds.
 #
+# With ROUNDS (1 unless told) above 1, the native clock shown and xclock run in turn ROUNDS times
+# (the minimised clock and oclock in the first round only), and the median of each figure over the
+# rounds follows, per clock: alternating, so that a change in the machine's load falls on both.
+#
 # LUMIDAL defaults to build/native/app/lumidal; it runs with a configuration folder of its own
 # (under build/bench-clocks/), so that it starts at the top right, fading in, with the glass.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 program=$(realpath "${1:-$here/build/native/app/lumidal}")
 seconds=${2:-60}
+rounds=${3:-1}
 settle=8
 work="$here/build/bench-clocks"
 for tool in xclock oclock xdotool; do
@@ -84,14 +89,37 @@ run() {
   read -r m _ < <(spent "$work/compositor-before" "$work/compositor-after")
   cpu=$(perMinute "$c") xs=$(perMinute "$x") comp=$(perMinute "$m")
   printf '%-28s %7d ms %7d ms %7d ms %7d ms %12d %s\n' "$name" "$cpu" "$xs" "$comp" $((cpu + xs + comp)) \
-    "$(perMinute "$w")" "$(memory "$pid")"
+    "$(perMinute "$w")" "$(memory "$pid")" | tee -a "$work/rounds"
   stopOnDisplay "$name"
 }
-run lumidal "$program"
-# An ordinary window for the minimised run: the window manager minimises no window of the
-# desktop's, which a clock on the desktop is.
-mkdir -p "$XDG_CONFIG_HOME/lumidal"
-printf '[Settings]\nOnDesktop=0\nStayOnTop=0\n' >"$XDG_CONFIG_HOME/lumidal/settings.ini"
-run "lumidal, minimised" --minimised "$program"
-run "xclock -render -update 1" xclock -render -update 1 -geometry 196x196+0+0
-run oclock oclock -geometry 196x196+300+0
+for ((round = 1; round <= rounds; round++)); do
+  rm -rf "$XDG_CONFIG_HOME/lumidal"
+  run lumidal "$program"
+  if [ "$round" = 1 ]; then
+    # An ordinary window for the minimised run: the window manager minimises no window of the
+    # desktop's, which a clock on the desktop is.
+    mkdir -p "$XDG_CONFIG_HOME/lumidal"
+    printf '[Settings]\nOnDesktop=0\nStayOnTop=0\n' >"$XDG_CONFIG_HOME/lumidal/settings.ini"
+    run "lumidal, minimised" --minimised "$program"
+  fi
+  run "xclock -render -update 1" xclock -render -update 1 -geometry 196x196+0+0
+  [ "$round" != 1 ] || run oclock oclock -geometry 196x196+300+0
+done
+[ "$rounds" -gt 1 ] || exit 0
+# The median of each figure, clock by clock: the lines of the rounds, the name in the first 28
+# columns and the figures after it.
+echo "median of $rounds rounds:"
+for name in lumidal "xclock -render -update 1"; do
+  grep -F "$(printf '%-28s' "$name")" "$work/rounds" | cut -c29- |
+    awk -v name="$name" '{ for (i = 1; i <= NF; i++) v[i, NR] = $i; n = NR; f = NF }
+      END {
+        printf "%-28s", name
+        for (i = 1; i <= f; i++) {
+          if (v[i, n] ~ /^(ms|kB)$/) { printf " %s", v[i, n]; continue }
+          for (r = 1; r <= n; r++) c[r] = v[i, r] + 0
+          for (r = 1; r <= n; r++) for (q = r + 1; q <= n; q++) if (c[q] < c[r]) { t = c[r]; c[r] = c[q]; c[q] = t }
+          printf " %10d", (n % 2 ? c[(n + 1) / 2] : (c[n / 2] + c[n / 2 + 1]) / 2)
+        }
+        printf "\n"
+      }'
+done

@@ -59,3 +59,21 @@ void TPolygonCoverage::Fill(TBitmap32& bitmap, TColor32 color) const {
     bitmap.Changed(row.Y, row.Left, row.Right);
   }
 }
+
+void TPolygonCoverage::Fill(TBitmap32& first, TColor32 firstColor, TBitmap32& second, TColor32 secondColor) const {
+  assert(!FValid || (first.Width() == FWidth && first.Height() == FHeight && second.Width() == FWidth &&
+                     second.Height() == FHeight));
+  const bool toFirst = (firstColor >> 24) != 0, toSecond = (secondColor >> 24) != 0;
+  for (const TRow& row : FRows) {
+    const uint8_t* coverage = FValues.data() + row.Offset;
+    const int n = row.Right - row.Left;
+    if (toFirst) {
+      BlendCoverageRun(first.ScanLine(row.Y) + row.Left, coverage, n, firstColor);
+      first.Changed(row.Y, row.Left, row.Right);
+    }
+    if (toSecond) {
+      BlendCoverageRun(second.ScanLine(row.Y) + row.Left, coverage, n, secondColor);
+      second.Changed(row.Y, row.Left, row.Right);
+    }
+  }
+}

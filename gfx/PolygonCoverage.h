@@ -25,6 +25,9 @@ class TPolygonCoverage {
   // Blends color into bitmap by its alpha times each pixel's coverage; the pixels with none stay.
   // The bitmap must have the size the coverage was swept for (asserted).
   void Fill(TBitmap32& bitmap, TColor32 color) const;
+  // The same on two images at once, each with its colour (a frame's colour and alpha layers): each
+  // row's coverage is read once for both.
+  void Fill(TBitmap32& first, TColor32 firstColor, TBitmap32& second, TColor32 secondColor) const;
 
  private:
   bool Holds(std::span<const TFixedPoint> points, int width, int height, bool antialiased) const;

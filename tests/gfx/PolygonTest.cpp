@@ -184,24 +184,37 @@ TEST(Polygon, AKeptCoverageFillsAsAFreshOneDoes) {
 }
 
 TEST(Polygon, OneSweepFillsSeveralImagesEachInItsColour) {
-  // The clock fills a hand on its colour layer and on its alpha layer from one sweep.
+  // The clock fills a hand on its colour layer and on its alpha layer from one sweep: one image at
+  // a time, or both in one pass over the coverage.
   TPolygon32 p;
   p.Antialiased = true;
   for (auto pt : Rect(1.5, 0.25, 6.75, 5.5)) p.Add(pt);
-  TBitmap32 skin, alpha, skinAlone, alphaAlone;
-  for (TBitmap32* b : {&skin, &alpha, &skinAlone, &alphaAlone}) b->SetSize(8, 6);
-  for (TBitmap32* b : {&alpha, &alphaAlone}) b->Clear(0xFF000000);
+  TBitmap32 skin, alpha, skinAlone, alphaAlone, skinPaired, alphaPaired;
+  for (TBitmap32* b : {&skin, &alpha, &skinAlone, &alphaAlone, &skinPaired, &alphaPaired}) b->SetSize(8, 6);
+  for (TBitmap32* b : {&alpha, &alphaAlone, &alphaPaired}) b->Clear(0xFF000000);
   TPolygonCoverage coverage;
   p.DrawFill(skin, 0xFF102030, coverage);
   p.DrawFill(alpha, 0xAFFFFFFF, coverage);
   p.DrawFill(skinAlone, 0xFF102030);
   p.DrawFill(alphaAlone, 0xAFFFFFFF);
+  TChangedSpans pairedChanges;
+  pairedChanges.Reset(6);
+  alphaPaired.TrackChanges(&pairedChanges);
+  coverage.Fill(skinPaired, 0xFF102030, alphaPaired, 0xAFFFFFFF);
   for (int i = 0; i < 48; ++i) {
     EXPECT_EQ(skin.Bits()[i], skinAlone.Bits()[i]) << i;
     EXPECT_EQ(alpha.Bits()[i], alphaAlone.Bits()[i]) << i;
+    EXPECT_EQ(skinPaired.Bits()[i], skinAlone.Bits()[i]) << i;
+    EXPECT_EQ(alphaPaired.Bits()[i], alphaAlone.Bits()[i]) << i;
   }
   EXPECT_EQ(skin.Pixel(3, 2), 0xFF102030u);
   EXPECT_EQ(alpha.Pixel(3, 2), BlendPixel(0xAFFFFFFF, 0xFF000000));
+  // Both images report what they were given, the second as much as the first.
+  EXPECT_EQ(pairedChanges.Top(), 0);
+  EXPECT_EQ(pairedChanges.Bottom(), 6);
+  EXPECT_LE(pairedChanges.Left(2), 1);
+  EXPECT_GE(pairedChanges.Right(2), 7);
+  alphaPaired.TrackChanges(nullptr);
 }
 
 TEST(Polygon, DegeneratePolygonsDrawNothing) {

@@ -1,0 +1,49 @@
+#pragma once
+// A drawing done again and again over the same pixels of two images (a frame's colour and alpha
+// layers), such as the dial text in every frame: the first time it is drawn, and the pixels it
+// changed are kept with what lay there before; each time after, while those pixels are still what
+// it found, the kept result is copied back instead of drawn. The result is the drawing's own, to
+// the bit, for any drawing whose effect on a pixel depends on that pixel alone (text, fills,
+// blends). The caller says when the drawing itself changes (another text, colour or place): Forget.
+#include <cstdint>
+#include <vector>
+
+#include "gfx/Bitmap32.h"
+
+class TDrawingReplay {
+ public:
+  // Draws on a and b through draw(), or puts back what the last drawing left where it is sure to
+  // be the same: images of the same sizes whose pixels where it drew are as they were before it.
+  // Reports what it writes to each image's Changed, as drawing does.
+  template <class TDraw>
+  void Draw(TBitmap32& a, TBitmap32& b, TDraw&& draw) {
+    if (Replay(a, b)) return;
+    Begin(a, b);
+    draw();
+    End(a, b);
+  }
+
+  // The next Draw draws.
+  void Forget() { FValid = false; }
+
+  // Whether the last Draw put the kept pixels back rather than drawing.
+  bool Replayed() const { return FReplayed; }
+
+ private:
+  struct TLayer {
+    // The image before drawing, while it draws; its storage is kept, so that drawing again (a new
+    // colour, each step of a fade) allocates nothing.
+    std::vector<TColor32> Whole;
+    std::vector<TColor32> Before, After;  // the box's pixels before and after, row after row
+  };
+
+  bool Replay(TBitmap32& a, TBitmap32& b);
+  void Begin(const TBitmap32& a, const TBitmap32& b);
+  void End(const TBitmap32& a, const TBitmap32& b);
+
+  TLayer FLayers[2];
+  int FWidth = 0, FHeight = 0;
+  TRect FBox{};  // the bounds of every pixel the drawing changed, on either image
+  bool FValid = false;
+  bool FReplayed = false;
+};
