@@ -274,7 +274,7 @@ void TClockController::Tick() {
   // A time of day earlier than the last tick's is a new day (or the clock set back): the date anew.
   if (now.Hour * 60 + now.Minute < FLastTick.Hour * 60 + FLastTick.Minute) RenewHoverDate();
   FLastTick = now;
-  ArmNextTick();
+  ArmNextTick(now);
   if (!FFrame.Active()) return;
   try {
     FFrame.UpdateLayered();
@@ -291,8 +291,9 @@ void TClockController::Tick() {
 // A fixed period of 1000 ms would show each second up to a second late, and as its phase drifts
 // against the seconds it would show one second twice and skip the next. Without the second hand
 // the clock changes once a minute, and ticks on the minute.
-void TClockController::ArmNextTick() {
-  const TTimeOfDay now = FDial.LocalTime();
+void TClockController::ArmNextTick() { ArmNextTick(FDial.LocalTime()); }
+
+void TClockController::ArmNextTick(const TTimeOfDay& now) {
   FWindow.StartTimer(TClockTimer::Tick, FDial.SecondHand() ? NextTickInterval(now.Millisecond)
                                                            : NextMinuteInterval(now.Second, now.Millisecond));
 }
@@ -459,7 +460,7 @@ void TClockController::CatchUp() {
   FCatchUpDue = false;
   RenewHoverDate();
   FLastTick = FDial.LocalTime();
-  ArmNextTick();
+  ArmNextTick(FLastTick);
   PushFrame();
 }
 

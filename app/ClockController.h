@@ -181,6 +181,9 @@ class TClockController {
   void PushUnlessSecondHandTicks();
   // The tick armed for the start of the next second, or of the next minute without the second hand.
   void ArmNextTick();
+  // The same from the time of day just read (each reading of the local time asks the system
+  // whether its zone changed).
+  void ArmNextTick(const TTimeOfDay& now);
   // Today's date as the text shown when the pointer rests on the clock.
   void RenewHoverDate();
   // After a time in which ticks may have been missed: the date, the tick and the frame anew.
