@@ -12,10 +12,12 @@
 set -euo pipefail
 
 # The native clock: its compiler and build tools, the text engine, the PNG reader of the build's
-# form compiler, GTK 3 with the X11 and layer-shell libraries it links, and the dial's font.
+# form compiler, ICU for the build's time zone table and cctz for the zones' rules, GTK 3 with the
+# X11 and layer-shell libraries it links, and the dial's font.
 run=(
   cmake ninja-build g++ pkg-config
-  libfreetype-dev libfontconfig-dev libpng-dev libgtk-3-dev libxss-dev libgtk-layer-shell-dev
+  libfreetype-dev libfontconfig-dev libpng-dev libicu-dev libcctz-dev
+  libgtk-3-dev libxss-dev libgtk-layer-shell-dev
   fonts-liberation2
 )
 # A virtual display with a window manager and a compositing manager, and its screenshots; Xfce's

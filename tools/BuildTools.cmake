@@ -1,5 +1,5 @@
-# The build-time tools: the form stream compiler (with its parser as a library) and the icon maker,
-# and the PNG reader they share. Included by the native build's tools/ and by the host-tools build
+# The build-time tools: the form stream compiler (with its parser as a library), the icon maker and
+# the PNG reader they share, and the time zone table's writer. Included by the native build's tools/ and by the host-tools build
 # of a cross build (tools/host); LUMIDAL_ROOT is the source root in both.
 if(NOT DEFINED LUMIDAL_ROOT)
   set(LUMIDAL_ROOT "${PROJECT_SOURCE_DIR}")
@@ -22,3 +22,9 @@ add_executable(formc "${LUMIDAL_ROOT}/tools/formc/main.cpp")
 target_link_libraries(formc PRIVATE form_text tool_png)
 
 include("${LUMIDAL_ROOT}/tools/icongen/IconGen.cmake")
+
+# The table of time zones, from the time zone database's zones by country and ICU's copy of the
+# CLDR Windows zone mapping.
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-i18n icu-uc)
+add_executable(zonegen "${LUMIDAL_ROOT}/tools/zonegen/main.cpp")
+target_link_libraries(zonegen PRIVATE PkgConfig::ICU)
