@@ -24,7 +24,7 @@ constexpr TColor32 kSecondHandColor = 0x7FFF0000;
 constexpr int kHandLength = 76;
 constexpr int kHourHandLength = 53;  // 76 x 0.7, rounded
 constexpr int kHandTail = 10;
-constexpr int kTextOffset = 30;  // the text's centre below the dial's centre
+constexpr int kTextOffset = 30;  // the web address's centre below the dial's centre, the city's above
 constexpr int kTextHeight = 11;  // the character height of 8 points at 96 dpi
 
 }  // namespace
@@ -55,7 +55,8 @@ void TClockDial::LayeredForm1Paint(TObject* Sender, PBitmap32 Skin, PBitmap32 Al
   const TSize size = DialSize();
   const int cx = size.Width / 2, cy = size.Height / 2;
 
-  DrawDialText(Skin, Alpha, cx, cy + Scaled(kTextOffset), ProductWebAddress, FTextColor);
+  DrawDialText(Skin, Alpha, cx, cy + Scaled(kTextOffset), ProductWebAddress, FTextColor, FAddressText);
+  if (!FCity.empty()) DrawDialText(Skin, Alpha, cx, cy - Scaled(kTextOffset), FCity, FTextColor, FCityText);
   DrawHand(Skin, Alpha, cx, cy, kHourHandLength, kHandTail, 7, 360 - (hour + minute / 60.0) / 12 * 360, FHandColor,
            FHourBar);
   DrawHand(Skin, Alpha, cx, cy, kHandLength, kHandTail, 5, 360 - (minute + second / 60.0) / 60 * 360, FHandColor,
@@ -94,20 +95,20 @@ void TClockDial::ScaleArtwork(int dpi, TBitmap32& face, TBitmap32& glass) {
   FDpi = dpi;
 }
 
-void TClockDial::DrawDialText(PBitmap32 Skin, PBitmap32 Alpha, int X, int Y, std::string_view Text, TColor Color) {
+void TClockDial::DrawDialText(PBitmap32 Skin, PBitmap32 Alpha, int X, int Y, std::string_view Text, TColor Color,
+                              TDialText& Last) {
   // The same text at the same place, colour and size lands on the same pixels of the fresh layers
   // every frame: drawn once, then copied back (TDrawingReplay) while that holds.
   const int height = Scaled(kTextHeight);
-  TDialTextDrawing& last = FTextDrawing;
-  if (Text != last.Text || X != last.X || Y != last.Y || height != last.Height || Color != last.Color) {
-    last.Text.assign(Text);  // within the storage it has: a new colour allocates nothing
-    last.X = X;
-    last.Y = Y;
-    last.Height = height;
-    last.Color = Color;
-    FTextReplay.Forget();
+  if (Text != Last.Text || X != Last.X || Y != Last.Y || height != Last.Height || Color != Last.Color) {
+    Last.Text.assign(Text);  // within the storage it has: a new colour allocates nothing
+    Last.X = X;
+    Last.Y = Y;
+    Last.Height = height;
+    Last.Color = Color;
+    Last.Replay.Forget();
   }
-  FTextReplay.Draw(**Skin, **Alpha, [&] {
+  Last.Replay.Draw(**Skin, **Alpha, [&] {
     for (TBitmap32* layer : {Skin->get(), Alpha->get()}) {
       layer->Font.Name = "Arial";
       layer->Font.Size = 8;

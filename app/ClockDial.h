@@ -5,11 +5,11 @@
 //
 // At a display scale s = dpi / 96 every measure of the drawing follows one rule (ScaledPixels:
 // m x s, rounded to the nearest whole pixel, halves up): the hands' lengths (53, 76) and tail (10),
-// the width of each hand as drawn (8, 4 and 1 pixels), the dial text's offset below the centre (30)
-// and its character height (11 pixels, 8 points at 96 dpi). A bar stays centred on its hand's axis;
-// the second hand is a line while its width is 1 pixel and a bar from 150 % on. At 96 dpi every
-// measure, and so every pixel, is as at 100 %. The face and the glass come at the same scale from
-// the artwork (ScaleArtwork).
+// the width of each hand as drawn (8, 4 and 1 pixels), the dial text's offset below the centre (30;
+// a city's above it) and its character height (11 pixels, 8 points at 96 dpi). A bar stays centred
+// on its hand's axis; the second hand is a line while its width is 1 pixel and a bar from 150 % on.
+// At 96 dpi every measure, and so every pixel, is as at 100 %. The face and the glass come at the
+// same scale from the artwork (ScaleArtwork).
 //
 // Portable: the clock window inherits it, and so do the tools that draw a frame without a window.
 #include <functional>
@@ -53,6 +53,10 @@ class TClockDial {
   void SetGlass(bool on) { FGlass = on; }
   void SetTextColor(TColor color) { FTextColor = color; }
   void SetHandColor(TColor32 color) { FHandColor = color; }
+  // The city whose time the clock shows, drawn above the hub in the dial text's font and colour;
+  // "" (a clock of the local time): none.
+  const std::string& City() const { return FCity; }
+  void SetCity(std::string_view city) { FCity = city; }
   // Whether the second hand is drawn.
   bool SecondHand() const { return FSecondHand; }
   void SetSecondHand(bool on) { FSecondHand = on; }
@@ -76,9 +80,18 @@ class TClockDial {
   // A measure of the drawing given in pixels at 100 %, at the drawing's scale.
   int Scaled(int pixels) const { return ScaledPixels(pixels, FDpi); }
 
+  // A text of the dial as it was last drawn, and its pixels then: the web address below the hub,
+  // the city above it.
+  struct TDialText {
+    std::string Text;
+    int X = 0, Y = 0, Height = 0;
+    TColor Color = 0;
+    TDrawingReplay Replay;
+  };
   // The text centred on (X, Y), in 8-point Arial at the drawing's scale. Drawn by the text engine
   // when anything of it or beneath it has changed since the last frame, else copied from there.
-  void DrawDialText(PBitmap32 Skin, PBitmap32 Alpha, int X, int Y, std::string_view Text, TColor Color);
+  void DrawDialText(PBitmap32 Skin, PBitmap32 Alpha, int X, int Y, std::string_view Text, TColor Color,
+                    TDialText& Last);
   // A hand turning about (CX, CY), its Length, Tail and Width given at 100 % and drawn at the
   // drawing's scale: a line for width 1 (while a pixel wide), else a bar whose coverage is kept in
   // Bar. A bar of width w is 2 x Round(w / 2) pixels wide at 100 % (7 gives 8, 5 gives 4).
@@ -105,12 +118,6 @@ class TClockDial {
   // on both layers, and swept again only when its hand has moved (the hour hand once a minute).
   // The second hand is a line below 150 % and leaves its coverage unused there.
   TPolygonCoverage FHourBar, FMinuteBar, FSecondBar;
-  // The dial text as it was last drawn, and its pixels then.
-  struct TDialTextDrawing {
-    std::string Text;
-    int X = 0, Y = 0, Height = 0;
-    TColor Color = 0;
-  };
-  TDialTextDrawing FTextDrawing;
-  TDrawingReplay FTextReplay;
+  TDialText FAddressText, FCityText;
+  std::string FCity;
 };

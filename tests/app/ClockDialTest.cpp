@@ -364,6 +364,68 @@ TEST(ScaledClock, DialTextAndGlassAtTheirScaledPlaces) {
   }
 }
 
+// A clock of another zone shows its city above the hub, where the web address lies below it, in
+// the same font, colour and opacity at every scale; a clock of the local time shows nothing there.
+// At 06:30:30 every hand points down, clear of it.
+TEST(ScaledClock, ACityAboveTheHubMirrorsTheWebAddressBelowIt) {
+  struct TBox {
+    int Left = INT_MAX, Top = INT_MAX, Right = INT_MIN, Bottom = INT_MIN, Inked = 0, Full = 0;
+  };
+  // The ink within the dial's inner circle, in the band above the hub (up) or below it.
+  const auto ink = [](TScaledClock& clock, const TScaledMeasures& m, bool up) {
+    TBox box;
+    const double s = m.Dpi / 96.0;
+    for (int y = 0; y < m.Side; ++y)
+      for (int x = 0; x < m.Side; ++x) {
+        const bool inBand = up ? y < m.Centre - int(12 * s) : y > m.Centre + int(12 * s);
+        if (!inBand || std::hypot(x + 0.5 - m.Centre, y + 0.5 - m.Centre) >= 64 * s || clock.Opacity(x, y) == 0)
+          continue;
+        box = {std::min(box.Left, x),
+               std::min(box.Top, y),
+               std::max(box.Right, x + 1),
+               std::max(box.Bottom, y + 1),
+               box.Inked + 1,
+               box.Full + (clock.Opacity(x, y) == 160 && (clock.At(x, y) & 0xFFFFFF) == 0x701010)};
+      }
+    return box;
+  };
+  double cityMiddle100 = 0, cityHeight100 = 0;  // kScaled starts at 100 %
+  for (const auto& m : kScaled) {
+    SCOPED_TRACE(::testing::Message() << m.Dpi << " dpi");
+    const double s = m.Dpi / 96.0;
+    TScaledClock& clock = ClockAt(m.Dpi);
+    clock.SetGlass(false);
+    clock.SetTextColor(0x101070);
+    clock.SetTime({0, 0, 0, 0});  // the address's ink with every hand up, clear of it
+    clock.Render();
+    const TBox address = ink(clock, m, false);
+    clock.SetTime({6, 30, 30, 0});
+    clock.Render();
+    EXPECT_EQ(ink(clock, m, true).Inked, 0) << "a local clock shows no city";
+
+    clock.SetCity("Mexico City");
+    clock.Render();
+    const TBox city = ink(clock, m, true);
+    clock.SetCity("");
+    ASSERT_GT(city.Inked, 40 * s * s);
+    EXPECT_GT(city.Full, 0) << "fully covered glyph pixels in the text colour at the text's opacity";
+    // Centred on the hub's axis; about as far above the centre as the address lies below it (the
+    // texts' ink differs by their glyphs, capitals and a descender against lower case and dots, by
+    // up to 4 pixels at 100 %), and as high; at every scale s times as far and as high as at 100 %.
+    const double cityMiddle = m.Centre - (city.Top + city.Bottom) / 2.0;
+    const double addressMiddle = (address.Top + address.Bottom) / 2.0 - m.Centre;
+    EXPECT_NEAR((city.Left + city.Right) / 2.0, m.Centre, 2 + 2 * s);
+    EXPECT_NEAR(cityMiddle, addressMiddle, 4 * s);
+    EXPECT_NEAR(city.Bottom - city.Top, address.Bottom - address.Top, 4 * s);
+    if (m.Dpi == kBaseDpi) {
+      cityMiddle100 = cityMiddle;
+      cityHeight100 = city.Bottom - city.Top;
+    }
+    EXPECT_NEAR(cityMiddle, cityMiddle100 * s, 1 + s);
+    EXPECT_NEAR(city.Bottom - city.Top, cityHeight100 * s, 1.5 * s);
+  }
+}
+
 // Every frame of the running clock equals the one made from fresh copies of its layers by the
 // paint handler alone (the glass blended onto the colour copy last), at every scale, across a
 // minute's change, with the glass switched on and off.

@@ -29,7 +29,7 @@ namespace {
 constexpr char kUsage[] =
     "usage: lumidal-render [--time HH:MM:SS] [--scale S] [--glass | --no-glass]\n"
     "                      [--hand-color black|gray|white|lime|blue] [--text-color 0xBBGGRR] [--alpha N]\n"
-    "                      [--over RRGGBB] [--form FILE] [--out FILE.png]\n"
+    "                      [--city NAME] [--over RRGGBB] [--form FILE] [--out FILE.png]\n"
     "  --time        the time to show (default: now)\n"
     "  --scale       the display scale, 1 to 5 (default 1: 100 %), taken to the nearest 1/96 (a whole\n"
     "                number of dots per inch); the frame is round(196 x S) pixels a side\n"
@@ -37,6 +37,7 @@ constexpr char kUsage[] =
     "  --hand-color  colour of the hour and minute hands (default black)\n"
     "  --text-color  colour of the dial text as 0xBBGGRR (default 0x101070, the colour after the intro)\n"
     "  --alpha       the whole window's opacity 0..255 (default 255)\n"
+    "  --city        the city shown above the hub, as a clock of another time zone shows it (default: none)\n"
     "  --over        show the frame over this solid colour, as the screen would (default: the raw frame)\n"
     "  --form        take the face and the glass from this compiled form stream (default: the built-in one)\n"
     "  --out         the PNG to write (default lumidal.png)\n";
@@ -48,6 +49,7 @@ struct TOptions {
   TColor32 HandColor = 0xFF000000;
   TColor TextColor = 0x101070;
   int Alpha = 255;
+  std::string City;  // empty: none, as on a clock of the local time
   std::optional<uint32_t> Over;
   std::string Form;  // empty: the built-in stream
   std::string Out = "lumidal.png";
@@ -132,6 +134,8 @@ TOptions ParseOptions(int argc, char** argv) {
       auto color = v.size() == 6 ? ParseNumber(v, 16, 0, 0xFFFFFF) : std::nullopt;
       if (!color) throw TUsageError{"--over needs RRGGBB"};
       options.Over = uint32_t(*color);
+    } else if (arg == "--city") {
+      options.City = value();
     } else if (arg == "--form") {
       options.Form = value();
       if (options.Form.empty()) throw TUsageError{"--form needs a file name"};
@@ -222,6 +226,7 @@ int main(int argc, char** argv) {
     clock->SetGlass(options.Glass);
     clock->SetHandColor(options.HandColor);
     clock->SetTextColor(options.TextColor);
+    clock->SetCity(options.City);
     clock->Render();
   } catch (const TFormFileError& e) {
     std::fprintf(stderr, "lumidal-render: %s: %s\n", options.Form.c_str(), e.Message.c_str());
