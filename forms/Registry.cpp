@@ -1,5 +1,8 @@
 #include "forms/Registry.h"
 
+#include <algorithm>
+#include <cwchar>
+
 #include "base/SettingMessages.h"
 #include "base/WideText.h"
 
@@ -65,6 +68,27 @@ int32_t TRegistry::ReadInteger(const std::string& name) const {
     throw ERegistryException(GetDataFailedMessage(name));
   if (type != REG_DWORD) throw ERegistryException(InvalidDataTypeMessage(name));
   return int32_t(uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24);
+}
+
+std::string TRegistry::ReadString(const std::string& name) const {
+  // Through the Unicode call, as it is written. Asked for its size first, then fetched into a
+  // buffer of that size and one more character, so that data stored without its terminating NUL
+  // (or changed in between) is still read within bounds.
+  std::wstring wideName;
+  if (!Utf8ToWide(name, wideName, TUtf8Errors::Refuse)) throw ERegistryException(GetDataFailedMessage(name));
+  DWORD type = REG_NONE, size = 0;
+  if (RegQueryValueExW(FCurrentKey, wideName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+    throw ERegistryException(GetDataFailedMessage(name));
+  if (type != REG_SZ) throw ERegistryException(InvalidDataTypeMessage(name));
+  std::wstring data(size / sizeof(wchar_t) + 1, L'\0');
+  DWORD fetched = DWORD(data.size() * sizeof(wchar_t));
+  if (RegQueryValueExW(FCurrentKey, wideName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &fetched) !=
+          ERROR_SUCCESS ||
+      type != REG_SZ)
+    throw ERegistryException(GetDataFailedMessage(name));
+  data.resize(std::min<size_t>(fetched / sizeof(wchar_t), data.size()));
+  data.resize(std::wcslen(data.c_str()));
+  return WideToUtf8(data);
 }
 
 void TRegistry::WriteBool(const std::string& name, bool value) { WriteInteger(name, value ? 1 : 0); }

@@ -39,6 +39,9 @@ class TRegistry {
   // or its type is not REG_DWORD.
   bool ReadBool(const std::string& name) const;
   int32_t ReadInteger(const std::string& name) const;
+  // Read a REG_SZ value as UTF-8, up to its first NUL. ERegistryException when it cannot be fetched
+  // or its type is not REG_SZ.
+  std::string ReadString(const std::string& name) const;
   // Write a REG_DWORD (Booleans as 0 or 1) or a REG_SZ, replacing any value of that name.
   // ERegistryException when the data cannot be set.
   void WriteBool(const std::string& name, bool value);

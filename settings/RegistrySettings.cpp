@@ -8,6 +8,14 @@ bool TRegistrySettings::ReadBool(const std::string& name) const { return ReadBoo
 
 int32_t TRegistrySettings::ReadInt(const std::string& name) const { return ReadIntSetting(kSettingsKey, name); }
 
+std::string TRegistrySettings::ReadString(const std::string& name) const {
+  return ReadStringSetting(kSettingsKey, name);
+}
+
+bool TRegistrySettings::WriteString(const std::string& name, const std::string& value) {
+  return WriteStringSetting(kSettingsKey, name, value);
+}
+
 bool TRegistrySettings::WriteBool(const std::string& name, bool value) {
   return WriteBoolSetting(kSettingsKey, name, value);
 }

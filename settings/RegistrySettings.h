@@ -10,8 +10,10 @@ class TRegistrySettings : public TSettingsPort {
   bool Exists(const std::string& name) const override;
   bool ReadBool(const std::string& name) const override;
   int32_t ReadInt(const std::string& name) const override;
+  std::string ReadString(const std::string& name) const override;
   bool WriteBool(const std::string& name, bool value) override;
   bool WriteInt(const std::string& name, int32_t value) override;
+  bool WriteString(const std::string& name, const std::string& value) override;
 };
 
 class TRunValueAutostart : public TAutostartPort {

@@ -1,5 +1,6 @@
 #include "settings/SettingsFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <vector>
@@ -102,7 +103,20 @@ bool TSettingsFile::ReadBool(const std::string& name) const { return ReadInt(nam
 
 bool TSettingsFile::WriteBool(const std::string& name, bool value) { return WriteInt(name, value ? 1 : 0); }
 
-bool TSettingsFile::WriteInt(const std::string& name, int32_t value) {
+std::string TSettingsFile::ReadString(const std::string& name) const { return Value(name).value_or(std::string()); }
+
+bool TSettingsFile::WriteInt(const std::string& name, int32_t value) { return WriteText(name, std::to_string(value)); }
+
+bool TSettingsFile::WriteString(const std::string& name, const std::string& value) {
+  // A line break would end the line, a NUL or another control character has no place in a text
+  // file, and blanks around it would be trimmed away: what is written must read back the same.
+  const bool oneLine =
+      std::none_of(value.begin(), value.end(), [](char c) { return (unsigned char)c < 0x20 || c == 0x7F; });
+  if (!oneLine || value != Trim(value)) throw ESettingsError(SetDataFailedMessage(name));
+  return WriteText(name, value);
+}
+
+bool TSettingsFile::WriteText(const std::string& name, const std::string& value) {
   std::optional<std::string> text;
   try {
     text = ReadTextFile(FPath);
@@ -111,7 +125,7 @@ bool TSettingsFile::WriteInt(const std::string& name, int32_t value) {
     return false;  // a file that cannot be read is not replaced, and a folder that cannot be made holds none
   }
   try {
-    WriteFileAtomically(FPath, WithSetting(text.value_or(std::string()), name, std::to_string(value)), BeforeRename);
+    WriteFileAtomically(FPath, WithSetting(text.value_or(std::string()), name, value), BeforeRename);
   } catch (const EFileError& error) {
     throw ESettingsError(SetDataFailedMessage(name) + " (" + error.Message() + ")");
   }

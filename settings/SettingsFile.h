@@ -43,6 +43,8 @@ class TSettingsFile : public TSettingsPort {
   // number but 0.
   bool ReadBool(const std::string& name) const override;
   int32_t ReadInt(const std::string& name) const override;
+  // The value's text, without the blanks around it.
+  std::string ReadString(const std::string& name) const override;
 
   // Sets the value (Booleans as 0 or 1), adding [Settings] and the line when missing, making the
   // folder when missing. False, with nothing written, when the file exists but cannot be read or
@@ -50,6 +52,9 @@ class TSettingsFile : public TSettingsPort {
   // reason) when the new file cannot be written, the old one then being untouched.
   bool WriteBool(const std::string& name, bool value) override;
   bool WriteInt(const std::string& name, int32_t value) override;
+  // A text of one line without blanks around it, as it reads back; any other raises ESettingsError
+  // "Fehler beim Setzen der Daten für 'NAME'", the file untouched.
+  bool WriteString(const std::string& name, const std::string& value) override;
 
   // Runs between the completion of a new file and its rename (see WriteFileAtomically). Tests end
   // the process there to stand for a crash at that moment, which nothing else can bring about on
@@ -61,6 +66,8 @@ class TSettingsFile : public TSettingsPort {
   std::string Text() const;
   // The value's text, trimmed; nullopt when absent.
   std::optional<std::string> Value(const std::string& name) const;
+  // Sets the value's text (see WriteInt).
+  bool WriteText(const std::string& name, const std::string& text);
 
   std::string FPath;
 };

@@ -22,9 +22,12 @@ class TSettingsPort {
   // False (0) when the value is absent.
   virtual bool ReadBool(const std::string& name) const = 0;
   virtual int32_t ReadInt(const std::string& name) const = 0;
+  // "" when the value is absent.
+  virtual std::string ReadString(const std::string& name) const = 0;
   // True once written; false, with nothing written, when the store cannot be opened.
   virtual bool WriteBool(const std::string& name, bool value) = 0;
   virtual bool WriteInt(const std::string& name, int32_t value) = 0;
+  virtual bool WriteString(const std::string& name, const std::string& value) = 0;
 };
 
 // The entry that starts the clock when the user logs on.

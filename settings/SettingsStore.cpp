@@ -51,6 +51,12 @@ int32_t ReadIntSetting(const std::string& keyPath, const std::string& valueName)
   });
 }
 
+std::string ReadStringSetting(const std::string& keyPath, const std::string& valueName) {
+  return WithSettingKey(keyPath, kReadAccess, false, std::string(), [&](TRegistry& registry) {
+    return registry.ValueExists(valueName) ? registry.ReadString(valueName) : std::string();
+  });
+}
+
 bool WriteBoolSetting(const std::string& keyPath, const std::string& valueName, bool value) {
   return WriteSetting(keyPath, [&](TRegistry& registry) { registry.WriteBool(valueName, value); });
 }

@@ -23,6 +23,8 @@ bool SettingExists(const std::string& keyPath, const std::string& valueName);
 // False (0) when the key or the value is absent; otherwise the stored REG_DWORD.
 bool ReadBoolSetting(const std::string& keyPath, const std::string& valueName);
 int32_t ReadIntSetting(const std::string& keyPath, const std::string& valueName);
+// "" when the key or the value is absent; otherwise the stored REG_SZ.
+std::string ReadStringSetting(const std::string& keyPath, const std::string& valueName);
 // Store a REG_DWORD (Booleans as 0 or 1) or a REG_SZ, replacing a value of any type. True once
 // written; False, with nothing written, when the key can be neither opened nor created.
 bool WriteBoolSetting(const std::string& keyPath, const std::string& valueName, bool value);

@@ -94,8 +94,8 @@ class TFakeWindow : public TClockWindowPort {
   TOffscreenLayeredFrame& FFrame;
 };
 
-// Settings in memory. A text where the clock expects a number stands for a value of the wrong type:
-// reading it raises the message the real stores raise.
+// Settings in memory. A text where the clock expects a number, or a number where it expects a
+// text, stands for a value of the wrong type: reading it raises the message the real stores raise.
 class TMemorySettings : public TSettingsPort {
  public:
   using TValue = std::variant<int32_t, std::string>;
@@ -109,8 +109,19 @@ class TMemorySettings : public TSettingsPort {
     if (auto number = std::get_if<int32_t>(&found->second)) return *number;
     throw Exception(InvalidDataTypeMessage(name));
   }
+  std::string ReadString(const std::string& name) const override {
+    auto found = Values.find(name);
+    if (found == Values.end()) return {};
+    if (auto text = std::get_if<std::string>(&found->second)) return *text;
+    throw Exception(InvalidDataTypeMessage(name));
+  }
   bool WriteBool(const std::string& name, bool value) override { return WriteInt(name, value ? 1 : 0); }
   bool WriteInt(const std::string& name, int32_t value) override {
+    Values[name] = value;
+    Written.push_back(name);
+    return true;
+  }
+  bool WriteString(const std::string& name, const std::string& value) override {
     Values[name] = value;
     Written.push_back(name);
     return true;

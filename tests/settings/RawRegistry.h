@@ -31,16 +31,28 @@ inline void DeleteKeyTree(const char* path) {
   if (result != ERROR_SUCCESS && result != ERROR_FILE_NOT_FOUND) throw std::runtime_error("cannot delete a test key");
 }
 
-inline void PutRaw(const char* path, const char* name, DWORD type, const std::vector<BYTE>& data) {
+// Stores a value through set(key), in the key made with every missing parent.
+template <class TSet>
+void PutIn(const char* path, TSet set) {
   HKEY key = nullptr;
   if (RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
     throw std::runtime_error("cannot create a test key");
-  LONG result = RegSetValueExA(key, name, 0, type, data.data(), DWORD(data.size()));
+  LONG result = set(key);
   RegCloseKey(key);
   if (result != ERROR_SUCCESS) throw std::runtime_error("cannot store a test value");
 }
 
+inline void PutRaw(const char* path, const char* name, DWORD type, const std::vector<BYTE>& data) {
+  PutIn(path, [&](HKEY key) { return RegSetValueExA(key, name, 0, type, data.data(), DWORD(data.size())); });
+}
+
 // The value as stored, through the ANSI call; nothing when the key or the value is absent.
+// The same through the Unicode call, which stores the bytes as they are: the ANSI call converts
+// the data of a text type from the ANSI code page first.
+inline void PutRawWide(const char* path, const wchar_t* name, DWORD type, const std::vector<BYTE>& data) {
+  PutIn(path, [&](HKEY key) { return RegSetValueExW(key, name, 0, type, data.data(), DWORD(data.size())); });
+}
+
 inline std::optional<TRawValue> GetRaw(const char* path, const char* name) {
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;

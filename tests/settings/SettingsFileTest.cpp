@@ -104,6 +104,33 @@ TEST_F(SettingsFileTest, AValueThatIsNotAWholeNumberInRangeRaisesTheRegistrysMes
   EXPECT_EQ(TSettingsFile(path).ReadInt(kPosLeft), -2147483647 - 1);
 }
 
+// Texts: written as they are, read back the same; the file holds no type, so any value reads as a
+// text. One that would not read back the same (a line break, a control character, blanks around
+// it) is refused with the registry's message, the file untouched.
+TEST_F(SettingsFileTest, TextsRoundTripAndThoseThatWouldNotReadBackAreRefused) {
+  const std::string path = PathOf("settings.ini");
+  Put(path, "[Settings]\nGlass=1\n  Hand = a b \r\n");
+  TSettingsFile file(path);
+  EXPECT_EQ(file.ReadString("Hand"), "a b");
+  EXPECT_EQ(file.ReadString(kGlass), "1");
+  EXPECT_EQ(file.ReadString("TimeZone"), "");
+  for (const std::string text : {"Asia/Tokyo", "America/Port-au-Prince", "S\u00e3o Paulo", "a=b", ""}) {
+    EXPECT_TRUE(file.WriteString("TimeZone", text)) << text;
+    EXPECT_EQ(file.ReadString("TimeZone"), text);
+  }
+  const std::string before = Contents(path);
+  const std::string refused[] = {"Asia/Tokyo\n[Other]", "a\rb", std::string("a\0b", 3), "tab\there", " lead", "trail "};
+  for (const std::string& text : refused) {
+    try {
+      file.WriteString("TimeZone", text);
+      ADD_FAILURE() << "written: " << text;
+    } catch (const ESettingsError& error) {
+      EXPECT_EQ(error.Message(), "Fehler beim Setzen der Daten für 'TimeZone'");
+    }
+    EXPECT_EQ(Contents(path), before);
+  }
+}
+
 TEST_F(SettingsFileTest, AMissingFileReadsAsEmptyAndTheFirstWriteMakesItsFolders) {
   const std::string path = PathOf("config/lumidal/settings.ini");
   TSettingsFile file(path);

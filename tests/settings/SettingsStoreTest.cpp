@@ -143,10 +143,47 @@ TEST_F(SettingsStoreTest, TextsAreStoredExactlyAsRegSzWithTheirNul) {
     EXPECT_EQ(wide->Type, DWORD(REG_SZ));
     EXPECT_EQ(wide->Text, c.Stored);
     EXPECT_EQ(wide->Size, (c.Stored.size() + 1) * sizeof(wchar_t));
+    EXPECT_EQ(ReadStringSetting(kKey, "QuorvaneClock"), c.Text);
     if (c.InAnsiCodePage) {
       EXPECT_EQ(GetRaw(kRawKey, "QuorvaneClock"), (TRawValue{REG_SZ, AnsiText(c.Text)}));
     }
   }
+}
+
+// A text as ReadStringSetting reads it: up to its first NUL, whether the data holds one at its end
+// or not; a value of another type raises the wrong-type message, an absent one reads as "".
+TEST_F(SettingsStoreTest, TextsReadUpToTheirFirstNulAndOtherTypesRaise) {
+  const auto utf16 = [](const std::wstring& text) {
+    std::vector<BYTE> bytes;
+    for (wchar_t c : text) bytes.insert(bytes.end(), {BYTE(c), BYTE(c >> 8)});
+    return bytes;
+  };
+  struct TCase {
+    const char* Label;
+    DWORD Type;
+    std::vector<BYTE> Data;
+    std::string Text, Error;
+  };
+  const std::vector<TCase> cases = {
+      {"with its NUL", REG_SZ, utf16(std::wstring(L"Asia/Tokyo") + L'\0'), "Asia/Tokyo", ""},
+      {"without a NUL", REG_SZ, utf16(L"Asia/Tokyo"), "Asia/Tokyo", ""},
+      {"a NUL within", REG_SZ, utf16(std::wstring(L"Asia\0/Tokyo", 11)), "Asia", ""},
+      {"an odd byte at the end", REG_SZ, {'U', 0, 'T', 0, 'C', 0, 'x'}, "UTC", ""},
+      {"no data", REG_SZ, {}, "", ""},
+      {"DWORD", REG_DWORD, LittleEndian(1), "", "Ungültiger Datentyp für 'TimeZone'"},
+      {"expandable text", REG_EXPAND_SZ, utf16(std::wstring(L"UTC") + L'\0'), "", "Ungültiger Datentyp für 'TimeZone'"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    DeleteKeyTree(kRawKey);
+    PutRawWide(kRawKey, L"TimeZone", c.Type, c.Data);
+    if (c.Error.empty())
+      EXPECT_EQ(ReadStringSetting(kKey, "TimeZone"), c.Text);
+    else
+      EXPECT_EQ(RaisedMessage([&] { ReadStringSetting(kKey, "TimeZone"); }), c.Error);
+  }
+  DeleteKeyTree(kRawKey);
+  EXPECT_EQ(ReadStringSetting(kKey, "TimeZone"), "");
 }
 
 TEST_F(SettingsStoreTest, AWriteReplacesAValueOfAnotherType) {
