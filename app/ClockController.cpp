@@ -5,6 +5,7 @@
 #include <iterator>
 #include <type_traits>
 
+#include "app/ZoneTable.h"
 #include "base/Product.h"
 #include "base/SettingMessages.h"
 
@@ -25,9 +26,12 @@ int32_t CodeOfItem(std::span<const TOptionRow> rows, TObject* sender) {
   throw EReadError("The menu item " + (item ? item->Name() : std::string("(none)")) + " belongs to no option's rows");
 }
 
+// A stored zone: one of the zones offered whose rules the system has.
+bool KnownTimeZone(const std::string& iana) { return TTimeZone().Load(iana); }
+
 }  // namespace
 
-const TClockController::TOptionRule TClockController::kOptionRules[11] = {
+const TClockController::TOptionRule TClockController::kOptionRules[12] = {
     // name, field, value when absent, rows, row of an unknown code, menu item, stored at start, applied by
     {kPosLeft, &TClockOptions::Left, kNoValue, {}, 0, nullptr, false, &TClockController::ApplyPlace},
     {kPosTop, &TClockOptions::Top, 0, {}, 0, nullptr, false, &TClockController::ApplyPlace},
@@ -55,6 +59,7 @@ const TClockController::TOptionRule TClockController::kOptionRules[11] = {
      "HideForFullScreen1",
      false,
      &TClockController::ApplyHideForFullScreen},
+    {kTimeZone, &TClockOptions::TimeZone, 0, {}, 0, nullptr, false, &TClockController::ApplyTimeZone, KnownTimeZone},
 };
 
 const TClockHandler kClockHandlers[14] = {
@@ -108,6 +113,10 @@ void TClockController::ReadOption(const TOptionRule& rule) {
             FOptions.*field = rule.Absent;
         } else if constexpr (std::is_same_v<TValue, bool>) {
           FOptions.*field = stored ? FSettings.ReadBool(rule.Name) : rule.Absent != 0;
+        } else if constexpr (std::is_same_v<TValue, std::string>) {
+          std::string text = stored ? FSettings.ReadString(rule.Name) : std::string();
+          if (!text.empty() && rule.ValidText && !rule.ValidText(text)) throw Exception(InvalidValueMessage(rule.Name));
+          FOptions.*field = std::move(text);
         } else {
           int32_t code = stored ? FSettings.ReadInt(rule.Name) : rule.Absent;
           if (RowOfCode(rule.Rows, code) == nullptr) {
@@ -128,6 +137,8 @@ void TClockController::WriteOption(const TOptionRule& rule) {
           if (const auto& value = FOptions.*field) FSettings.WriteInt(rule.Name, *value);
         } else if constexpr (std::is_same_v<TValue, bool>) {
           FSettings.WriteBool(rule.Name, FOptions.*field);
+        } else if constexpr (std::is_same_v<TValue, std::string>) {
+          FSettings.WriteString(rule.Name, FOptions.*field);
         } else {
           FSettings.WriteInt(rule.Name, FOptions.*field);
         }
@@ -240,6 +251,12 @@ void TClockController::ApplyPlace() {
   }
 }
 
+void TClockController::ApplyTimeZone() {
+  const bool zoned = !FOptions.TimeZone.empty() && FTimeZone.Load(FOptions.TimeZone);
+  FDial.SetTimeZone(zoned ? &FTimeZone : nullptr);
+  FDial.SetCity(zoned ? ZoneCity(FOptions.TimeZone) : std::string());
+}
+
 void TClockController::ApplyGlass() { FDial.SetGlass(FOptions.Glass); }
 
 void TClockController::ApplyHandColor() { FDial.SetHandColor(RowOfCode(kHandColors, FOptions.HandColor)->Value); }
@@ -270,7 +287,7 @@ void TClockController::Tick() {
     CatchUp();
     return;
   }
-  const TTimeOfDay now = FDial.LocalTime();
+  const TTimeOfDay now = FDial.ShownTime();
   // A time of day earlier than the last tick's is a new day (or the clock set back): the date anew.
   if (now.Hour * 60 + now.Minute < FLastTick.Hour * 60 + FLastTick.Minute) RenewHoverDate();
   FLastTick = now;
@@ -291,14 +308,19 @@ void TClockController::Tick() {
 // A fixed period of 1000 ms would show each second up to a second late, and as its phase drifts
 // against the seconds it would show one second twice and skip the next. Without the second hand
 // the clock changes once a minute, and ticks on the minute.
-void TClockController::ArmNextTick() { ArmNextTick(FDial.LocalTime()); }
+void TClockController::ArmNextTick() { ArmNextTick(FDial.ShownTime()); }
 
 void TClockController::ArmNextTick(const TTimeOfDay& now) {
   FWindow.StartTimer(TClockTimer::Tick, FDial.SecondHand() ? NextTickInterval(now.Millisecond)
                                                            : NextMinuteInterval(now.Second, now.Millisecond));
 }
 
-void TClockController::RenewHoverDate() { FWindow.SetHoverText(FWindow.LongDate()); }
+// Today in the zone shown: the local date alone, or the city and the zone's date.
+void TClockController::RenewHoverDate() {
+  const TTimeZone* zone = FDial.TimeZone();
+  FWindow.SetHoverText(zone ? FDial.City() + ": " + FWindow.LongDateOf(zone->WallTime(FDial.Now().Seconds))
+                            : FWindow.LongDate());
+}
 
 // The intro, one step a run of its timer: the clock fades in, kFadeStep of alpha every
 // kFadeStepSleep ms up to the last step below its target; then it takes the target and shows the
@@ -358,6 +380,14 @@ void TClockController::ChooseSecondHand(bool on) {
 void TClockController::ChooseLockPosition(bool on) { Choose(&TClockOptions::LockPosition, on); }
 
 void TClockController::ChooseHideForFullScreen(bool on) { Choose(&TClockOptions::HideForFullScreen, on); }
+
+// The hands go to the zone's time at once, and the hover text to its date. A name that is not a
+// zone offered here stands for the local time.
+void TClockController::ChooseTimeZone(const std::string& iana) {
+  Choose(&TClockOptions::TimeZone, KnownTimeZone(iana) ? iana : std::string());
+  RenewHoverDate();
+  if (!Concealed()) PushFrame();
+}
 
 // An entry there already (another copy's, say) is left as it is; turning Autostart off removes
 // whatever entry stands there.
@@ -459,7 +489,7 @@ void TClockController::CatchUp() {
   FLastCatchUp = FWindow.SteadyMilliseconds();
   FCatchUpDue = false;
   RenewHoverDate();
-  FLastTick = FDial.LocalTime();
+  FLastTick = FDial.ShownTime();
   ArmNextTick(FLastTick);
   PushFrame();
 }

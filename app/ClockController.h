@@ -36,6 +36,7 @@
 #include "app/ClockRules.h"
 #include "app/ClockWindowPort.h"
 #include "app/Concealment.h"
+#include "app/TimeZone.h"
 #include "forms/Components.h"
 #include "forms/MenuItem.h"
 #include "layered/LayeredFrame.h"
@@ -49,7 +50,9 @@ class TClockController {
   // One option of the table: how it is stored, shown and applied.
   struct TOptionRule {
     const char* Name;  // its stored name
-    std::variant<std::optional<int32_t> TClockOptions::*, bool TClockOptions::*, int32_t TClockOptions::*> Field;
+    std::variant<std::optional<int32_t> TClockOptions::*, bool TClockOptions::*, int32_t TClockOptions::*,
+                 std::string TClockOptions::*>
+        Field;
     // The value taken when none is stored (for an on/off option 0 or 1); kNoValue: none (the place
     // before one is stored).
     int32_t Absent;
@@ -62,11 +65,14 @@ class TClockController {
     // Gives the option to the drawing or the window; nullptr for the placement, which is applied
     // as the window is shown.
     void (TClockController::*Apply)();
+    // A text option: whether a stored text is one of its values; another is refused ("Ungültiger
+    // Wert für ...") and the option keeps its value when none is stored.
+    bool (*ValidText)(const std::string& text) = nullptr;
   };
   static constexpr int32_t kNoValue = INT32_MIN;
   // In the order the start reads them: a value of the wrong type ends the reading there, the rest
   // keeping their design-time values.
-  static const TOptionRule kOptionRules[11];
+  static const TOptionRule kOptionRules[12];
 
   const TClockOptions& Options() const { return FOptions; }
   // The handler of kClockHandlers under that name, as a component takes it (a TNotifyEvent);
@@ -103,6 +109,8 @@ class TClockController {
   void ChooseSecondHand(bool on);
   void ChooseLockPosition(bool on);
   void ChooseHideForFullScreen(bool on);
+  // The zone by its IANA name; "": the local time.
+  void ChooseTimeZone(const std::string& iana);
   void ChooseAutostart(bool on);
   void OpenWebPage();
   void Close();
@@ -167,6 +175,8 @@ class TClockController {
   void ApplySize();
   // The clock off the screen, or asleep, as the full-screen window and the options have it.
   void ApplyHideForFullScreen();
+  // The dial shows the zone's time and city, and the hover text its date.
+  void ApplyTimeZone();
   // StayOnTop and OnDesktop exclude each other: the chosen one on undoes the other first; off, it
   // is undone. Both are then stored, StayOnTop first.
   void ChoosePlacement(bool TClockOptions::*chosen, void (TClockWindowPort::*setChosen)(bool),
@@ -202,6 +212,7 @@ class TClockController {
   TAutostartPort& FAutostart;
 
   TClockOptions FOptions;
+  TTimeZone FTimeZone;  // the rules of the zone shown, while one is
   // The text of the last tick's error, shown once; empty after a tick that succeeded.
   std::string FTickError;
   unsigned FConcealment = 0;   // TConcealment bits

@@ -1,5 +1,6 @@
 #include "app/ClockDial.h"
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
@@ -47,10 +48,25 @@ TTimeOfDay SystemLocalTime() {
 #endif
 }
 
+TInstant SystemNow() {
+  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+  // Whole seconds rounded down, so that the milliseconds are those of the second (also before 1970).
+  const int64_t seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+  return {seconds, int(ms - seconds * 1000)};
+}
+
+TTimeOfDay TClockDial::ShownTime() const {
+  if (!FTimeZone) return LocalTime();
+  const TInstant now = Now();
+  const TWallTime wall = FTimeZone->WallTime(now.Seconds);
+  return {wall.Hour, wall.Minute, wall.Second, now.Millisecond};
+}
+
 int RoundHalfEven(double value) { return int(std::nearbyint(value)); }
 
 void TClockDial::LayeredForm1Paint(TObject* Sender, PBitmap32 Skin, PBitmap32 Alpha) {
-  const TTimeOfDay now = LocalTime();
+  const TTimeOfDay now = ShownTime();
   const int hour = now.Hour % 12, minute = now.Minute, second = now.Second;
   const TSize size = DialSize();
   const int cx = size.Width / 2, cy = size.Height / 2;

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/TimeZone.h"
 #include "base/Product.h"
 #include "forms/Bitmap32List.h"
 #include "forms/Components.h"
@@ -29,8 +30,16 @@ struct TTimeOfDay {
   int Hour = 0, Minute = 0, Second = 0, Millisecond = 0;
 };
 
+// An instant: seconds since 1970-01-01 00:00 UTC, and the milliseconds of that second.
+struct TInstant {
+  int64_t Seconds = 0;
+  int Millisecond = 0;
+};
+
 // The local time of day as the system reports it.
 TTimeOfDay SystemLocalTime();
+// The present instant as the system's clock reports it.
+TInstant SystemNow();
 
 // Round to the nearest integer, halves to even.
 int RoundHalfEven(double value);
@@ -43,8 +52,16 @@ class TClockDial {
   // frame as Sender, the glass goes to that frame as its overlay; otherwise onto Skin.
   void LayeredForm1Paint(TObject* Sender, PBitmap32 Skin, PBitmap32 Alpha);
 
-  // Where the drawing reads the time; tests and tools pin it.
+  // Where the drawing reads the time: the local time of day, and the present instant for a clock
+  // of another zone; tests and tools pin them.
   std::function<TTimeOfDay()> LocalTime = SystemLocalTime;
+  std::function<TInstant()> Now = SystemNow;
+  // The zone whose time the clock shows (not owned: the caller keeps it while it is set); nullptr,
+  // as at the start: the local time.
+  const TTimeZone* TimeZone() const { return FTimeZone; }
+  void SetTimeZone(const TTimeZone* zone) { FTimeZone = zone; }
+  // The time of day the clock shows: the local time, or the zone's wall time now.
+  TTimeOfDay ShownTime() const;
 
   // The dial state, as the next frame draws it.
   bool Glass() const { return FGlass; }
@@ -120,4 +137,5 @@ class TClockDial {
   TPolygonCoverage FHourBar, FMinuteBar, FSecondBar;
   TDialText FAddressText, FCityText;
   std::string FCity;
+  const TTimeZone* FTimeZone = nullptr;
 };

@@ -4,6 +4,7 @@
 // its options; the menu's check marks only show it.
 #include <cstdint>
 #include <optional>
+#include <string>
 
 struct TClockOptions {
   // The window's top left corner as stored (screen pixels); none before one is stored.
@@ -19,6 +20,9 @@ struct TClockOptions {
   int32_t Size = 100;  // a code of kSizes: the size in percent
   // Off the screen, and asleep, while a full-screen window is the active one on its monitor.
   bool HideForFullScreen = false;
+  // The zone whose time the clock shows, by its IANA name ("Asia/Tokyo", app/ZoneTable.h); "": the
+  // system's local time.
+  std::string TimeZone;
   // Whether the clock starts at log-on: kept by the autostart entry, not by the store; read at the
   // start from whether an entry exists.
   bool Autostart = false;

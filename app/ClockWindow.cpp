@@ -116,13 +116,27 @@ std::vector<TRect> TForm1::Monitors() const {
 
 TRect TForm1::PrimaryMonitor() const { return {0, 0, Screen->Width(), Screen->Height()}; }
 
-// In the user's locale, its long format.
-std::string TForm1::LongDate() const {
-  wchar_t date[128] = {};
-  if (GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_LONGDATE, nullptr, nullptr, date, int(std::size(date)), nullptr) ==
-      0)
+namespace {
+
+// The date (today's when none is given) in the user's locale, its long format.
+std::string LongDateText(const SYSTEMTIME* date) {
+  wchar_t text[128] = {};
+  if (GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_LONGDATE, date, nullptr, text, int(std::size(text)), nullptr) == 0)
     return {};
-  return WideToUtf8(date);
+  return WideToUtf8(text);
+}
+
+}  // namespace
+
+std::string TForm1::LongDate() const { return LongDateText(nullptr); }
+
+std::string TForm1::LongDateOf(const TWallTime& date) const {
+  SYSTEMTIME day{};
+  day.wYear = WORD(date.Year);
+  day.wMonth = WORD(date.Month);
+  day.wDayOfWeek = WORD(date.Weekday);
+  day.wDay = WORD(date.Day);
+  return LongDateText(&day);
 }
 
 void TForm1::ShowError(const std::string& message) { Application->HandleException(Exception(message)); }

@@ -116,6 +116,7 @@ class TForm1 : public TForm, private TClockWindowPort {
   std::vector<TRect> Monitors() const override;
   TRect PrimaryMonitor() const override;
   std::string LongDate() const override;
+  std::string LongDateOf(const TWallTime& date) const override;
   void ShowError(const std::string& message) override;
   void OpenWebPage(const std::string& address) override;
   void Quit() override { Close(); }

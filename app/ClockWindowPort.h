@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/TimeZone.h"
 #include "gfx/Geometry.h"
 
 // The clock's timers, each armed for one run at a time.
@@ -54,6 +55,8 @@ class TClockWindowPort {
   virtual TRect PrimaryMonitor() const = 0;
   // Today's date in the user's language and long format.
   virtual std::string LongDate() const = 0;
+  // The date (its year, month, day and weekday) in the same format.
+  virtual std::string LongDateOf(const TWallTime& date) const = 0;
 
   // --- The program
   // Shows the message in an error box captioned with the product's title, and returns when the

@@ -16,10 +16,15 @@ class TOffscreenClock : public TClockDial {
   // values. A damaged stream, or one without the face or the glass, raises EReadError.
   explicit TOffscreenClock(std::span<const uint8_t> formStream, int dpi = kBaseDpi);
 
-  // Pins the time that frames show (until then, the system's local time).
+  // Pins the time that frames show (until then, the system's local time), and the instant that a
+  // clock of another zone shows (until then, the system's present instant).
   void SetTime(TTimeOfDay time) {
     FTime = time;
     LocalTime = [this] { return FTime; };
+  }
+  void SetInstant(TInstant instant) {
+    FInstant = instant;
+    Now = [this] { return FInstant; };
   }
 
   // Composes a frame for the current time and dial state; the result is in Frame().Dib().
@@ -36,4 +41,5 @@ class TOffscreenClock : public TClockDial {
   TOffscreenLayeredFrame* FFrame;
   TBitmap32List* FGlassImages;
   TTimeOfDay FTime;
+  TInstant FInstant;
 };

@@ -12,3 +12,4 @@ inline constexpr char kSize[] = "Size";
 inline constexpr char kSecondHand[] = "SecondHand";
 inline constexpr char kLockPosition[] = "LockPosition";
 inline constexpr char kHideForFullScreen[] = "HideForFullScreen";
+inline constexpr char kTimeZone[] = "TimeZone";

@@ -408,6 +408,21 @@ std::string TGtkClock::LongDate() const {
   const time_t now = time(nullptr);
   tm local{};
   localtime_r(&now, &local);
+  return LongDateText(local);
+}
+
+std::string TGtkClock::LongDateOf(const TWallTime& date) const {
+  tm day{};
+  day.tm_year = date.Year - 1900;
+  day.tm_mon = date.Month - 1;
+  day.tm_mday = date.Day;
+  day.tm_wday = date.Weekday;
+  day.tm_hour = 12;  // a day's middle: a format that shows no time shows none of it anyway
+  return LongDateText(day);
+}
+
+// The date in the locale's long format.
+std::string TGtkClock::LongDateText(const tm& local) {
   char text[256];
   const size_t length = strftime(text, sizeof text, LongDateFormat(nl_langinfo(_DATE_FMT)).c_str(), &local);
   // In the locale's own characters; GTK takes UTF-8.

@@ -10,6 +10,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <span>
@@ -76,6 +77,8 @@ class TGtkClock : private TClockWindowPort {
   std::vector<TRect> Monitors() const override;
   TRect PrimaryMonitor() const override;
   std::string LongDate() const override;
+  std::string LongDateOf(const TWallTime& date) const override;
+  static std::string LongDateText(const tm& date);
   // In a message box captioned "Quorvane Desktop Clock" (TErrorBoxes: one at a time), and on
   // standard error.
   void ShowError(const std::string& message) override;

@@ -52,6 +52,10 @@ class TFakeWindow : public TClockWindowPort {
   void SetMovable(bool on) override { Movable = on; }
   void SetHoverText(const std::string& text) override { HoverText = text; }
   std::string LongDate() const override { return Today; }
+  std::string LongDateOf(const TWallTime& date) const override {
+    return std::to_string(date.Year) + "-" + std::to_string(date.Month) + "-" + std::to_string(date.Day) + " (" +
+           std::to_string(date.Weekday) + ")";
+  }
   int Dpi() const override { return DisplayDpi; }
   std::vector<TRect> Monitors() const override { return MonitorRects; }
   TRect PrimaryMonitor() const override { return MonitorRects.at(0); }

@@ -3,6 +3,8 @@
 // the place kept within reach, another start asking for the clock, and the display's scale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <numbers>
@@ -34,7 +36,8 @@ using TValues = std::map<std::string, TMemorySettings::TValue, std::less<>>;
   static std::map<int, std::unique_ptr<TOffscreenClock>> references;
   auto& made = references[dpi];
   if (!made) made = std::make_unique<TOffscreenClock>(Form1Stream(), dpi);
-  made->SetTime(clock.LocalTime());
+  made->SetTime(clock.ShownTime());
+  made->SetCity(clock.City());
   made->SetGlass(clock.Glass());
   made->SetTextColor(clock.TextColor());
   made->SetHandColor(clock.HandColor());
@@ -54,13 +57,16 @@ using TValues = std::map<std::string, TMemorySettings::TValue, std::less<>>;
 }
 
 // An option's value in the options as a number: an on/off option 0 or 1, the place kNoValue while
-// there is none.
+// there is none. (The text option, the time zone, has a test of its own.)
 int32_t ValueOf(const TClockOptions& options, const TClockController::TOptionRule& rule) {
   return std::visit(
       [&](auto field) -> int32_t {
         const auto& value = options.*field;
-        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::optional<int32_t>>)
+        using TValue = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<TValue, std::optional<int32_t>>)
           return value.value_or(TClockController::kNoValue);
+        else if constexpr (std::is_same_v<TValue, std::string>)
+          throw std::logic_error("a text option has no number");
         else
           return int32_t(value);
       },
@@ -80,6 +86,7 @@ int32_t ValueOf(const TClockOptions& options, const TClockController::TOptionRul
 TEST(ClockController, EachOptionOfTheTableIsReadShownChosenAndStored) {
   for (const TClockController::TOptionRule& rule : TClockController::kOptionRules) {
     SCOPED_TRACE(rule.Name);
+    if (std::holds_alternative<std::string TClockOptions::*>(rule.Field)) continue;  // the time zone: below
     const bool onOff = std::holds_alternative<bool TClockOptions::*>(rule.Field);
     // A value other than the one taken when none is stored: the other state, the last row, a place.
     const int32_t other = onOff ? !rule.Absent : !rule.Rows.empty() ? rule.Rows.back().Code : 123;
@@ -111,6 +118,93 @@ TEST(ClockController, EachOptionOfTheTableIsReadShownChosenAndStored) {
       EXPECT_EQ(std::get<int32_t>(t.Settings.Values[rule.Name]), other) << "stored at once";
     }
   }
+}
+
+// The time zone: stored by its IANA name ("TimeZone", absent or "" for the local time); the dial
+// shows the zone's time and its city, the hover text the city and the zone's date. An unknown
+// stored zone is reported and the clock shows the local time; chosen, a zone shows at once.
+TEST(ClockController, TheTimeZoneIsReadShownChosenAndStored) {
+  // 2026-12-17 03:04:05 UTC: 12:04:05 in Tokyo, 22:04:05 the day before in New York; the local
+  // time the fake pins is 10:10:10.
+  constexpr TInstant kInstant{1797476645, 250};
+  struct TCase {
+    const char* Label;
+    std::optional<TMemorySettings::TValue> Stored;
+    const char* Zone;  // the option's value after the start
+    TTimeOfDay Shown;
+    const char *City, *Hover, *Error;
+  };
+  const TCase cases[] = {
+      {"none stored", std::nullopt, "", {10, 10, 10, 0}, "", "Wednesday, 16 December 2026", ""},
+      {"local", std::string(""), "", {10, 10, 10, 0}, "", "Wednesday, 16 December 2026", ""},
+      {"Tokyo", std::string("Asia/Tokyo"), "Asia/Tokyo", {12, 4, 5, 250}, "Tokyo", "Tokyo: 2026-12-17 (4)", ""},
+      {"New York",
+       std::string("America/New_York"),
+       "America/New_York",
+       {22, 4, 5, 250},
+       "New York",
+       "New York: 2026-12-16 (3)",
+       ""},
+      {"an unknown zone",
+       std::string("Mars/Olympus_Mons"),
+       "",
+       {10, 10, 10, 0},
+       "",
+       "Wednesday, 16 December 2026",
+       "Ungültiger Wert für 'TimeZone'"},
+      {"a path",
+       std::string("../../etc/passwd"),
+       "",
+       {10, 10, 10, 0},
+       "",
+       "Wednesday, 16 December 2026",
+       "Ungültiger Wert für 'TimeZone'"},
+      {"a number",
+       int32_t(9),
+       "",
+       {10, 10, 10, 0},
+       "",
+       "Wednesday, 16 December 2026",
+       "Ungültiger Datentyp für 'TimeZone'"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Label);
+    TClockUnderTest t;
+    t.Clock.SetInstant(kInstant);
+    if (c.Stored) t.Settings.Values[kTimeZone] = *c.Stored;
+    t.Create();
+    t.Controller.WindowShowing();
+    EXPECT_EQ(t.Window.Errors, *c.Error ? std::vector<std::string>{c.Error} : std::vector<std::string>{});
+    EXPECT_EQ(t.Controller.Options().TimeZone, c.Zone);
+    const TTimeOfDay shown = t.Clock.ShownTime();
+    EXPECT_EQ((std::array{shown.Hour, shown.Minute, shown.Second, shown.Millisecond}),
+              (std::array{c.Shown.Hour, c.Shown.Minute, c.Shown.Second, c.Shown.Millisecond}));
+    EXPECT_EQ(t.Clock.City(), c.City);
+    EXPECT_EQ(t.Window.HoverText, c.Hover);
+    EXPECT_EQ(std::count(t.Settings.Written.begin(), t.Settings.Written.end(), kTimeZone), 0) << "not written at start";
+  }
+
+  // Chosen: shown at once, stored, and Local again.
+  TClockUnderTest t;
+  t.Clock.SetInstant(kInstant);
+  t.Create();
+  t.Controller.WindowShowing();
+  const int pushes = t.Clock.Frame().PushCount();
+  t.Controller.ChooseTimeZone("Asia/Kathmandu");
+  EXPECT_EQ(t.Clock.ShownTime().Hour, 8);
+  EXPECT_EQ(t.Clock.ShownTime().Minute, 49) << "a quarter-hour offset: +5:45";
+  EXPECT_EQ(t.Clock.City(), "Kathmandu");
+  EXPECT_EQ(t.Window.HoverText, "Kathmandu: 2026-12-17 (4)");
+  EXPECT_EQ(std::get<std::string>(t.Settings.Values[kTimeZone]), "Asia/Kathmandu");
+  EXPECT_GT(t.Clock.Frame().PushCount(), pushes) << "the hands move at once";
+  EXPECT_TRUE(FrameIsFresh(t.Clock, kBaseDpi));
+  t.Controller.ChooseTimeZone("");
+  EXPECT_EQ(t.Clock.City(), "");
+  EXPECT_EQ(t.Clock.ShownTime().Hour, 10);
+  EXPECT_EQ(t.Window.HoverText, "Wednesday, 16 December 2026");
+  EXPECT_EQ(std::get<std::string>(t.Settings.Values[kTimeZone]), "");
+  t.Controller.ChooseTimeZone("Nowhere/Else");
+  EXPECT_EQ(t.Controller.Options().TimeZone, "") << "a zone not offered stands for the local time";
 }
 
 TEST(ClockController, FirstStartPutsTheClockAtTheTopRightWithTheDefaults) {

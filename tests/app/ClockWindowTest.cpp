@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "app/ClockRules.h"
+#include "app/ZoneTable.h"
+#include "base/WideText.h"
 #include "tests/app/ClockWindowFixture.h"
 
 namespace {
@@ -387,12 +389,27 @@ BOOL CALLBACK FindToolTip(HWND window, LPARAM found) {
 }
 
 // The tooltip of the system's, shown where the pointer rests, with the date in the user's long
-// format; hidden when the pointer leaves.
-TEST_F(ClockWindowTest, ThePointerRestingOnTheClockShowsTheDate) {
+// format (for a clock of another zone, its city and that zone's date, the zone read as the REG_SZ
+// it is stored as); hidden when the pointer leaves.
+class HoverDateTest : public ClockWindowTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HoverDateTest, ThePointerRestingOnTheClockShowsTheDate) {
+  const char* zone = GetParam();
+  if (*zone) ASSERT_TRUE(StoreText(kTimeZone, zone));
+  SYSTEMTIME day{};
+  std::wstring city;
+  if (*zone) {
+    TTimeZone rules;
+    ASSERT_TRUE(rules.Load(zone));
+    const TWallTime wall = rules.WallTime(SystemNow().Seconds);
+    day = {WORD(wall.Year), WORD(wall.Month), WORD(wall.Weekday), WORD(wall.Day)};
+    city = Utf8ToWide(ZoneCity(zone)) + L": ";
+  }
+  wchar_t date[128] = {};
+  ASSERT_GT(
+      GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_LONGDATE, *zone ? &day : nullptr, nullptr, date, 128, nullptr), 0);
   TForm1& clock = Create();
   clock.Show();
-  wchar_t today[128] = {};
-  ASSERT_GT(GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_LONGDATE, nullptr, nullptr, today, 128, nullptr), 0);
   SendMessageW(clock.Handle(), WM_MOUSEHOVER, 0, MAKELPARAM(90, 90));
   HWND tip = nullptr;
   EnumThreadWindows(GetCurrentThreadId(), FindToolTip, reinterpret_cast<LPARAM>(&tip));
@@ -405,10 +422,13 @@ TEST_F(ClockWindowTest, ThePointerRestingOnTheClockShowsTheDate) {
   tool.uId = 1;
   tool.lpszText = text;
   SendMessageW(tip, TTM_GETTEXTW, 128, reinterpret_cast<LPARAM>(&tool));
-  EXPECT_EQ(std::wstring(text), std::wstring(today));
+  EXPECT_EQ(std::wstring(text), city + date);
   SendMessageW(clock.Handle(), WM_MOUSELEAVE, 0, 0);
   EXPECT_FALSE(IsWindowVisible(tip));
 }
+
+// The local time, and zones on either side of the date line, whose date often is not the local one.
+INSTANTIATE_TEST_SUITE_P(Zones, HoverDateTest, ::testing::Values("", "Asia/Tokyo", "Pacific/Pago_Pago"));
 
 // The size chosen from the menu: the real window at its side, the top left corner in place, the
 // size in the registry.
