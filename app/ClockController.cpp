@@ -62,7 +62,7 @@ const TClockController::TOptionRule TClockController::kOptionRules[12] = {
     {kTimeZone, &TClockOptions::TimeZone, 0, {}, 0, nullptr, false, &TClockController::ApplyTimeZone, KnownTimeZone},
 };
 
-const TClockHandler kClockHandlers[14] = {
+const TClockHandler kClockHandlers[15] = {
     {"Timer1Timer", [](TClockController& c, TObject*) { c.Tick(); }},
     {"Timer2Timer", [](TClockController& c, TObject*) { c.IntroStep(); }},
     {"Black1Click", [](TClockController& c, TObject* sender) { c.ChooseHandColor(CodeOfItem(kHandColors, sender)); }},
@@ -77,6 +77,7 @@ const TClockHandler kClockHandlers[14] = {
     {"HideForFullScreen1Click",
      [](TClockController& c, TObject*) { c.ChooseHideForFullScreen(!c.Options().HideForFullScreen); }},
     {"Autostart1Click", [](TClockController& c, TObject*) { c.ChooseAutostart(!c.Options().Autostart); }},
+    {"Local1Click", [](TClockController& c, TObject*) { c.ChooseTimeZone(""); }},
     {"Lumidal1Click", [](TClockController& c, TObject*) { c.OpenWebPage(); }},
     {"est1Click", [](TClockController& c, TObject*) { c.Close(); }},
 };
@@ -177,6 +178,31 @@ void TClockController::ShowOptionsInMenu() {
         rule.Field);
   }
   RowItem(FMenuRoot, {"Autostart1", 0, 0}).SetChecked(FOptions.Autostart);
+  RowItem(FMenuRoot, {"Local1", 0, 0}).SetChecked(FOptions.TimeZone.empty());
+  for (const auto& [item, iana] : FZoneItems) item->SetChecked(FOptions.TimeZone == iana);
+}
+
+void TClockController::AddTimeZoneItems() {
+  if (!FZoneItems.empty()) return;
+  TMenuItem& zones = RowItem(FMenuRoot, {"TimeZone1", 0, 0});
+  const auto addItem = [this](TMenuItem& parent, std::string caption) {
+    auto* item = new TMenuItem(&FMenuRoot);  // owned by the menu's owner, as the stream's items are
+    item->SetCaption(std::move(caption));
+    parent.Add(item);
+    return item;
+  };
+  TMenuItem* region = nullptr;
+  for (const TZoneEntry& zone : ZoneTable()) {
+    TMenuItem* parent = &zones;
+    if (const std::string_view name = ZoneRegion(zone.Iana); !name.empty()) {
+      if (!region || region->Caption() != name) region = addItem(zones, std::string(name));
+      parent = region;
+    }
+    TMenuItem* item = addItem(*parent, ZoneCity(zone.Iana));
+    item->SetRadioItem(true);
+    item->SetOnClick([this, iana = zone.Iana](TObject*) { ChooseTimeZone(iana); });
+    FZoneItems.emplace_back(item, zone.Iana);
+  }
 }
 
 // --- Start and end ------------------------------------------------------------------------------
@@ -214,6 +240,7 @@ void TClockController::Start() {
     for (const TOptionRule& rule : kOptionRules)
       if (rule.StoredAtStart) WriteOption(rule);
   FFrame.SetAlphaBlendValue(0);
+  AddTimeZoneItems();
   ShowOptionsInMenu();
   if (refused) std::rethrow_exception(refused);
 }

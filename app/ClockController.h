@@ -29,7 +29,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "app/ClockDial.h"
 #include "app/ClockOptions.h"
@@ -177,6 +179,9 @@ class TClockController {
   void ApplyHideForFullScreen();
   // The dial shows the zone's time and city, and the hover text its date.
   void ApplyTimeZone();
+  // The zones offered, under the menu's "Time Zone" after "Local": a submenu per region listing
+  // its zones by city, then "UTC". Made once, at the start.
+  void AddTimeZoneItems();
   // StayOnTop and OnDesktop exclude each other: the chosen one on undoes the other first; off, it
   // is undone. Both are then stored, StayOnTop first.
   void ChoosePlacement(bool TClockOptions::*chosen, void (TClockWindowPort::*setChosen)(bool),
@@ -213,6 +218,8 @@ class TClockController {
 
   TClockOptions FOptions;
   TTimeZone FTimeZone;  // the rules of the zone shown, while one is
+  // The menu's item of each zone offered, with the zone's IANA name.
+  std::vector<std::pair<TMenuItem*, const char*>> FZoneItems;
   // The text of the last tick's error, shown once; empty after a tick that succeeded.
   std::string FTickError;
   unsigned FConcealment = 0;   // TConcealment bits
@@ -237,4 +244,4 @@ struct TClockHandler {
   const char* Name;
   void (*Run)(TClockController& controller, TObject* sender);
 };
-extern const TClockHandler kClockHandlers[14];
+extern const TClockHandler kClockHandlers[15];

@@ -203,6 +203,9 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner), FAutostart(Application->ExeN
   PublishField("N1251", N1251);
   PublishField("N1501", N1501);
   PublishField("N2001", N2001);
+  PublishField("TimeZone1", TimeZone1);
+  PublishField("Local1", Local1);
+  PublishField("N5", N5);
 
   PublishMethod("FormCreate", &TForm1::FormCreate);
   PublishMethod("FormDestroy", &TForm1::FormDestroy);

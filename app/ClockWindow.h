@@ -61,6 +61,9 @@ class TForm1 : public TForm, private TClockWindowPort {
   TMenuItem* SecondHand1 = nullptr;
   TMenuItem* LockPosition1 = nullptr;
   TMenuItem* HideForFullScreen1 = nullptr;
+  TMenuItem* TimeZone1 = nullptr;
+  TMenuItem* Local1 = nullptr;
+  TMenuItem* N5 = nullptr;
   TMenuItem* Size1 = nullptr;
   TMenuItem* N751 = nullptr;
   TMenuItem* N1001 = nullptr;

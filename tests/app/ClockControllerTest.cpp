@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "app/ClockRules.h"
+#include "app/ZoneTable.h"
 #include "tests/app/ClockControllerFixture.h"
 
 namespace {
@@ -205,6 +206,55 @@ TEST(ClockController, TheTimeZoneIsReadShownChosenAndStored) {
   EXPECT_EQ(std::get<std::string>(t.Settings.Values[kTimeZone]), "");
   t.Controller.ChooseTimeZone("Nowhere/Else");
   EXPECT_EQ(t.Controller.Options().TimeZone, "") << "a zone not offered stands for the local time";
+}
+
+// The menu's "Time Zone": "Local", a separator, a submenu per region listing its zones by city,
+// "UTC"; the zone's item chooses it, and the check marks show the zone chosen, in whatever submenu.
+TEST(ClockController, TheTimeZoneMenuListsTheZonesByRegionAndCity) {
+  TClockUnderTest t;
+  t.Clock.SetInstant({1797476645, 0});
+  t.Create();
+  TMenuItem& zones = t.Item("TimeZone1");
+  std::vector<std::string> captions;
+  for (int i = 0; i < zones.Count(); ++i) captions.push_back(zones.Items(i)->Caption());
+  EXPECT_EQ(captions, (std::vector<std::string>{"Local", "-", "Africa", "America", "Antarctica", "Asia", "Atlantic",
+                                                 "Australia", "Europe", "Indian", "Pacific", "UTC"}));
+  const auto find = [](TMenuItem& menu, std::string_view caption) -> TMenuItem* {
+    for (int i = 0; i < menu.Count(); ++i)
+      if (menu.Items(i)->Caption() == caption) return menu.Items(i);
+    return nullptr;
+  };
+  TMenuItem* asia = find(zones, "Asia");
+  TMenuItem* america = find(zones, "America");
+  ASSERT_TRUE(asia && america);
+  TMenuItem* tokyo = find(*asia, "Tokyo");
+  TMenuItem* buenosAires = find(*america, "Buenos Aires");
+  ASSERT_TRUE(tokyo && buenosAires) << "cities by the IANA name's last part, underscores as spaces";
+  EXPECT_EQ(find(*america, "Tokyo"), nullptr);
+  size_t offered = 0;
+  for (int i = 0; i < zones.Count(); ++i) offered += zones.Items(i)->Count() ? zones.Items(i)->Count() : 0;
+  EXPECT_EQ(offered + 1, ZoneTable().size()) << "every zone of the table but UTC in a region's submenu";
+  EXPECT_TRUE(t.Item("Local1").Checked());
+  EXPECT_FALSE(tokyo->Checked());
+
+  tokyo->Click();
+  EXPECT_EQ(t.Controller.Options().TimeZone, "Asia/Tokyo");
+  EXPECT_EQ(std::get<std::string>(t.Settings.Values[kTimeZone]), "Asia/Tokyo");
+  EXPECT_EQ(t.Clock.ShownTime().Hour, 12);
+  EXPECT_TRUE(tokyo->Checked());
+  EXPECT_FALSE(t.Item("Local1").Checked());
+  buenosAires->Click();
+  EXPECT_EQ(t.Controller.Options().TimeZone, "America/Argentina/Buenos_Aires");
+  EXPECT_TRUE(buenosAires->Checked());
+  EXPECT_FALSE(tokyo->Checked()) << "one zone checked across the submenus";
+  find(zones, "UTC")->Click();
+  EXPECT_EQ(t.Clock.ShownTime().Hour, 3);
+  EXPECT_EQ(t.Clock.City(), "UTC");
+  t.Item("Local1").Click();
+  EXPECT_EQ(t.Controller.Options().TimeZone, "");
+  EXPECT_TRUE(t.Item("Local1").Checked());
+  EXPECT_FALSE(buenosAires->Checked());
+  EXPECT_FALSE(find(zones, "UTC")->Checked());
 }
 
 TEST(ClockController, FirstStartPutsTheClockAtTheTopRightWithTheDefaults) {

@@ -223,6 +223,10 @@ fileSettingsAre() {
   done
 }
 
+# textSetting TEXT: a stored text as settingsAre takes it: in the settings file its text, an empty
+# one as absent (wine-lib.sh has the registry's form).
+textSetting() { echo "${1:-absent}"; }
+
 # storeFileSettings [NAME=VALUE...]: the settings file holds exactly these values in [Settings]; no
 # file when none is given.
 storeFileSettings() {
@@ -296,29 +300,53 @@ pointerAway() { xdotool mousemove 0 $((screenHeight - 1)); }
 # The menu's rows as the keyboard reaches them: Down from no selection selects the first item;
 # Right opens a submenu with its first item selected; Down skips separators.
 declare -A menuRow=(
-  [Quorvane Desktop Clock]=1 [Options]=2 [Transparency]=3 [HandColor]=4 [Size]=5 [Close]=6
+  [Quorvane Desktop Clock]=1 [Options]=2 [Transparency]=3 [HandColor]=4 [Size]=5 [Time Zone]=6 [Close]=7
   [Options/Autostart]=0 [Options/Glass Effect]=1 [Options/StayOnTop]=2 [Options/OnDesktop]=3
   [Options/Second Hand]=4 [Options/Lock Position]=5 [Options/Hide for Full Screen]=6
   [Size/75 %]=0 [Size/100 %]=1 [Size/125 %]=2 [Size/150 %]=3 [Size/200 %]=4
   [Transparency/0 %]=0 [Transparency/20 %]=1 [Transparency/40 %]=2 [Transparency/60 %]=3 [Transparency/80%]=4
   [HandColor/Black]=0 [HandColor/Gray]=1 [HandColor/White]=2 [HandColor/Lime]=3 [HandColor/Blue]=4
+  [Time Zone/Local]=0 [Time Zone/UTC]=10
 )
+
+# zoneRows IANA: the rows of "Time Zone/REGION/CITY" for the zone, as the menu lists the zone table
+# the build wrote ($zoneTable, the generated ZoneTableData.cpp): "Local" first, a separator, the
+# regions in the table's order, each listing its zones in that order.
+zoneRows() {
+  awk -F'"' -v zone="$1" '
+    /^ *\{"/ {
+      name = $2; region = name; sub(/\/.*/, "", region)
+      if (name !~ /\//) next
+      if (!(region in row)) { row[region] = ++regions; cities[region] = 0 }
+      if (name == zone) { print row[region], cities[region]; found = 1; exit }
+      cities[region]++
+    }
+    END { exit !found }' "$zoneTable"
+}
 
 repeatKey() { local i; for i in $(seq "$2"); do xdotool key "$1"; done; }
 
-# choose X Y "Submenu/Item" | "Item": right-clicks the clock at (X, Y), chooses the item with the
-# keyboard, and returns once the menu has closed.
+# choose X Y "Submenu/Item" | "Item" | "Time Zone/REGION/CITY" (a zone's IANA name after
+# "Time Zone/"): right-clicks the clock at (X, Y), chooses the item with the keyboard, and returns
+# once the menu has closed.
 choose() {
-  local x=$1 y=$2 path=$3 base
+  local x=$1 y=$2 path=$3 base rows level
+  case "$path" in
+    "Time Zone/"*/*)
+      rows=$(zoneRows "${path#Time Zone/}") || fail "no zone ${path#Time Zone/} in $zoneTable"
+      read -r -a rows <<<"${menuRow[Time Zone]} $rows" ;;
+    */*) rows=("${menuRow[${path%%/*}]}" "${menuRow[$path]}") ;;
+    *) rows=("${menuRow[$path]}") ;;
+  esac
   base=$(visibleWindows)
   xdotool mousemove "$x" "$y" click 3
   waitWindows -ge $((base + 1)) 3 || { shoot no-menu; fail "no menu opened on a right click at ($x, $y)"; }
-  repeatKey Down "${menuRow[${path%%/*}]}"
-  if [[ $path == */* ]]; then
+  repeatKey Down "${rows[0]}"
+  for ((level = 1; level < ${#rows[@]}; level++)); do
     xdotool key Right
-    waitWindows -ge $((base + 2)) 3 || { shoot no-submenu; fail "the submenu ${path%%/*} did not open"; }
-    repeatKey Down "${menuRow[$path]}"
-  fi
+    waitWindows -ge $((base + level + 1)) 3 || { shoot no-submenu; fail "submenu $level of $path did not open"; }
+    repeatKey Down "${rows[level]}"
+  done
   shoot "menu-${path//[^A-Za-z0-9]/_}"
   xdotool key Return
   # Off the clock once the menu has taken the key (a pointer leaving an open menu unselects its
@@ -409,6 +437,48 @@ scenario_sizes() {
 scenario_locked() {
   startAt 300 200
   expectLockedPlace 300 200
+  closeClock 300 200
+}
+
+# menuZones: two zones of the menu whose hour hands lie at least 90 degrees apart and each at least
+# 45 degrees from the minute hand now ("FIRST SECOND"), so that the hands tell which one shows.
+menuZones() {
+  local minute=$((6 * 10#$(date -u +%M))) candidates a b
+  candidates=(Asia/Tokyo America/New_York Europe/Moscow Australia/Brisbane America/Los_Angeles Asia/Dubai
+              Pacific/Auckland America/Sao_Paulo Asia/Bangkok Europe/London Atlantic/Azores Pacific/Honolulu)
+  for a in "${candidates[@]}"; do
+    for b in "${candidates[@]}"; do
+      if [ "$(angleApart "$(hourAngle "$a")" "$(hourAngle "$b")")" -ge 90 ] &&
+         [ "$(angleApart "$(hourAngle "$a")" $((minute + 6)))" -ge 45 ] &&
+         [ "$(angleApart "$(hourAngle "$b")" $((minute + 6)))" -ge 45 ]; then
+        echo "$a $b"
+        return 0
+      fi
+    done
+  done
+  return 1
+}
+
+# "Time Zone" from the menu: the hands go to the zone's hour at once and the zone is stored; another
+# zone from another region's submenu, the same; the next start shows it again; "Local" stores the
+# local time (an empty TimeZone, which the settings checks see as absent).
+scenario_zone_menu() {
+  local zones first second
+  zones=$(menuZones) || fail "no two zones whose hour hands lie apart from each other and from the minute hand"
+  read -r first second <<<"$zones"
+  startAt 300 200
+  chooseOn 300 200 "Time Zone/$first"
+  expectSettings TimeZone="$(textSetting "$first")"
+  expectHourHand "$first" "$second" 300 200 2
+  chooseOn 300 200 "Time Zone/$second"
+  expectSettings TimeZone="$(textSetting "$second")"
+  expectHourHand "$second" "$first" 300 200 2
+  closeClock 300 200
+  startClock
+  waitScreen restarted 20 300 200 "$alpha" "$level" clockShown
+  expectHourHand "$second" "$first" 300 200 3
+  chooseOn 300 200 "Time Zone/Local"
+  expectSettings TimeZone="$(textSetting "")"
   closeClock 300 200
 }
 

@@ -42,6 +42,7 @@ scenarios=(
   "sizes         each size from the menu: 147, 196, 245, 294, 392 pixels a side, in place, stored"
   "locked        Lock Position: a drag moves neither the clock nor its stored place"
   "second-hand   Second Hand off: no second hand on the screen"
+  "zone-menu     Time Zone from the menu: the hands at the zone's hour, stored, again at the next start"
 )
 
 usage() { echo "usage: $0 [--loader WINE_LOADER] LUMIDAL_EXE WORK_DIR [SCENARIO...] | --list" >&2; exit 2; }
@@ -53,6 +54,8 @@ esac
 [ $# -ge 2 ] || usage
 [ -n "$loader" ] || { echo "e2e: no Wine loader: run under scripts/with-wine.sh, or give --loader" >&2; exit 2; }
 exe=$(realpath "$1")
+# The zone table the build wrote beside the program (the menu's "Time Zone" lists it).
+zoneTable=${LUMIDAL_E2E_ZONE_TABLE:-$(dirname "$exe")/ZoneTableData.cpp}
 work=$(realpath -m "$2")
 shift 2
 checkScenarios "$@"

@@ -44,6 +44,7 @@ scenarios=(
   "locked           Lock Position: a drag moves neither the clock nor its stored place"
   "second-hand      Second Hand off: no second hand on the screen, and no wakeup but on the minute"
   "hover-date       the pointer resting on the clock shows a tooltip beside it"
+  "zone-menu        Time Zone from the menu: the hands at the zone's hour, stored, again at the next start"
   "desktop-openbox  openbox and xcompmgr: OnDesktop in place, the placements keep their hints, 200 % stored"
   "desktop-xfwm4    the same under xfwm4 with xfdesktop (Xfce's desktop)"
   "desktop-mutter   the same under mutter (GNOME's window manager on X11) with a wallpaper window"
@@ -57,6 +58,8 @@ usage() { echo "usage: $0 LUMIDAL WORK_DIR [SCENARIO...] | --list" >&2; exit 2; 
 program=$(realpath "$1")
 # The stand-in of a desktop shell's wallpaper window (tests/e2e/WallpaperWindow.c).
 wallpaperProgram=${LUMIDAL_E2E_WALLPAPER:-$(dirname "$program")/../tests/e2e/wallpaper-window}
+# The zone table the build wrote beside the program (the menu's "Time Zone" lists it).
+zoneTable=${LUMIDAL_E2E_ZONE_TABLE:-$(dirname "$program")/ZoneTableData.cpp}
 work=$(realpath -m "$2")
 shift 2
 checkScenarios "$@"

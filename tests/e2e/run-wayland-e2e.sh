@@ -134,7 +134,7 @@ storeSettings() {
 
 # The menu opens down and to the right of the pointer where there is room: the rows of its items,
 # and of a submenu's items from its parent's row, in pixels (GTK's default theme).
-declare -A menuDy=([Quorvane Desktop Clock]=17 [Options]=44 [Transparency]=70 [HandColor]=96 [Size]=122 [Close]=149)
+declare -A menuDy=([Quorvane Desktop Clock]=17 [Options]=44 [Transparency]=70 [HandColor]=96 [Size]=122 [Time Zone]=148 [Close]=175)
 declare -A submenuDy=([Autostart]=0 [Glass Effect]=26 [StayOnTop]=53 [OnDesktop]=79 [Second Hand]=106 [Lock Position]=132)
 
 # chooseAt X Y "Submenu/Item" | "Item": right-clicks the clock at (X, Y) on its bezel's left side

@@ -75,6 +75,9 @@ valuesAre() {
 # waits for it).
 settingsAre() { valuesAre "$settingsKey" "$@"; }
 
+# textSetting TEXT: a stored text as settingsAre takes it: a REG_SZ.
+textSetting() { echo "REG_SZ:$1"; }
+
 # storeSettings [NAME=VALUE...]: the clock's stored settings become exactly these (none when none
 # is given): its company key goes, and the values are imported in one reg call. VALUE is a number
 # for a DWORD, REG_SZ:TEXT for a string.
