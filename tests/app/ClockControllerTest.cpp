@@ -218,7 +218,7 @@ TEST(ClockController, TheTimeZoneMenuListsTheZonesByRegionAndCity) {
   std::vector<std::string> captions;
   for (int i = 0; i < zones.Count(); ++i) captions.push_back(zones.Items(i)->Caption());
   EXPECT_EQ(captions, (std::vector<std::string>{"Local", "-", "Africa", "America", "Antarctica", "Asia", "Atlantic",
-                                                 "Australia", "Europe", "Indian", "Pacific", "UTC"}));
+                                                "Australia", "Europe", "Indian", "Pacific", "UTC"}));
   const auto find = [](TMenuItem& menu, std::string_view caption) -> TMenuItem* {
     for (int i = 0; i < menu.Count(); ++i)
       if (menu.Items(i)->Caption() == caption) return menu.Items(i);
