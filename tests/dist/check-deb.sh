@@ -18,7 +18,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is '$(field Architecture)'"
 depends=$(field Depends)
 for library in libgtk-3-0 libgtk-layer-shell0 libwayland-client0 libcairo2 libglib2.0-0 libfreetype6 libfontconfig1 libx11-6 \
-  libxext6 libxss1 libc6 libstdc++6; do
+  libxext6 libxss1 libcctz2 libc6 libstdc++6; do
   # Each entry is "name" or "name (>= version)", entries joined by ", ".
   [[ ", $depends," == *", $library,"* || ", $depends," == *", $library ("* ]] ||
     fail "Depends lacks $library: $depends"
