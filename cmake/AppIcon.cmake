@@ -4,13 +4,7 @@
 # native build's own icongen, or the host-tools one of a cross build), into <out.ico>, and adds
 # <target>, which stands for it in target dependencies.
 function(lumidal_app_icon target output)
-  if(WIN32)
-    set(icongen "${LUMIDAL_HOST_TOOLS_DIR}/icongen")
-    set(icongen_target host_tools "${icongen}")
-  else()
-    set(icongen "$<TARGET_FILE:icongen>")
-    set(icongen_target icongen)
-  endif()
+  lumidal_build_tool(icongen icongen icongen_target)
   set(face "${PROJECT_SOURCE_DIR}/assets/face.png")
   set(glass "${PROJECT_SOURCE_DIR}/assets/glass.png")
   add_custom_command(

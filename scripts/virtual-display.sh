@@ -227,8 +227,13 @@ startXfdesktop() {
     echo '</channel>'
   } >"$folder/xfce4-desktop.xml"
   startOnDisplay xfdesktop env DBUS_SESSION_BUS_ADDRESS="$vdBus" NO_AT_BRIDGE=1 xfdesktop
-  vdWaitFor 20 "$startedPid" xfdesktop topWindowNamed Desktop
+  # Its window: a child of the root window, or of a frame of xfwm4's (xfwm4 frames it while it
+  # composites itself).
+  vdWaitFor 20 "$startedPid" xfdesktop windowNamed Desktop
 }
+
+# windowNamed NAME: a window of the display bears the name, at any depth.
+windowNamed() { xwininfo -root -tree 2>/dev/null | grep -qF -- "\"$1\""; }
 
 # desktopWindow RRGGBB: a window of the screen's size and colour, made before any other window and
 # so below them all.
