@@ -169,6 +169,10 @@ scenario_web_page() {
   grep -q '"https://www.quorvane.com"' "$ran" || fail "the browser was started with: $(cat "$ran")"
   [ ! -e "$planted" ] || fail "the planted program ran: $(cat "$planted")"
   step "  the browser got $(tr -d '\r\n' <"$ran"); the planted program did not run"
+  # Under Wine a right click within a second or two of the browser's start has opened no menu (the
+  # clock ticking on, and showing its date as the pointer rested); seen since the menu holds the
+  # time zones' submenus, whose building takes under a millisecond. The menu is asked for after it.
+  sleep 3
   closeClock "$x1" "$y1"
 }
 
