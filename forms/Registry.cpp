@@ -20,6 +20,9 @@ std::string ToAnsi(const std::string& text) {
   return ansi;
 }
 
+// The keys below a key could not be listed.
+std::string GetKeyNamesFailedMessage() { return "Fehler beim Holen der Unterschlüssel"; }
+
 }  // namespace
 
 TRegistry::TRegistry(REGSAM access) : FAccess(access) {}
@@ -113,4 +116,30 @@ void TRegistry::WriteString(const std::string& name, const std::string& value) {
 
 bool TRegistry::DeleteValue(const std::string& name) {
   return RegDeleteValueA(FCurrentKey, ToAnsi(name).c_str()) == ERROR_SUCCESS;
+}
+
+std::vector<std::string> TRegistry::GetKeyNames() const {
+  // A key name has at most 255 characters; the buffer grows should the registry report a longer
+  // one all the same.
+  std::vector<std::string> names;
+  std::wstring name(256, L'\0');
+  for (DWORD index = 0;;) {
+    DWORD length = DWORD(name.size());
+    const LONG result = RegEnumKeyExW(BaseKey(), index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
+    if (result == ERROR_NO_MORE_ITEMS) return names;
+    if (result == ERROR_MORE_DATA && name.size() < 32768) {
+      name.resize(name.size() * 2);
+      continue;
+    }
+    if (result != ERROR_SUCCESS) throw ERegistryException(GetKeyNamesFailedMessage());
+    names.push_back(WideToUtf8(std::wstring_view(name.data(), length)));
+    ++index;
+  }
+}
+
+bool TRegistry::DeleteKey(const std::string& key) {
+  std::wstring path;
+  if (!Utf8ToWide(key.starts_with('\\') ? key.substr(1) : key, path, TUtf8Errors::Refuse) || path.empty()) return false;
+  const LONG result = RegDeleteTreeW(BaseKey(), path.c_str());
+  return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
 }

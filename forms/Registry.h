@@ -1,10 +1,12 @@
 #pragma once
 // Access to one registry key at a time: open (or create) a key below a root key, read and write
-// single values on it, close it. Names and texts are UTF-8.
+// single values on it, list the keys below it, delete a key below it with everything in it, close
+// it. Names and texts are UTF-8.
 #include <windows.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/Exception.h"
 
@@ -50,7 +52,19 @@ class TRegistry {
   // True when the value was deleted.
   bool DeleteValue(const std::string& name);
 
+  // The names of the keys directly below the current key (below the root key while none is open),
+  // in the registry's order. ERegistryException when they cannot be listed.
+  std::vector<std::string> GetKeyNames() const;
+  // Deletes `key`, a path below the current key (below the root key while none is open; one
+  // leading backslash is ignored), with every key and value below it. True once it is gone, also
+  // when there was none; false when the registry refuses, or for an empty path, which would name
+  // the current key itself.
+  bool DeleteKey(const std::string& key);
+
  private:
+  // The key GetKeyNames and DeleteKey start from.
+  HKEY BaseKey() const { return FCurrentKey != nullptr ? FCurrentKey : FRootKey; }
+
   REGSAM FAccess;
   HKEY FRootKey = HKEY_CURRENT_USER;
   HKEY FCurrentKey = nullptr;

@@ -7,10 +7,9 @@
 
 #include "base/SettingMessages.h"
 #include "settings/AtomicFile.h"
+#include "settings/SettingNames.h"
 
 namespace {
-
-constexpr std::string_view kGroup = "Settings";
 
 std::string_view Trim(std::string_view s) {
   const size_t first = s.find_first_not_of(" \t\r");
@@ -53,6 +52,18 @@ std::optional<std::pair<std::string_view, std::string_view>> EntryOf(std::string
   return std::pair{Trim(trimmed.substr(0, equals)), Trim(trimmed.substr(equals + 1))};
 }
 
+// The text without any group of that name: each goes from its header up to the next header or the
+// end. Every other byte stays.
+std::string WithoutGroup(std::string_view text, std::string_view groupName) {
+  std::string kept;
+  bool inGroup = false;
+  for (const TLine& line : Lines(text)) {
+    if (auto group = GroupOf(line.Text)) inGroup = *group == groupName;
+    if (!inGroup) kept += text.substr(line.Start, line.End - line.Start);
+  }
+  return kept;
+}
+
 }  // namespace
 
 std::string TSettingsFile::DefaultPath() { return ConfigHome() + "/lumidal/settings.ini"; }
@@ -79,7 +90,7 @@ std::optional<std::string> TSettingsFile::Value(const std::string& name) const {
   bool inGroup = false;
   for (const TLine& line : Lines(text)) {
     if (auto group = GroupOf(line.Text)) {
-      inGroup = *group == kGroup;
+      inGroup = *group == FGroup;
     } else if (auto entry = EntryOf(line.Text); inGroup && entry && entry->first == name) {
       return std::string(entry->second);
     }
@@ -125,20 +136,21 @@ bool TSettingsFile::WriteText(const std::string& name, const std::string& value)
     return false;  // a file that cannot be read is not replaced, and a folder that cannot be made holds none
   }
   try {
-    WriteFileAtomically(FPath, WithSetting(text.value_or(std::string()), name, value), BeforeRename);
+    WriteFileAtomically(FPath, WithSetting(text.value_or(std::string()), FGroup, name, value), BeforeRename);
   } catch (const EFileError& error) {
     throw ESettingsError(SetDataFailedMessage(name) + " (" + error.Message() + ")");
   }
   return true;
 }
 
-std::string WithSetting(const std::string& text, const std::string& name, const std::string& value) {
+std::string WithSetting(const std::string& text, const std::string& groupName, const std::string& name,
+                        const std::string& value) {
   const std::string line = name + "=" + value + "\n";
   bool inGroup = false;
   std::optional<size_t> groupEnd;  // where a line added to the group goes
   for (const TLine& l : Lines(text)) {
     if (auto group = GroupOf(l.Text)) {
-      inGroup = *group == kGroup;
+      inGroup = *group == groupName;
       if (inGroup) groupEnd = l.End;
     } else if (auto entry = EntryOf(l.Text); inGroup && entry && entry->first == name) {
       const bool newline = l.End > l.Start + l.Text.size();
@@ -150,5 +162,38 @@ std::string WithSetting(const std::string& text, const std::string& name, const 
   const auto endLine = [](const std::string& s) { return s.empty() || s.back() == '\n' ? s : s + "\n"; };
   if (groupEnd) return endLine(text.substr(0, *groupEnd)) + line + text.substr(*groupEnd);
   const std::string before = endLine(text);
-  return before + (before.empty() ? "" : "\n") + "[" + std::string(kGroup) + "]\n" + line;
+  return before + (before.empty() ? "" : "\n") + "[" + groupName + "]\n" + line;
+}
+
+std::vector<int> TSettingsFileClockStore::StoredClocks() const {
+  std::string text;
+  try {
+    text = ReadTextFile(FPath).value_or(std::string());
+  } catch (const EFileError&) {
+    return {};  // as the reads of TSettingsFile, which find nothing in such a file
+  }
+  std::vector<int> numbers;
+  for (const TLine& line : Lines(text))
+    if (auto group = GroupOf(line.Text))
+      if (const std::optional<int> number = ClockNumberOf(*group)) numbers.push_back(*number);
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return numbers;
+}
+
+std::unique_ptr<TSettingsPort> TSettingsFileClockStore::Settings(int number) const {
+  return std::make_unique<TSettingsFile>(FPath, ClockStoreName(number));
+}
+
+bool TSettingsFileClockStore::Forget(int number) {
+  if (number < 2) return false;
+  try {
+    const std::optional<std::string> text = ReadTextFile(FPath);
+    if (!text) return true;
+    const std::string kept = WithoutGroup(*text, ClockStoreName(number));
+    if (kept != *text) WriteFileAtomically(FPath, kept);
+  } catch (const EFileError&) {
+    return false;
+  }
+  return true;
 }

@@ -3,8 +3,10 @@
 // the registry on Windows (settings/RegistrySettings.h), files on Linux (settings/SettingsFile.h,
 // settings/AutostartFile.h). The clock's behaviour is written against these alone.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "settings/SettingNames.h"
 
@@ -40,4 +42,20 @@ class TAutostartPort {
   virtual void Add() = 0;
   // Removes whatever entry stands under that name.
   virtual void Remove() = 0;
+};
+
+// Where each clock of the program keeps its values: the first clock (number 1) where a single
+// clock has always kept them (the registry key Settings, the group [Settings] of the settings
+// file), each further one beside them under its own name, "Clock<number>" (ClockStoreName).
+class TClockStorePort {
+ public:
+  virtual ~TClockStorePort() = default;
+  // The numbers (2 and above) of the further clocks that have values stored, in increasing order.
+  virtual std::vector<int> StoredClocks() const = 0;
+  // The values of clock `number` (1 and above).
+  virtual std::unique_ptr<TSettingsPort> Settings(int number) const = 0;
+  // Forgets every value of clock `number` (2 and above): its key or group goes. True once gone (or
+  // when none was stored); false when the store could not be changed. The first clock's values are
+  // never forgotten (false).
+  virtual bool Forget(int number) = 0;
 };

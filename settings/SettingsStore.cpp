@@ -34,6 +34,8 @@ bool WriteSetting(const std::string& keyPath, TWrite write) {
 
 }  // namespace
 
+std::string ClockKey(int number) { return std::string(kProductKey) + "\\" + ClockStoreName(number); }
+
 bool SettingExists(const std::string& keyPath, const std::string& valueName) {
   return WithSettingKey(keyPath, kReadAccess, false, false,
                         [&](TRegistry& registry) { return registry.ValueExists(valueName); });

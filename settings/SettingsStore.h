@@ -1,5 +1,6 @@
 #pragma once
-// The clock's settings: single typed values below HKEY_CURRENT_USER, and where they are kept.
+// The clock's settings: single typed values below HKEY_CURRENT_USER, and where they are kept:
+// each clock's key below the product's key, and the Run value.
 //
 // Each function opens one key, does one thing to one value and closes the key again; nothing is
 // cached between calls. The key path comes first (a leading backslash is ignored, the rest is
@@ -8,11 +9,20 @@
 // or one that cannot be fetched or set, raises ERegistryException (forms/Registry.h).
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "settings/SettingNames.h"
 
-// Where the clock keeps its options (the names of the values there are in SettingNames.h).
+// The product's key: each clock keeps its options in a key of its own directly below it (ClockKey).
+inline constexpr char kProductKey[] = "\\Software\\Quorvane\\Lumidal";
+// Where the first clock keeps its options (the names of the values there are in SettingNames.h):
+// the key a single clock has always used.
 inline constexpr char kSettingsKey[] = "\\Software\\Quorvane\\Lumidal\\Settings";
+static_assert(std::string_view(kSettingsKey).starts_with(kProductKey) &&
+              std::string_view(kSettingsKey).substr(std::string_view(kProductKey).size()) == "\\Settings");
+// The key of clock `number` (1 and above): kSettingsKey for the first, kProductKey\Clock<number>
+// for a further one (ClockStoreName).
+std::string ClockKey(int number);
 
 // Start at log-on: the quoted path of the clock's executable under the user's Run key.
 inline constexpr char kRunKey[] = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";

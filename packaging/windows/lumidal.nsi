@@ -7,8 +7,9 @@
 ; ARM64 Windows, which runs x86 programs on every version) into the user's
 ; %LOCALAPPDATA%\Programs, with a Start-menu shortcut and an entry in the user's list of
 ; installed programs. A clock that runs is closed first, as its own "Close" does, so that it
-; saves its position and releases its file. The settings are the clock's own: the installer never
-; touches them, so an upgrade keeps them; the uninstaller removes them with everything else.
+; saves its position and releases its file. The settings are the clocks' own (each clock's key
+; below Software\Quorvane\Lumidal): the installer never touches them, so an upgrade keeps them;
+; the uninstaller removes that whole key with everything else.
 ; In silent mode (/S) the clock is not started at the end.
 
 !ifdef VERSION & PROGRAM32 & PROGRAM64 & ICON & OUTFILE
@@ -142,8 +143,8 @@ Section "Uninstall"
   RMDir "$INSTDIR"
   Delete "${SHORTCUT}"
   DeleteRegValue HKCU "Software\Microsoft\Windows\CurrentVersion\Run" "QuorvaneClock"
-  DeleteRegKey HKCU "Software\${COMPANY}\Lumidal\Settings"
-  DeleteRegKey /ifempty HKCU "Software\${COMPANY}\Lumidal"
+  ; Every clock's values: Settings, Clock2, Clock3, ..., with the product key that holds them.
+  DeleteRegKey HKCU "Software\${COMPANY}\Lumidal"
   DeleteRegKey /ifempty HKCU "Software\${COMPANY}"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd

@@ -13,9 +13,10 @@
 # The run: the earlier version installed silently; the installed clock started from its shortcut,
 # dragged, Autostart turned on from its menu; this version installed silently over it while the
 # clock runs (the clock is closed, the settings stay); this version once more through the
-# installer's pages, whose last one starts the clock where it was; then the quiet uninstall
-# command of the uninstall entry while the clock runs, and nothing of the clock left in the
-# prefix's files or registry. WORK_DIR keeps the prefix, the screenshots and the clock's output.
+# installer's pages, whose last one starts the clock where it was; then, with a further clock's
+# values stored beside the first clock's, the quiet uninstall command of the uninstall entry while
+# the clock runs, and nothing of the clock left in the prefix's files or registry, neither clock's
+# key among it. WORK_DIR keeps the prefix, the screenshots and the clock's output.
 set -euo pipefail
 
 [ $# -eq 5 ] || { echo "usage: $0 INSTALLER PREVIOUS_INSTALLER WIN64_PROGRAM WINE32_LOADER WORK_DIR" >&2; exit 2; }
@@ -32,6 +33,8 @@ clockSize=196
 product='Quorvane Desktop Clock'
 uninstallKey='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\QuorvaneDesktopClock'
 runKey='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+# A further clock's key, beside the first clock's settingsKey (wine-lib.sh).
+clock2Key='HKCU\Software\Quorvane\Lumidal\Clock2'
 appDefaultsKey='HKCU\Software\Wine\AppDefaults\lumidal.exe'
 
 for file in "$installer" "$previous" "$program64" "$wine32" "$wine"; do
@@ -185,7 +188,7 @@ nothingLeft() {
   [ -z "$found" ] || fail "files of the clock are left: $found"
   valuesAre "$runKey" QuorvaneClock=absent || fail "$mismatch"
   local key
-  for key in "$uninstallKey" "$settingsKey" 'HKCU\Software\Quorvane'; do
+  for key in "$uninstallKey" "$settingsKey" "$clock2Key" 'HKCU\Software\Quorvane'; do
     ! keyExists "$key" || fail "$key is still there"
   done
   # The test's own window setting goes first; then neither hive may name the clock anywhere.
@@ -269,6 +272,9 @@ waitClockAt "$x1" "$y1"
 step "  the clock shows at ($x1, $y1)"
 
 step "The quiet uninstall command, while the clock runs"
+# A second clock's values, stored as the program stores them: the uninstall removes them too.
+"$wine" reg add "$clock2Key" /v PosLeft /t REG_DWORD /d 40 /f >/dev/null 2>&1 || fail "reg add $clock2Key failed"
+valuesAre "$clock2Key" PosLeft=40 || fail "$mismatch"
 readValues "$uninstallKey"
 quiet=${setting[QuietUninstallString]#REG_SZ }
 [[ $quiet =~ ^\"([^\"]+)\"\ (.*)$ ]] || fail "the quiet uninstall command is $quiet"

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -40,6 +41,28 @@ void PutIn(const char* path, TSet set) {
   LONG result = set(key);
   RegCloseKey(key);
   if (result != ERROR_SUCCESS) throw std::runtime_error("cannot store a test value");
+}
+
+// The key, made with every missing parent, without a value.
+inline void MakeKey(const char* path) {
+  PutIn(path, [](HKEY) { return LONG(ERROR_SUCCESS); });
+}
+
+// The names of the keys directly below the key, sorted, through the ANSI call; none when the key
+// is absent.
+inline std::vector<std::string> KeysBelow(const char* path) {
+  std::vector<std::string> names;
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return names;
+  char name[256];
+  for (DWORD index = 0;; ++index) {
+    DWORD length = sizeof name;
+    if (RegEnumKeyExA(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    names.emplace_back(name, length);
+  }
+  RegCloseKey(key);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 inline void PutRaw(const char* path, const char* name, DWORD type, const std::vector<BYTE>& data) {

@@ -1,7 +1,8 @@
 // The settings file of the native program: values round-trip with the file's other lines kept,
 // wrong-typed values raise the registry's message, a missing file reads as empty and is made by
 // the first write, an unreadable one is reported and left alone, and a write that dies before its
-// rename or runs out of room leaves the old file whole.
+// rename or runs out of room leaves the old file whole. Each clock's values in a group of their
+// own: further clocks found by their groups, and one forgotten with no other line changed.
 #include "settings/SettingsFile.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "settings/AtomicFile.h"
 #include "settings/SettingNames.h"
@@ -231,4 +233,128 @@ TEST(SettingsFilePath, FollowsXdgConfigHome) {
   EXPECT_EQ(TSettingsFile::DefaultPath(), "/home/u/.config/lumidal/settings.ini");
   if (savedConfig) setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   if (savedHome) setenv("HOME", home.c_str(), 1);
+}
+
+// A further clock's group beside [Settings]: its values are its own, and what is written to one
+// group changes nothing in the other.
+TEST_F(SettingsFileTest, EachClocksValuesLieInItsOwnGroup) {
+  const std::string path = PathOf("settings.ini");
+  const std::string first = "# kept\n[Settings]\nPosLeft=10\nGlass=1\n";
+  Put(path, first);
+  TSettingsFile second(path, "Clock2");
+  EXPECT_FALSE(second.Exists(kPosLeft)) << "the first clock's value is not the second's";
+  EXPECT_TRUE(second.WriteInt(kPosLeft, -300));
+  EXPECT_TRUE(second.WriteString(kTimeZone, "Asia/Tokyo"));
+  EXPECT_EQ(Contents(path), first + "\n[Clock2]\nPosLeft=-300\nTimeZone=Asia/Tokyo\n");
+
+  TSettingsFile settings(path);
+  EXPECT_EQ(settings.ReadInt(kPosLeft), 10);
+  EXPECT_FALSE(settings.Exists(kTimeZone));
+  EXPECT_TRUE(settings.WriteInt(kHandColor, 2)) << "a line of [Settings] goes into [Settings]";
+  EXPECT_TRUE(second.WriteInt(kPosLeft, 40));
+  EXPECT_EQ(Contents(path),
+            "# kept\n[Settings]\nPosLeft=10\nGlass=1\nHandColor=2\n\n[Clock2]\nPosLeft=40\n"
+            "TimeZone=Asia/Tokyo\n");
+  EXPECT_EQ(second.ReadInt(kPosLeft), 40);
+  EXPECT_EQ(second.ReadString(kTimeZone), "Asia/Tokyo");
+  EXPECT_FALSE(second.Exists(kHandColor));
+
+  // The store gives each clock its group of the same file.
+  TSettingsFileClockStore store(path);
+  EXPECT_EQ(store.Settings(1)->ReadInt(kPosLeft), 10);
+  EXPECT_EQ(store.Settings(2)->ReadInt(kPosLeft), 40);
+  EXPECT_TRUE(store.Settings(3)->WriteBool(kGlass, false));
+  EXPECT_TRUE(TSettingsFile(path, "Clock3").Exists(kGlass));
+  EXPECT_EQ(store.StoredClocks(), (std::vector<int>{2, 3}));
+}
+
+TEST_F(SettingsFileTest, StoredClocksAreTheGroupsOfFurtherClocksInOrder) {
+  const struct {
+    const char* Label;
+    const char* Text;
+    std::vector<int> Clocks;
+  } cases[] = {
+      {"empty", "", {}},
+      {"only the first clock", "[Settings]\nPosLeft=1\n", {}},
+      {"in any order", "[Clock12]\n[Settings]\nPosLeft=1\n[Clock3]\n[Clock2]\nGlass=0", {2, 3, 12}},
+      {"twice", "[Clock4]\nPosLeft=1\n[Clock5]\n[Clock4]\nPosTop=2\n", {4, 5}},
+      {"other names", "[Other]\n[Clock1]\n[Clock01]\n[clock6]\n[Clock]\n[Clock7x]\n[Clock 8]\n[Clock9]\n", {9}},
+      {"headers among comments and values", "# [Clock2]\n; [Clock3]\nName=[Clock4]\n  [Clock5]  \r\n[Clock6\n", {5}},
+  };
+  const std::string path = PathOf("settings.ini");
+  for (const auto& c : cases) {
+    Put(path, c.Text);
+    EXPECT_EQ(TSettingsFileClockStore(path).StoredClocks(), c.Clocks) << c.Label;
+  }
+  EXPECT_EQ(TSettingsFileClockStore(PathOf("missing.ini")).StoredClocks(), std::vector<int>{});
+  fs::remove(path);
+  fs::create_directories(path);  // a file that cannot be read holds no clock the program can open
+  EXPECT_EQ(TSettingsFileClockStore(path).StoredClocks(), std::vector<int>{});
+}
+
+// Forget(number) on the file as it stands: its result, and the file after (nullopt: no file).
+#define ExpectForget(store, number, result, after) ExpectForget_(__FILE__, __LINE__, store, number, result, after)
+void ExpectForget_(const char* file, int line, TSettingsFileClockStore& store, int number, bool result,
+                   const std::optional<std::string>& after) {
+  const ::testing::ScopedTrace trace(file, line, "Forget(" + std::to_string(number) + ")");
+  EXPECT_EQ(store.Forget(number), result);
+  if (after) {
+    EXPECT_EQ(Contents(store.Path()), *after);
+  } else {
+    EXPECT_FALSE(fs::exists(store.Path()));
+  }
+}
+
+TEST_F(SettingsFileTest, ForgetRemovesEveryGroupOfTheClockAndNoOtherByte) {
+  const std::string path = PathOf("settings.ini");
+  const std::string text =
+      "# the clocks\r\n[Settings]\r\nPosLeft=10\r\n\r\n[Clock2]\nPosLeft=20\n; second\n\n"
+      "[Clock20]\nPosLeft=200\n[clock2]\nPosLeft=2\n  [Clock2]  \nGlass=1\n[Other]\nx = y \n[Clock2]\nPosTop=5";
+  Put(path, text);
+  TSettingsFileClockStore store(path);
+  const std::string without2 =
+      "# the clocks\r\n[Settings]\r\nPosLeft=10\r\n\r\n[Clock20]\nPosLeft=200\n[clock2]\nPosLeft=2\n[Other]\n"
+      "x = y \n";
+  ExpectForget(store, 2, true, without2);
+  EXPECT_FALSE(store.Settings(2)->Exists(kPosLeft));
+  EXPECT_FALSE(store.Settings(2)->Exists(kPosTop));
+  EXPECT_EQ(store.StoredClocks(), std::vector<int>{20});
+  ExpectForget(store, 2, true, without2);  // nothing left to remove
+  ExpectForget(store, 1, false, without2);
+  ExpectForget(store, 0, false, without2);
+  ExpectForget(store, 20, true,
+               "# the clocks\r\n[Settings]\r\nPosLeft=10\r\n\r\n[clock2]\nPosLeft=2\n[Other]\nx = y \n");
+  EXPECT_TRUE(Leftovers(FFolder, "settings.ini").empty());
+
+  // A group that is the whole file leaves it empty, not absent.
+  Put(path, "[Clock3]\nPosLeft=1\n");
+  ExpectForget(store, 3, true, "");
+}
+
+TEST_F(SettingsFileTest, ForgetMakesNoFileAndLeavesOneItCannotReadOrReplace) {
+  TSettingsFileClockStore missing(PathOf("config/lumidal/settings.ini"));
+  ExpectForget(missing, 2, true, std::nullopt);
+  EXPECT_FALSE(fs::exists(FFolder / "config")) << "no folder either";
+
+  const std::string path = PathOf("settings.ini");
+  fs::create_directories(path);
+  Put(path + "/inside", "[Clock2]\n");
+  TSettingsFileClockStore unreadable(path);
+  EXPECT_FALSE(unreadable.Forget(2));
+  EXPECT_EQ(Contents(path + "/inside"), "[Clock2]\n");
+
+  // The new file cannot be written: as on a full disk, through a limit on the size of the files
+  // this process writes, in a child process.
+  fs::remove_all(path);
+  const std::string old = "[Settings]\nPosLeft=10\n[Clock2]\nPosLeft=20\n";
+  Put(path, old);
+  const auto forgetOnAFullDisk = [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{8, 8};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::_Exit(TSettingsFileClockStore(path).Forget(2) ? 2 : 0);
+  };
+  EXPECT_EXIT(forgetOnAFullDisk(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(Contents(path), old);
+  EXPECT_TRUE(Leftovers(FFolder, "settings.ini").empty()) << "the failed write removed its temporary file";
 }
