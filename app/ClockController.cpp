@@ -5,6 +5,7 @@
 #include <iterator>
 #include <type_traits>
 
+#include "app/ClockSet.h"
 #include "app/ZoneTable.h"
 #include "base/Product.h"
 #include "base/SettingMessages.h"
@@ -62,7 +63,7 @@ const TClockController::TOptionRule TClockController::kOptionRules[12] = {
     {kTimeZone, &TClockOptions::TimeZone, 0, {}, 0, nullptr, false, &TClockController::ApplyTimeZone, KnownTimeZone},
 };
 
-const TClockHandler kClockHandlers[15] = {
+const TClockHandler kClockHandlers[17] = {
     {"Timer1Timer", [](TClockController& c, TObject*) { c.Tick(); }},
     {"Timer2Timer", [](TClockController& c, TObject*) { c.IntroStep(); }},
     {"Black1Click", [](TClockController& c, TObject* sender) { c.ChooseHandColor(CodeOfItem(kHandColors, sender)); }},
@@ -79,12 +80,22 @@ const TClockHandler kClockHandlers[15] = {
     {"Autostart1Click", [](TClockController& c, TObject*) { c.ChooseAutostart(!c.Options().Autostart); }},
     {"Local1Click", [](TClockController& c, TObject*) { c.ChooseTimeZone(""); }},
     {"Lumidal1Click", [](TClockController& c, TObject*) { c.OpenWebPage(); }},
+    {"NewClock1Click", [](TClockController& c, TObject*) { c.NewClock(); }},
+    {"RemoveClock1Click", [](TClockController& c, TObject*) { c.RemoveClock(); }},
     {"est1Click", [](TClockController& c, TObject*) { c.Close(); }},
 };
 
 TClockController::TClockController(TClockDial& dial, TLayeredFrame& frame, TComponent& menuRoot,
-                                   TClockWindowPort& window, TSettingsPort& settings, TAutostartPort& autostart)
-    : FDial(dial), FFrame(frame), FMenuRoot(menuRoot), FWindow(window), FSettings(settings), FAutostart(autostart) {
+                                   TClockWindowPort& window, TSettingsPort& settings, TAutostartPort& autostart,
+                                   TClockSet* set, int number)
+    : FDial(dial),
+      FFrame(frame),
+      FMenuRoot(menuRoot),
+      FWindow(window),
+      FSettings(settings),
+      FAutostart(autostart),
+      FSet(set),
+      FNumber(number) {
   for (const TClockHandler& handler : kClockHandlers)
     FHandlers[handler.Name] =
         std::any(TNotifyEvent([this, run = handler.Run](TObject* sender) { run(*this, sender); }));
@@ -130,21 +141,25 @@ void TClockController::ReadOption(const TOptionRule& rule) {
       rule.Field);
 }
 
-void TClockController::WriteOption(const TOptionRule& rule) {
+void TClockController::WriteOption(TSettingsPort& settings, const TClockOptions& options, const TOptionRule& rule) {
   std::visit(
       [&](auto field) {
-        using TValue = std::remove_cvref_t<decltype(FOptions.*field)>;
+        using TValue = std::remove_cvref_t<decltype(options.*field)>;
         if constexpr (std::is_same_v<TValue, std::optional<int32_t>>) {
-          if (const auto& value = FOptions.*field) FSettings.WriteInt(rule.Name, *value);
+          if (const auto& value = options.*field) settings.WriteInt(rule.Name, *value);
         } else if constexpr (std::is_same_v<TValue, bool>) {
-          FSettings.WriteBool(rule.Name, FOptions.*field);
+          settings.WriteBool(rule.Name, options.*field);
         } else if constexpr (std::is_same_v<TValue, std::string>) {
-          FSettings.WriteString(rule.Name, FOptions.*field);
+          settings.WriteString(rule.Name, options.*field);
         } else {
-          FSettings.WriteInt(rule.Name, FOptions.*field);
+          settings.WriteInt(rule.Name, options.*field);
         }
       },
       rule.Field);
+}
+
+void TClockController::StoreOptions(TSettingsPort& settings, const TClockOptions& options) {
+  for (const TOptionRule& rule : kOptionRules) WriteOption(settings, options, rule);
 }
 
 const TClockController::TOptionRule& TClockController::RuleOf(TField field) {
@@ -165,6 +180,7 @@ void TClockController::Choose(TValue TClockOptions::*field, TValue value) {
 }
 
 void TClockController::ShowOptionsInMenu() {
+  FOptions.Autostart = FAutostart.Exists();
   for (const TOptionRule& rule : kOptionRules) {
     std::visit(
         [&](auto field) {
@@ -180,6 +196,8 @@ void TClockController::ShowOptionsInMenu() {
   RowItem(FMenuRoot, {"Autostart1", 0, 0}).SetChecked(FOptions.Autostart);
   RowItem(FMenuRoot, {"Local1", 0, 0}).SetChecked(FOptions.TimeZone.empty());
   for (const auto& [item, iana] : FZoneItems) item->SetChecked(FOptions.TimeZone == iana);
+  RowItem(FMenuRoot, {"NewClock1", 0, 0}).SetEnabled(FSet != nullptr && FSet->CanAddClock());
+  RowItem(FMenuRoot, {"RemoveClock1", 0, 0}).SetEnabled(FSet != nullptr && FNumber != 1);
 }
 
 void TClockController::AddTimeZoneItems() {
@@ -254,7 +272,13 @@ void TClockController::WindowShowing() {
 
 void TClockController::WindowClosing() { StorePlace(); }
 
+void TClockController::Removed() {
+  FRemoved = true;
+  for (const TClockTimer timer : {TClockTimer::Tick, TClockTimer::Intro, TClockTimer::View}) FWindow.StopTimer(timer);
+}
+
 void TClockController::StorePlace() {
+  if (FRemoved) return;
   const TPoint place = FWindow.Position();
   FOptions.Left = place.X;
   FOptions.Top = place.Y;
@@ -429,6 +453,27 @@ void TClockController::ChooseAutostart(bool on) {
 }
 
 void TClockController::OpenWebPage() { FWindow.OpenWebPage(kProductWebPage); }
+
+void TClockController::NewClock() {
+  if (FSet) FSet->AddClockBeside(*this);
+}
+
+void TClockController::RemoveClock() {
+  if (FSet) FSet->RemoveClock(FNumber);
+}
+
+// The place is the stored kind (Position, which may count from the desktop's icon view), moved as
+// far as the window's bounds on the screen are.
+TClockOptions TClockController::NewClockOptions(std::span<const TRect> taken) const {
+  TClockOptions options = FOptions;
+  options.TimeZone.clear();
+  const TRect bounds = FWindow.Bounds();
+  const TPoint beside = PlaceBeside(bounds, FWindow.Monitors(), taken);
+  const TPoint position = FWindow.Position();
+  options.Left = position.X + beside.X - bounds.Left;
+  options.Top = position.Y + beside.Y - bounds.Top;
+  return options;
+}
 
 void TClockController::Close() { FWindow.Quit(); }
 

@@ -19,6 +19,9 @@
 // zone changes or the clock is seen again; nothing drawn while the clock cannot be seen
 // (TConcealment); the clock brought into view by another start; the display's scale and the size.
 //
+// A clock may be one of several in its program (app/ClockSet.h): "New Clock" and "Remove Clock" go
+// to its set, which knows it by its number; a clock of no set has both disabled.
+//
 // Errors are exceptions: a method that fails leaves the rest of its steps undone and raises to the
 // shell's catch boundary, which shows the error.
 #include <any>
@@ -44,10 +47,14 @@
 #include "layered/LayeredFrame.h"
 #include "settings/SettingsPort.h"
 
+class TClockSet;
+
 class TClockController {
  public:
+  // `set` and `number`: the clock's set and its number there (1, the first clock's, when it has
+  // none).
   TClockController(TClockDial& dial, TLayeredFrame& frame, TComponent& menuRoot, TClockWindowPort& window,
-                   TSettingsPort& settings, TAutostartPort& autostart);
+                   TSettingsPort& settings, TAutostartPort& autostart, TClockSet* set = nullptr, int number = 1);
 
   // One option of the table: how it is stored, shown and applied.
   struct TOptionRule {
@@ -77,6 +84,11 @@ class TClockController {
   static const TOptionRule kOptionRules[12];
 
   const TClockOptions& Options() const { return FOptions; }
+  int Number() const { return FNumber; }
+  // The window's outer bounds on the screen.
+  TRect Bounds() const { return FWindow.Bounds(); }
+  // Stores every option of the table, and the place when there is one, as the start reads them.
+  static void StoreOptions(TSettingsPort& settings, const TClockOptions& options);
   // The handler of kClockHandlers under that name, as a component takes it (a TNotifyEvent);
   // nullptr for a name the clock does not handle.
   const std::any* Handler(std::string_view name) const;
@@ -89,8 +101,11 @@ class TClockController {
   void Start();
   // The window is about to be shown: the stored placement, applied and stored.
   void WindowShowing();
-  // The window is going away: its place is stored.
+  // The window is going away: its place is stored (unless the clock was removed).
   void WindowClosing();
+  // The set has forgotten the clock's values and is closing it: its timers stop, and nothing more
+  // is stored.
+  void Removed();
 
   // --- Timers
   // The clock's tick: arms the next one, then pushes a frame. A failure repeated tick after tick
@@ -115,8 +130,17 @@ class TClockController {
   void ChooseTimeZone(const std::string& iana);
   void ChooseAutostart(bool on);
   void OpenWebPage();
+  // Another clock beside this one (app/ClockSet.h), or this one closed for good.
+  void NewClock();
+  void RemoveClock();
+  // The options a clock opened by "New Clock" on this one starts with: this clock's, in the local
+  // time, at a place beside it on its monitor away from the `taken` places where it can be.
+  TClockOptions NewClockOptions(std::span<const TRect> taken) const;
+  // Ends the program, with all its clocks.
   void Close();
-  // The check marks of the menu's items show the options (and whether an autostart entry exists).
+  // The check marks of the menu's items show the options (and whether an autostart entry exists,
+  // which another clock may have changed); "New Clock" and "Remove Clock" are enabled where the set
+  // allows them.
   void ShowOptionsInMenu();
 
   // --- What the desktop around the clock does
@@ -164,7 +188,8 @@ class TClockController {
   static const TOptionRule& RuleOf(TField field);
   // The option from the store into FOptions.
   void ReadOption(const TOptionRule& rule);
-  void WriteOption(const TOptionRule& rule);
+  void WriteOption(const TOptionRule& rule) { WriteOption(FSettings, FOptions, rule); }
+  static void WriteOption(TSettingsPort& settings, const TClockOptions& options, const TOptionRule& rule);
   // A menu command of an option: it takes the value, which is applied, stored and shown.
   template <class TValue>
   void Choose(TValue TClockOptions::*field, TValue value);
@@ -215,6 +240,9 @@ class TClockController {
   TClockWindowPort& FWindow;
   TSettingsPort& FSettings;
   TAutostartPort& FAutostart;
+  TClockSet* FSet;
+  int FNumber;
+  bool FRemoved = false;
 
   TClockOptions FOptions;
   TTimeZone FTimeZone;  // the rules of the zone shown, while one is
@@ -244,4 +272,4 @@ struct TClockHandler {
   const char* Name;
   void (*Run)(TClockController& controller, TObject* sender);
 };
-extern const TClockHandler kClockHandlers[15];
+extern const TClockHandler kClockHandlers[17];

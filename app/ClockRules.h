@@ -49,6 +49,11 @@ inline constexpr int kFadeStep = 10;
 inline constexpr unsigned kFadeStepSleep = 80;
 inline constexpr unsigned kColorStepSleep = 100;
 
+// How long after a second begins its tick is due. A timer fires no earlier than asked and up to
+// one period of the system's clock (about 16 ms on Windows) later, so each frame comes within
+// about 31 ms.
+inline constexpr int kTickMargin = 15;
+
 // The interval from a tick at `millisecond` into its second to the next tick: the start of the
 // next second and a margin, so that each second's frame comes just after the second begins.
 unsigned NextTickInterval(int millisecond);
@@ -60,6 +65,12 @@ unsigned NextMinuteInterval(int second, int millisecond);
 bool OutOfReach(const TRect& window, std::span<const TRect> monitors);
 // Where the clock goes on a first start, and when out of reach: the primary monitor's top right.
 TPoint TopRightPlace(const TRect& primaryMonitor, TSize window);
+// Where a new clock of the same size opens beside `clock`, on the monitor that holds the clock's
+// centre (or the first it meets): to its left, right, below or above, the first of these that
+// lies wholly on that monitor and meets none of the `taken` places (the other clocks), else the
+// first that lies on it; where none does, overlapping it a quarter of its side down and to the
+// left, moved onto the monitor.
+TPoint PlaceBeside(const TRect& clock, std::span<const TRect> monitors, std::span<const TRect> taken);
 
 // The least time between two frames of the time shown afresh for a change of the system's time.
 inline constexpr unsigned kCatchUpSpacing = 1000;

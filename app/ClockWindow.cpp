@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/ClockRules.h"
+#include "app/ClockSet.h"
 #include "app/Startup.h"
 #include "base/WideText.h"
 
@@ -145,14 +146,24 @@ void TForm1::OpenWebPage(const std::string& address) {
   ShellExecuteA(Handle(), "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
+// A clock of a set asks the set's one timer for its ticks.
 void TForm1::StartTimer(TClockTimer timer, unsigned milliseconds) {
+  if (timer == TClockTimer::Tick && FSet != nullptr) {
+    FSet->Ticker().Arm(this, milliseconds, [this] { GuardedCall([this] { Controller().Tick(); }); });
+    return;
+  }
   TTimer& t = Timer(timer);
   t.SetEnabled(false);
   t.SetInterval(milliseconds);
   t.SetEnabled(true);
 }
 
-void TForm1::StopTimer(TClockTimer timer) { Timer(timer).SetEnabled(false); }
+void TForm1::StopTimer(TClockTimer timer) {
+  if (timer == TClockTimer::Tick && FSet != nullptr)
+    FSet->Ticker().Disarm(this);
+  else
+    Timer(timer).SetEnabled(false);
+}
 
 TTimer& TForm1::Timer(TClockTimer timer) const {
   switch (timer) {
@@ -165,7 +176,8 @@ TTimer& TForm1::Timer(TClockTimer timer) const {
 
 // --- The form -----------------------------------------------------------------------------------
 
-TForm1::TForm1(TComponent* AOwner) : TForm(AOwner), FAutostart(Application->ExeName()) {
+TForm1::TForm1(TComponent* AOwner, TClockSet* set, int number)
+    : TForm(AOwner), FSet(set), FNumber(number), FSettings(ClockKey(number)), FAutostart(Application->ExeName()) {
   PublishField("LayeredForm1", LayeredForm1);
   PublishField("Timer1", Timer1);
   PublishField("PopupMenu1", PopupMenu1);
@@ -206,6 +218,8 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner), FAutostart(Application->ExeN
   PublishField("TimeZone1", TimeZone1);
   PublishField("Local1", Local1);
   PublishField("N5", N5);
+  PublishField("NewClock1", NewClock1);
+  PublishField("RemoveClock1", RemoveClock1);
 
   PublishMethod("FormCreate", &TForm1::FormCreate);
   PublishMethod("FormDestroy", &TForm1::FormDestroy);
@@ -225,6 +239,7 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner), FAutostart(Application->ExeN
 
 TForm1::~TForm1() {
   if (Application != nullptr) Application->UnhookMainWindow(this);
+  if (FSet != nullptr) FSet->Ticker().Disarm(this);
   UnwatchSession();
 }
 
@@ -279,7 +294,8 @@ TClockController& TForm1::Controller() {
   if (!FController) {
     if (LayeredForm1 == nullptr) throw EReadError("The form has no LayeredForm1");
     TClockWindowPort& port = *this;
-    FController = std::make_unique<TClockController>(FDial, *LayeredForm1, *this, port, FSettings, FAutostart);
+    FController =
+        std::make_unique<TClockController>(FDial, *LayeredForm1, *this, port, FSettings, FAutostart, FSet, FNumber);
   }
   return *FController;
 }
@@ -290,11 +306,18 @@ void TForm1::FormCreate(TObject*) {
     FHoverTip.Hide();
     Controller().ShowOptionsInMenu();
   };
+  // Every clock hears the session's messages through the application window; the first asks for
+  // them once.
   Application->HookMainWindow(this, [this](TMessage& message) {
     DesktopMessage(message);
     return false;
   });
-  WatchSession();
+  if (FNumber == 1) WatchSession();
+  // A clock of a set takes its first tick, as its own Timer1 would have it, from the set's timer.
+  if (FSet != nullptr) {
+    Timer1->SetEnabled(false);
+    StartTimer(TClockTimer::Tick, Timer1->Interval());
+  }
   Controller().Start();
 }
 

@@ -6,6 +6,10 @@
 // what only Windows has: its messages, the desktop's icon view, WM_DPICHANGED, the application
 // window and the hover tip (app/HoverTip.h). It owns its drawing, a TClockDial of its own size and
 // glass images.
+//
+// A clock of the program's set (app/ClockWindows.h) has its number, its values under that number's
+// key, and its ticks from the set's one timer; a clock made alone (the tests') is the first clock,
+// ticked by its own Timer1.
 #include <windows.h>
 
 #include <memory>
@@ -23,9 +27,11 @@
 #include "layered/LayeredForm.h"
 #include "settings/RegistrySettings.h"
 
+class TClockSet;
+
 class TForm1 : public TForm, private TClockWindowPort {
  public:
-  explicit TForm1(TComponent* AOwner);
+  explicit TForm1(TComponent* AOwner, TClockSet* set = nullptr, int number = 1);
   ~TForm1() override;
   static const char* ClassName() { return "TForm1"; }
 
@@ -70,6 +76,8 @@ class TForm1 : public TForm, private TClockWindowPort {
   TMenuItem* N1251 = nullptr;
   TMenuItem* N1501 = nullptr;
   TMenuItem* N2001 = nullptr;
+  TMenuItem* NewClock1 = nullptr;
+  TMenuItem* RemoveClock1 = nullptr;
 
   // The form's own event handlers, bound by name from the stream; those of its menu items and
   // timers are the controller's (kClockHandlers).
@@ -122,7 +130,8 @@ class TForm1 : public TForm, private TClockWindowPort {
   std::string LongDateOf(const TWallTime& date) const override;
   void ShowError(const std::string& message) override;
   void OpenWebPage(const std::string& address) override;
-  void Quit() override { Close(); }
+  // The program ends, with every clock, from any clock's "Close".
+  void Quit() override { Application->Terminate(); }
   void StartTimer(TClockTimer timer, unsigned milliseconds) override;
   void StopTimer(TClockTimer timer) override;
   uint64_t SteadyMilliseconds() const override { return GetTickCount64(); }
@@ -140,6 +149,8 @@ class TForm1 : public TForm, private TClockWindowPort {
 
   TFormDial FDial{*this};
   THoverTip FHoverTip{[this] { return Handle(); }};
+  TClockSet* FSet;
+  int FNumber;
   TRegistrySettings FSettings;
   TRunValueAutostart FAutostart;
   std::unique_ptr<TClockController> FController;

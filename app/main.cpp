@@ -1,7 +1,7 @@
-// The program: the application with its one window, the clock.
+// The program: the application with its clocks, the first of them its main window.
 #include <windows.h>
 
-#include "app/ClockWindow.h"
+#include "app/ClockWindows.h"
 #include "app/Startup.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -16,10 +16,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   Application->Initialize();
   Application->SetTitle(kProductTitle);
   RegisterClockClasses();
+  TClockWindows clocks;
   try {
-    Application->CreateForm(Form1);
+    clocks.Start();
   } catch (const std::exception& error) {
-    // Without its window there is no clock: say why and end.
+    // Without its first window there is no clock: say why and end.
     Application->HandleException(error);
     return 1;
   }

@@ -165,11 +165,12 @@ class TApplication : public TComponent {
   void SetTitle(std::string value);
 
   // Creates a form of class T, owned by the application, from the RCDATA resource named after
-  // T::ClassName() in upper case ("TFORM1"). `reference` names the form before its construction
-  // runs. When the stream has been read, the form's window is made and OnCreate runs; the first
+  // T::ClassName() in upper case ("TFORM1"); `args` go to its constructor after its owner. Several
+  // forms of one class each read the same resource. `reference` names the form before its
+  // construction runs. When the stream has been read, the form's window is made and OnCreate runs; the first
   // form created becomes the main form. A missing or malformed resource raises EReadError and leaves `reference` null.
-  template <class T>
-  void CreateForm(T*& reference);
+  template <class T, class... TArgs>
+  void CreateForm(T*& reference, TArgs&&... args);
 
   // Shows the main form and handles messages until Terminate; then frees the forms: the main form
   // is hidden, its OnDestroy runs, its window and then its components are destroyed.
@@ -218,8 +219,8 @@ class TApplication : public TComponent {
   TErrorSink FPreviousErrorSink;
 };
 
-template <class T>
-void TApplication::CreateForm(T*& reference) {
+template <class T, class... TArgs>
+void TApplication::CreateForm(T*& reference, TArgs&&... args) {
   static_assert(std::is_base_of_v<TForm, T>, "CreateForm makes forms");
   static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
   // The form's storage is zeroed and named by `reference` before the constructor runs, as code
@@ -229,7 +230,7 @@ void TApplication::CreateForm(T*& reference) {
   reference = static_cast<T*>(storage);
   T* form = nullptr;
   try {
-    form = ::new (storage) T(this);
+    form = ::new (storage) T(this, std::forward<TArgs>(args)...);
   } catch (...) {
     reference = nullptr;
     ::operator delete(storage);

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <utility>
 
+#include "app/ClockSet.h"
 #include "app/LongDate.h"
 #include "app/gtk/LayerSurface.h"
 #include "app/gtk/X11Surface.h"
@@ -31,14 +32,14 @@ void TGtkClock::Guard(TAct act) {
 }
 
 TGtkClock::TGtkClock(std::span<const uint8_t> formStream, TSettingsFile settings, TAutostartFile autostart,
-                     std::string programPath, TDisplayScale scale, TSurfaceKind surface)
+                     std::string programPath, TDisplayScale scale, TSurfaceKind surface, TClockSet& set, int number)
     : FClock(formStream, scale.ClockDpi()),
       FFrame(FClock.Frame()),
       FSettings(std::move(settings)),
       FAutostart(std::move(autostart), std::move(programPath)),
       FDisplayScale(scale),
-      FController(FClock, FFrame, FMenuItems, *this, FSettings, FAutostart),
-      FSessionWatch(gdk_display_get_default()) {
+      FSet(set),
+      FController(FClock, FFrame, FMenuItems, *this, FSettings, FAutostart, &set, number) {
   const TFormObject form = ReadFormStream(formStream);
   FMenuItems.Read(form, [this](std::string_view name) { return FController.Handler(name); });
   FTimer1 = FormTimer(form, "Timer1");
@@ -160,17 +161,13 @@ TGtkClock::TGtkClock(std::span<const uint8_t> formStream, TSettingsFile settings
                      return FALSE;
                    }),
                    this);
-  FSessionWatch.OnTimeChanged = [this] { Guard([this] { FController.TimeChanged(); }); };
-  FSessionWatch.OnConcealed = [this](TConcealment reason, bool on) {
-    Guard([&] { FController.SetConcealed(reason, on); });
-  };
-
   FFrame.SetAlphaBlendValue(0);
   FFrame.OnPush = [this] { PushFrame(); };
 }
 
 TGtkClock::~TGtkClock() {
   FFrame.OnPush = nullptr;
+  FSet.Ticker().Disarm(this);
   for (guint source : FTimerSources)
     if (source != 0) g_source_remove(source);
   g_signal_handlers_disconnect_by_data(gtk_widget_get_screen(FWindow), this);
@@ -230,7 +227,13 @@ void TGtkClock::BringIntoView() {
   Guard([this] { FController.BringIntoView(); });
 }
 
-void TGtkClock::EndSession() { Quit(); }
+void TGtkClock::TimeChanged() {
+  Guard([this] { FController.TimeChanged(); });
+}
+
+void TGtkClock::SetConcealed(TConcealment reason, bool on) {
+  Guard([&] { FController.SetConcealed(reason, on); });
+}
 
 void TGtkClock::SetDisplayScale(TDisplayScale scale) {
   if (scale == FDisplayScale) return;
@@ -241,6 +244,10 @@ void TGtkClock::SetDisplayScale(TDisplayScale scale) {
 void TGtkClock::Quit() { gtk_main_quit(); }
 
 void TGtkClock::StartTimer(TClockTimer timer, unsigned milliseconds) {
+  if (timer == TClockTimer::Tick) {
+    FSet.Ticker().Arm(this, milliseconds, [this] { TimerFired(TClockTimer::Tick); });
+    return;
+  }
   StopTimer(timer);
   struct TFiring {
     TGtkClock* Clock;
@@ -258,6 +265,7 @@ void TGtkClock::StartTimer(TClockTimer timer, unsigned milliseconds) {
 }
 
 void TGtkClock::StopTimer(TClockTimer timer) {
+  if (timer == TClockTimer::Tick) return FSet.Ticker().Disarm(this);
   if (guint& source = FTimerSources[int(timer)]; source != 0) {
     g_source_remove(source);
     source = 0;

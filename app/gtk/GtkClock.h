@@ -6,7 +6,9 @@
 // how it keeps its placement is its surface's: an X11 window (also under XWayland), or a
 // layer-shell surface on a Wayland compositor that offers one (app/gtk/ClockSurface.h). The face,
 // the glass, the menu and the timers come from the same form stream as on Windows; the settings
-// from a file (settings/SettingsFile.h).
+// from its group of the settings file (settings/SettingsFile.h). It is one of the program's clocks
+// (app/gtk/GtkClocks.h), which asks the set's one timer for its ticks; what the session tells comes
+// to it from there.
 #include <gtk/gtk.h>
 
 #include <cstdint>
@@ -24,7 +26,6 @@
 #include "app/OffscreenClock.h"
 #include "app/gtk/ClockSurface.h"
 #include "app/gtk/GtkMenu.h"
-#include "app/gtk/SessionWatch.h"
 #include "forms/ErrorBoxes.h"
 #include "gfx/WindowPixels.h"
 #include "settings/AutostartFile.h"
@@ -36,13 +37,13 @@ class TGtkClock : private TClockWindowPort {
 
   // The face, the glass, the menu and the timers come from the form stream; settings and the
   // autostart entry from those files. programPath is what the autostart entry starts. The display
-  // is GDK's X11 one for an X11 window, its Wayland one for a layer-shell surface.
+  // is GDK's X11 one for an X11 window, its Wayland one for a layer-shell surface. The clock is
+  // number `number` of `set`.
   TGtkClock(std::span<const uint8_t> formStream, TSettingsFile settings, TAutostartFile autostart,
-            std::string programPath, TDisplayScale scale, TSurfaceKind surface);
+            std::string programPath, TDisplayScale scale, TSurfaceKind surface, TClockSet& set, int number);
   ~TGtkClock() override;
 
-  // The clock's window exists from construction on (not yet shown), for the session's claim.
-  GtkWidget* Window() const { return FWindow; }
+  TClockController& Controller() { return FController; }
 
   // Reads and applies the settings and the placement (errors shown in a message box, the rest of
   // the step skipped), shows the window and starts the timers as the form has them.
@@ -51,8 +52,15 @@ class TGtkClock : private TClockWindowPort {
   void Stop();
   // Another start of the program asked for the clock.
   void BringIntoView();
-  // The session's end (SIGTERM, SIGHUP, SIGINT): the main loop ends, as on "Close".
-  void EndSession();
+  // What the session tells: the system's time or zone changed, a resume; a reason why nobody can
+  // see any clock (the lock, the screen saver, the display off) begins or ends.
+  void TimeChanged();
+  void SetConcealed(TConcealment reason, bool on);
+  // Off the screen at once, before the clock is destroyed.
+  void Hide() { gtk_widget_hide(FWindow); }
+  // In a message box captioned "Quorvane Desktop Clock" (TErrorBoxes: one at a time), and on
+  // standard error.
+  void ShowError(const std::string& message) override;
   // The display's scale has changed (the desktop's settings): the clock is drawn afresh at it.
   void SetDisplayScale(TDisplayScale scale);
 
@@ -79,9 +87,6 @@ class TGtkClock : private TClockWindowPort {
   std::string LongDate() const override;
   std::string LongDateOf(const TWallTime& date) const override;
   static std::string LongDateText(const tm& date);
-  // In a message box captioned "Quorvane Desktop Clock" (TErrorBoxes: one at a time), and on
-  // standard error.
-  void ShowError(const std::string& message) override;
   void OpenWebPage(const std::string& address) override;
   void Quit() override;
   void StartTimer(TClockTimer timer, unsigned milliseconds) override;
@@ -117,6 +122,7 @@ class TGtkClock : private TClockWindowPort {
   TSettingsFile FSettings;
   TXdgAutostart FAutostart;
   TDisplayScale FDisplayScale;
+  TClockSet& FSet;
   TClockController FController;
   TTimerValues FTimer1, FTimer2;
 
@@ -128,10 +134,9 @@ class TGtkClock : private TClockWindowPort {
   bool FUnmapped = false, FIconified = false;
   bool FMovable = true;
   bool FStayOnTop = false, FOnDesktop = false;
-  TSessionWatch FSessionWatch;
   TErrorBoxes FErrorBoxes;
 
-  guint FTimerSources[3] = {};  // by TClockTimer
+  guint FTimerSources[3] = {};  // by TClockTimer, but the tick, which is the set's
   bool FDragging = false;
   TPoint FDragOffset;  // from the window's corner to the pointer where the drag began
   TPoint FDragStart;   // the window's corner and the pointer on it where the drag began

@@ -12,7 +12,9 @@ constexpr char kShowMessage[] = "LUMIDAL_SHOW_CLOCK";
 
 }  // namespace
 
-TX11Claim::TX11Claim(GtkWidget* window) : FWindow(gtk_widget_get_window(window)) {
+TX11Claim::TX11Claim() : FWidget(gtk_invisible_new()) {
+  gtk_widget_realize(FWidget);
+  FWindow = gtk_widget_get_window(FWidget);
   Display* display = GDK_WINDOW_XDISPLAY(FWindow);
   const Atom selection = XInternAtom(display, kSelection, False);
   XGrabServer(display);
@@ -26,6 +28,7 @@ TX11Claim::TX11Claim(GtkWidget* window) : FWindow(gtk_widget_get_window(window))
 
 TX11Claim::~TX11Claim() {
   if (FFirst) gdk_window_remove_filter(FWindow, Filter, this);
+  gtk_widget_destroy(FWidget);
 }
 
 void TX11Claim::ShowRunningClock() const {

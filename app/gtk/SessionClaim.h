@@ -30,9 +30,10 @@ class TSessionClaim {
 
 class TX11Claim final : public TSessionClaim {
  public:
-  // Claims the display's clock selection for the realized window; the server is grabbed between
+  // Claims the display's clock selection for a window of its own, never shown, so that the claim
+  // comes before any clock shows and stays while clocks come and go; the server is grabbed between
   // the look and the claim, so that of two starts at the same moment one wins.
-  explicit TX11Claim(GtkWidget* window);
+  TX11Claim();
   ~TX11Claim() override;
   TX11Claim(const TX11Claim&) = delete;
   TX11Claim& operator=(const TX11Claim&) = delete;
@@ -42,6 +43,7 @@ class TX11Claim final : public TSessionClaim {
  private:
   static GdkFilterReturn Filter(GdkXEvent* xevent, GdkEvent* event, gpointer data);
 
+  GtkWidget* FWidget;
   GdkWindow* FWindow;
   unsigned long FOwner = 0;  // the X window of the running clock, when another one runs
 };

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app/gtk/DesktopSettings.h"
-#include "app/gtk/GtkClock.h"
+#include "app/gtk/GtkClocks.h"
 #include "app/gtk/LayerSurface.h"
 #include "app/gtk/SessionClaim.h"
 #include "app/gtk/WaylandProbe.h"
@@ -87,34 +87,34 @@ int main(int argc, char** argv) {
   }
 
   try {
-    TGtkClock clock(Form1Stream(), TSettingsFile(TSettingsFile::DefaultPath()),
-                    TAutostartFile(TAutostartFile::DefaultPath()), ProgramPath(argv[0]), scale,
-                    layerShell ? TGtkClock::TSurfaceKind::LayerShell : TGtkClock::TSurfaceKind::X11);
     std::unique_ptr<TSessionClaim> claim;
     if (layerShell)
       claim = std::make_unique<TSocketClaim>();
     else
-      claim = std::make_unique<TX11Claim>(clock.Window());
+      claim = std::make_unique<TX11Claim>();
     if (!claim->First()) {
       claim->ShowRunningClock();
       return 0;
     }
-    claim->OnShowRequest = [&clock] { clock.BringIntoView(); };
-    // The desktop's scale changed while the clock runs: it is drawn afresh at the new one.
-    if (desktop) desktop->OnChange = [&] { clock.SetDisplayScale(desktop->Scale()); };
-    // The session's end: the position is stored as on "Close".
+    TGtkClocks clocks(Form1Stream(), TSettingsFile::DefaultPath(), TAutostartFile::DefaultPath(), ProgramPath(argv[0]),
+                      scale, layerShell ? TGtkClock::TSurfaceKind::LayerShell : TGtkClock::TSurfaceKind::X11);
+    claim->OnShowRequest = [&clocks] { clocks.BringIntoView(); };
+    // The desktop's scale changed while the clocks run: they are drawn afresh at the new one.
+    if (desktop) desktop->OnChange = [&] { clocks.SetDisplayScale(desktop->Scale()); };
+    // The session's end: the places are stored as on "Close".
     for (int signal : {SIGTERM, SIGHUP, SIGINT})
       g_unix_signal_add(
           signal,
           [](gpointer data) -> gboolean {
-            static_cast<TGtkClock*>(data)->EndSession();
+            static_cast<TGtkClocks*>(data)->EndSession();
             return G_SOURCE_CONTINUE;
           },
-          &clock);
-    clock.Start();
+          &clocks);
+    clocks.Start();
     gtk_main();
     if (desktop) desktop->OnChange = nullptr;
-    clock.Stop();
+    claim->OnShowRequest = nullptr;
+    clocks.Stop();
   } catch (const std::exception& error) {
     // Without its window there is no clock: say why and end.
     TGtkClock::ShowFatalError(error.what());

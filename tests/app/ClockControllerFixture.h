@@ -1,8 +1,9 @@
 #pragma once
 // The clock's behaviour against small stand-ins for its ports: a window that records what it is
-// asked and holds a place, monitors and timers of its own; settings in memory; an autostart entry
-// in memory. The drawing, the frame composition and the menu are the real ones, read from the real
-// form stream, so the frames are those the shells push.
+// asked and holds a place, monitors and timers of its own (or asks a program's one ticker for its
+// ticks, as the shells' windows do); settings in memory; an autostart entry in memory. The drawing,
+// the frame composition and the menu are the real ones, read from the real form stream, so the
+// frames are those the shells push.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 
 #include "app/ClockController.h"
 #include "app/ClockMenu.h"
+#include "app/ClockTicker.h"
 #include "app/OffscreenClock.h"
 #include "assets/Form1Stream.h"
 #include "base/SettingMessages.h"
@@ -63,10 +65,14 @@ class TFakeWindow : public TClockWindowPort {
   void OpenWebPage(const std::string& address) override { Opened.push_back(address); }
   void Quit() override { Quitting = true; }
   void StartTimer(TClockTimer timer, unsigned milliseconds) override {
+    if (timer == TClockTimer::Tick && Ticker) return Ticker->Arm(this, milliseconds, RunTick);
     Timers[timer] = milliseconds;
     ArmedAt[timer] = Steady;
   }
-  void StopTimer(TClockTimer timer) override { Timers.erase(timer); }
+  void StopTimer(TClockTimer timer) override {
+    if (timer == TClockTimer::Tick && Ticker) return Ticker->Disarm(this);
+    Timers.erase(timer);
+  }
   uint64_t SteadyMilliseconds() const override { return Steady; }
 
   // What the test sets up.
@@ -74,6 +80,10 @@ class TFakeWindow : public TClockWindowPort {
   int DisplayDpi = 96;
   std::string Today = "Wednesday, 16 December 2026";
   uint64_t Steady = 1'000'000;  // the steady clock, which the test moves on
+  // A program's one ticker, which then has the ticks (RunTick runs one), as the shells hand theirs
+  // to it; none: the tick is a timer of the window's own.
+  TClockTicker* Ticker = nullptr;
+  std::function<void()> RunTick;
 
   // What the window holds or was asked.
   TPoint Place;
@@ -144,12 +154,17 @@ class TMemoryAutostart : public TAutostartPort {
   std::optional<std::string> Entry;
 };
 
-// The clock, its menu and the stand-ins, wired as a shell wires them; started by the test.
+// The clock, its menu and the stand-ins, wired as a shell wires them; started by the test. A clock
+// of a set (app/ClockSet.h) takes the store's settings of its number and the set's ticker.
 struct TClockUnderTest {
-  explicit TClockUnderTest(int dpi = kBaseDpi) : Clock(Form1Stream(), dpi) {
+  explicit TClockUnderTest(int dpi = kBaseDpi) : TClockUnderTest(nullptr, nullptr, 1, dpi) {}
+  TClockUnderTest(TSettingsPort* settings, TClockSet* set, int number, int dpi = kBaseDpi)
+      : Clock(Form1Stream(), dpi),
+        Controller(Clock, Clock.Frame(), Menu, Window, settings ? *settings : Settings, Autostart, set, number) {
     Menu.Read(ReadFormStream(Form1Stream()), [this](std::string_view name) { return Controller.Handler(name); });
     Clock.SetTime({10, 10, 10, 0});
     Window.DisplayDpi = dpi;
+    Window.RunTick = [this] { Controller.Tick(); };
   }
 
   // The start as the shell runs it: an error goes to the error box.
@@ -180,7 +195,7 @@ struct TClockUnderTest {
   TOffscreenClock Clock;
   TClockMenu Menu;
   TFakeWindow Window{Clock.Frame()};
-  TMemorySettings Settings;
+  TMemorySettings Settings;  // the clock's own, unless a store gave it others
   TMemoryAutostart Autostart;
-  TClockController Controller{Clock, Clock.Frame(), Menu, Window, Settings, Autostart};
+  TClockController Controller;
 };

@@ -81,6 +81,7 @@ runScenarios() {
     : >"$work/clock.log"
     pointerAway
     expectBareDesktop
+    bareWindows=$(visibleWindows)
     scenario=$name
     "scenario_${name//-/_}"
     [ -z "$clockPid" ] || fail "the scenario left its clock running"
@@ -209,19 +210,24 @@ waitTick() {
 
 # The native clock's settings file (settingsFile, set by the script), for its scripts' settingsAre
 # and storeSettings.
-# fileSettingsAre NAME=VALUE...: true when each value of [Settings] is as given; NAME=absent for a
-# missing value. The first mismatch goes into `mismatch`.
+# fileSettingsAre NAME=VALUE...: true when each value of the first clock's group [Settings] (or of
+# the group settingsGroup names) is as given; NAME=absent for a missing value. The first mismatch
+# goes into `mismatch`.
+settingsGroup=Settings
 fileSettingsAre() {
   local pair name want got
   for pair in "$@"; do
     name=${pair%%=*}
     want=${pair#*=}
-    got=$(awk -F= -v name="$name" '/^\[/ { group = $0 } group == "[Settings]" && $1 == name { print $2; exit }' \
+    got=$(awk -F= -v name="$name" -v group="[$settingsGroup]" '/^\[/ { in_ = $0 == group } in_ && $1 == name { print $2; exit }' \
               "$settingsFile" 2>/dev/null || true)
     got=${got:-absent}
-    [ "$got" = "$want" ] || { mismatch="setting $name is '$got', expected '$want'"; return 1; }
+    [ "$got" = "$want" ] || { mismatch="setting $name of $settingsGroup is '$got', expected '$want'"; return 1; }
   done
 }
+
+# fileClockStored N: whether the settings file holds a group of clock N's.
+fileClockStored() { grep -qx "\[Clock$1\]" "$settingsFile" 2>/dev/null; }
 
 # textSetting TEXT: a stored text as settingsAre takes it: in the settings file its text, an empty
 # one as absent (wine-lib.sh has the registry's form).
@@ -244,7 +250,25 @@ expectSettings() {
     [ $SECONDS -lt $deadline ] || fail "$mismatch"
     sleep 0.2
   done
-  step "  stored: $*"
+  step "  stored$([ "$settingsGroup" = Settings ] || echo " in $settingsGroup"): $*"
+}
+
+# expectClockSettings N NAME=VALUE...: expectSettings for the values of clock N (2 and above), which
+# the script's settingsAre reads where settingsGroup names (its group, or its key).
+expectClockSettings() {
+  local number=$1
+  shift
+  settingsGroup=Clock$number expectSettings "$@"
+}
+
+# expectClockForgotten N: within 5 s nothing of clock N is stored (clockStored, the script's).
+expectClockForgotten() {
+  local deadline=$((SECONDS + 5))
+  while clockStored "$1"; do
+    [ $SECONDS -lt $deadline ] || fail "the values of clock $1 are still stored"
+    sleep 0.2
+  done
+  step "  nothing of clock $1 stored"
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -297,10 +321,13 @@ drag() {
 # clock it has the date shown over the dial.
 pointerAway() { xdotool mousemove 0 $((screenHeight - 1)); }
 
-# The menu's rows as the keyboard reaches them: Down from no selection selects the first item;
-# Right opens a submenu with its first item selected; Down skips separators.
+# The menu's rows as the keyboard reaches them: Down from no selection selects the first item, Up
+# the last (a row below 0 counts Ups); Right opens a submenu with its first item selected; Down and
+# Up skip separators. GTK's menus skip a disabled item too, Windows' do not: the rows after
+# "Remove Clock", which is disabled on the first clock, are counted from the end.
 declare -A menuRow=(
-  [Quorvane Desktop Clock]=1 [Options]=2 [Transparency]=3 [HandColor]=4 [Size]=5 [Time Zone]=6 [Close]=7
+  [Quorvane Desktop Clock]=1 [Options]=2 [Transparency]=3 [HandColor]=4 [Size]=5 [Time Zone]=6 [New Clock]=7
+  [Remove Clock]=-2 [Close]=-1
   [Options/Autostart]=0 [Options/Glass Effect]=1 [Options/StayOnTop]=2 [Options/OnDesktop]=3
   [Options/Second Hand]=4 [Options/Lock Position]=5 [Options/Hide for Full Screen]=6
   [Size/75 %]=0 [Size/100 %]=1 [Size/125 %]=2 [Size/150 %]=3 [Size/200 %]=4
@@ -326,6 +353,9 @@ zoneRows() {
 
 repeatKey() { local i; for i in $(seq "$2"); do xdotool key "$1"; done; }
 
+# selectRow ROW: the menu's row as menuRow counts it, by Down or, below 0, by Up.
+selectRow() { if [ "$1" -lt 0 ]; then repeatKey Up $((-$1)); else repeatKey Down "$1"; fi; }
+
 # choose X Y "Submenu/Item" | "Item" | "Time Zone/REGION/CITY" (a zone's IANA name after
 # "Time Zone/"): right-clicks the clock at (X, Y), chooses the item with the keyboard, and returns
 # once the menu has closed.
@@ -341,11 +371,11 @@ choose() {
   base=$(visibleWindows)
   xdotool mousemove "$x" "$y" click 3
   waitWindows -ge $((base + 1)) 3 || { shoot no-menu; fail "no menu opened on a right click at ($x, $y)"; }
-  repeatKey Down "${rows[0]}"
+  selectRow "${rows[0]}"
   for ((level = 1; level < ${#rows[@]}; level++)); do
     xdotool key Right
     waitWindows -ge $((base + level + 1)) 3 || { shoot no-submenu; fail "submenu $level of $path did not open"; }
-    repeatKey Down "${rows[level]}"
+    selectRow "${rows[level]}"
   done
   shoot "menu-${path//[^A-Za-z0-9]/_}"
   xdotool key Return
@@ -353,6 +383,8 @@ choose() {
   # item), and before the pointer has rested there long enough to have the date shown.
   sleep 0.2
   pointerAway
+  # "New Clock" leaves the new clock's windows (its own and the window manager's for it) more.
+  [ "$path" != "New Clock" ] || base=$((base + windowsPerClock))
   waitWindows -le "$base" 5 || { shoot menu-open; fail "the menu did not close after choosing $path"; }
   step "  chose \"$path\""
 }
@@ -482,6 +514,59 @@ scenario_zone_menu() {
   closeClock 300 200
 }
 
+# zoneAwayFromLocal: a zone of the menu whose hour hand lies at least 90 degrees from the local
+# time's and 45 degrees from the minute hand now, Tokyo where it does; fails when none does.
+zoneAwayFromLocal() {
+  local minute=$((6 * 10#$(date -u +%M))) zone
+  for zone in Asia/Tokyo America/New_York Europe/Moscow Australia/Brisbane America/Los_Angeles Asia/Dubai \
+              Pacific/Auckland America/Sao_Paulo Asia/Bangkok Europe/London Pacific/Honolulu; do
+    if [ "$(angleApart "$(hourAngle "$zone")" "$(hourAngle local)")" -ge 90 ] &&
+       [ "$(angleApart "$(hourAngle "$zone")" $((minute + 6)))" -ge 45 ]; then
+      echo "$zone"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# Several clocks: "New Clock" on the first opens a second one beside it (to its left) in the local
+# time, with its values stored under its number; that one's "Time Zone" turns its hour hand to the
+# zone's hour; Close and a new start show both where they were, each with its zone; "Remove Clock"
+# on the second takes it off the screen and forgets its values; the first goes on.
+scenario_several_clocks() {
+  local zone x=600 y=200 left=$((600 - clockSize))
+  zone=$(zoneAwayFromLocal) || fail "no zone whose hour hand lies apart from the local time's and the minute hand"
+  startAt "$x" "$y"
+  windowsPerClock=$(($(visibleWindows) - bareWindows))
+  chooseOn "$x" "$y" "New Clock"
+  waitScreen new-clock 20 "$left" "$y" "$alpha" "$level" clockShown
+  step "  a second clock at ($left, $y), beside the first"
+  expectClockSettings 2 PosLeft="$left" PosTop="$y" TimeZone="$(textSetting "")" HandColor=0 Transparency=1
+  chooseOn "$left" "$y" "Time Zone/$zone"
+  expectClockSettings 2 TimeZone="$(textSetting "$zone")"
+  expectHourHand "$zone" local "$left" "$y" 3
+  waitScreen first-clock 5 "$x" "$y" "$alpha" "$level" clockShown
+  expectSettings TimeZone=absent  # the first clock's zone was never chosen: the local time
+  closeClock "$x" "$y"
+  startClock
+  waitScreen restarted 20 "$x" "$y" "$alpha" "$level" clockShown
+  waitScreen restarted-second 20 "$left" "$y" "$alpha" "$level" clockShown
+  expectHourHand "$zone" local "$left" "$y" 3
+  chooseOn "$left" "$y" "Remove Clock"
+  waitScreen removed 5 "$left" "$y" "$alpha" "$level" clockGone
+  expectClockForgotten 2
+  waitTick "$x" "$y" "after Remove Clock on the other clock"
+  closeClock "$x" "$y"
+  startClock
+  waitScreen started-alone 20 "$x" "$y" "$alpha" "$level" clockShown
+  sleep 2
+  shoot alone
+  measure "$lastShot" "$left" "$y" "$alpha" "$level"
+  clockGone || fail "a removed clock came back at the next start: $lastCounts"
+  step "  the next start shows the first clock alone"
+  closeClock "$x" "$y"
+}
+
 # expectNoSecondHand X Y: with "Second Hand" unchecked, the clock at (X, Y) shows no second hand
 # over 3 s: no red along the angle of the second at any moment.
 expectNoSecondHand() {
@@ -512,11 +597,14 @@ handHits() {
     "$work/hands.txt"
 }
 
-# hourAngle ZONE: the hour hand's angle for the time now in the time zone (a name of the zone
-# database).
+# zoneDate ZONE FORMAT: the time now in the time zone (a name of the zone database, or "local" for
+# the system's own), as date formats it.
+zoneDate() { if [ "$1" = local ]; then date +"$2"; else TZ=$1 date +"$2"; fi; }
+
+# hourAngle ZONE: the hour hand's angle for the time now in the time zone (as zoneDate takes it).
 hourAngle() {
   local h m
-  read -r h m < <(TZ=$1 date +'%-H %-M')
+  read -r h m < <(zoneDate "$1" '%-H %-M')
   echo $(((h % 12) * 30 + m / 2))
 }
 
@@ -566,7 +654,7 @@ expectHourHand() {
     [ $SECONDS -lt $deadline ] || { shoot hour-hand; fail "the hands do not show the time of $zone (hour hand at ${angle} degrees: $there there, $away at $other's hour)"; }
     sleep 0.2
   done
-  step "  the hour hand shows $(TZ=$zone date +%H:%M) in $zone (${angle} degrees: $there there, $away at $other's hour)"
+  step "  the hour hand shows $(zoneDate "$zone" %H:%M) in $zone (${angle} degrees: $there there, $away at $other's hour)"
 }
 
 # secondShown HITS/LOOKED: the second hand lies along the ray: all radii looked at but one hit.

@@ -43,6 +43,7 @@ scenarios=(
   "locked        Lock Position: a drag moves neither the clock nor its stored place"
   "second-hand   Second Hand off: no second hand on the screen"
   "zone-menu     Time Zone from the menu: the hands at the zone's hour, stored, again at the next start"
+  "several-clocks  New Clock beside the first, its own Time Zone, both again at the next start; Remove Clock forgets it"
 )
 
 usage() { echo "usage: $0 [--loader WINE_LOADER] LUMIDAL_EXE WORK_DIR [SCENARIO...] | --list" >&2; exit 2; }

@@ -45,6 +45,7 @@ scenarios=(
   "second-hand      Second Hand off: no second hand on the screen, and no wakeup but on the minute"
   "hover-date       the pointer resting on the clock shows a tooltip beside it"
   "zone-menu        Time Zone from the menu: the hands at the zone's hour, stored, again at the next start"
+  "several-clocks   New Clock beside the first, its own Time Zone, both again at the next start; Remove Clock forgets it"
   "desktop-openbox  openbox and xcompmgr: OnDesktop in place, the placements keep their hints, 200 % stored"
   "desktop-xfwm4    the same under xfwm4 with xfdesktop (Xfce's desktop)"
   "desktop-mutter   the same under mutter (GNOME's window manager on X11) with a wallpaper window"
@@ -190,6 +191,7 @@ dismissErrorBox() {
 # The settings file
 
 settingsAre() { fileSettingsAre "$@"; }
+clockStored() { fileClockStored "$@"; }
 storeSettings() { storeFileSettings "$@"; }
 
 # handGrey GREY ALPHA: as a compositing manager lays the frame over the desktop.

@@ -7,7 +7,8 @@
 # runs reg), and exports WINEPREFIX. cleanup, to be its EXIT trap, stops the clock, the wineserver
 # and the display.
 wineserver=/usr/lib/wine/wineserver
-settingsKey='HKCU\Software\Quorvane\Lumidal\Settings'
+productKey='HKCU\Software\Quorvane\Lumidal'
+settingsKey="$productKey\Settings"
 
 clockPid=""
 cleanup() {
@@ -71,9 +72,12 @@ valuesAre() {
   done
 }
 
-# settingsAre NAME=VALUE...: valuesAre for the clock's settings key (e2e-lib.sh's expectSettings
-# waits for it).
-settingsAre() { valuesAre "$settingsKey" "$@"; }
+# settingsAre NAME=VALUE...: valuesAre for the first clock's settings key, or the key of the clock
+# that settingsGroup names (e2e-lib.sh's expectSettings waits for it).
+settingsAre() { valuesAre "$productKey\\$settingsGroup" "$@"; }
+
+# clockStored N: whether clock N's key exists.
+clockStored() { keyExists "$productKey\\Clock$1"; }
 
 # textSetting TEXT: a stored text as settingsAre takes it: a REG_SZ.
 textSetting() { echo "REG_SZ:$1"; }

@@ -1,0 +1,72 @@
+#pragma once
+// The clocks of the native program (app/ClockSet.h): each a TGtkClock of its own number, with its
+// values in its group of the one settings file ([Settings] for the first clock, [Clock<number>] for
+// each further one, TSettingsFileClockStore), and their ticks on one timer of the main loop. What
+// the session tells goes to every clock: the wall clock set or a resume, the lock, the screen
+// saver, the display's scale, another start of the program, the session's end.
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/ClockSet.h"
+#include "app/gtk/GtkClock.h"
+#include "app/gtk/SessionWatch.h"
+#include "settings/SettingsFile.h"
+
+class TGtkClocks : private TClockSetPort, private TTickTimerPort {
+ public:
+  // As TGtkClock takes them, the files by their paths.
+  TGtkClocks(std::span<const uint8_t> formStream, std::string settingsPath, std::string autostartPath,
+             std::string programPath, TDisplayScale scale, TGtkClock::TSurfaceKind surface);
+  ~TGtkClocks() override;
+  TGtkClocks(const TGtkClocks&) = delete;
+  TGtkClocks& operator=(const TGtkClocks&) = delete;
+
+  // Opens and shows every clock, the first one first (TClockSet::Start). Raises when the first
+  // cannot be made.
+  void Start() { FSet.Start(); }
+  // After the main loop: each clock stores its place.
+  void Stop();
+  // Another start of the program asked for the clocks.
+  void BringIntoView();
+  // The display's scale has changed (the desktop's settings): every clock is drawn afresh at it.
+  void SetDisplayScale(TDisplayScale scale);
+  // The session's end (SIGTERM, SIGHUP, SIGINT): the main loop ends, as on "Close".
+  void EndSession() { gtk_main_quit(); }
+
+ private:
+  // --- TClockSetPort
+  TClockController& OpenClock(int number) override;
+  // Hidden now, destroyed from the main loop once the clock's own command is done.
+  void DiscardClock(TClockController& clock) override;
+  // In the first clock's error box.
+  void ShowError(const std::string& message) override;
+
+  // --- TTickTimerPort
+  void StartTickTimer(unsigned milliseconds) override;
+  void StopTickTimer() override;
+  uint64_t SteadyMilliseconds() const override { return uint64_t(g_get_monotonic_time() / 1000); }
+
+  // Runs the action on every open clock.
+  template <class TAct>
+  void ForEach(TAct act) {
+    for (auto& [number, clock] : FClocks) act(*clock);
+  }
+
+  std::span<const uint8_t> FFormStream;
+  std::string FSettingsPath, FAutostartPath, FProgramPath;
+  TDisplayScale FScale;
+  TGtkClock::TSurfaceKind FSurface;
+  TSettingsFileClockStore FStore;
+  TClockSet FSet{*this, FStore, *this};
+  std::map<int, std::unique_ptr<TGtkClock>> FClocks;  // by number
+  std::vector<std::unique_ptr<TGtkClock>> FDiscarded;
+  guint FDiscardIdle = 0;
+  guint FTickSource = 0;
+  TSessionWatch FSessionWatch;
+};

@@ -1,0 +1,101 @@
+// The Windows program's clocks: real forms from the program's stream, real windows, the registry of
+// the test's Wine prefix, and their one timer on the message loop.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/ClockWindows.h"
+#include "tests/app/ClockWindowFixture.h"
+
+namespace {
+
+class ClockWindowsTest : public ClockWindowTest {};
+
+RECT WindowRect(const TForm1& form) {
+  RECT r{};
+  GetWindowRect(form.Handle(), &r);
+  return r;
+}
+
+bool KeyExists(const std::string& path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str() + 1, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+}  // namespace
+
+// The start opens the first clock as the application's main form and every stored further one,
+// each at its place and in its zone, each ticking from the set's one timer, not its own Timer1.
+TEST_F(ClockWindowsTest, TheStartOpensEveryStoredClockEachTickingFromTheOneTimer) {
+  WriteIntSetting(kSettingsKey, kPosLeft, 600);
+  WriteIntSetting(kSettingsKey, kPosTop, 300);
+  WriteIntSetting(ClockKey(3), kPosLeft, 200);
+  WriteIntSetting(ClockKey(3), kPosTop, 300);
+  WriteStringSetting(ClockKey(3), kTimeZone, "Asia/Tokyo");
+  TClockWindows clocks;
+  clocks.Start();
+  ASSERT_NE(Form1, nullptr);
+  TForm1* third = clocks.Form(3);
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(Application->MainForm(), Form1);
+  EXPECT_EQ(clocks.Form(2), nullptr);
+  EXPECT_TRUE(IsWindowVisible(third->Handle())) << "a further clock is shown at once";
+  EXPECT_EQ(WindowRect(*third).left, 200);
+  EXPECT_EQ(WindowRect(*Form1).left, 600);
+  EXPECT_EQ(third->Dial().City(), "Tokyo");
+  EXPECT_EQ(Form1->Dial().City(), "");
+
+  for (TForm1* form : {Form1, third}) {
+    EXPECT_FALSE(form->Timer1->Enabled()) << "no timer of its own";
+    EXPECT_TRUE(clocks.Set().Ticker().Armed(form)) << "its first tick asked of the set";
+  }
+  // A new second's frame (its second hand moved) in both windows.
+  const auto pixels = [](TForm1& form) {
+    TFrameTarget& dib = *form.LayeredForm1->Dib();
+    return std::vector<uint32_t>(dib.Bits(), dib.Bits() + size_t(dib.Width()) * size_t(dib.Height()));
+  };
+  const std::vector<uint32_t> firstBefore = pixels(*Form1), thirdBefore = pixels(*third);
+  EXPECT_TRUE(PumpUntil([&] { return pixels(*Form1) != firstBefore && pixels(*third) != thirdBefore; }))
+      << "both clocks tick";
+}
+
+// "New Clock" opens a further clock beside the one it was chosen on, its values under its own key;
+// "Remove Clock" hides it at once, deletes its key and frees its form from the message loop;
+// "Close" on any clock ends the loop.
+TEST_F(ClockWindowsTest, NewClockOpensAWindowBesideAndRemoveClockFreesItAndItsKey) {
+  WriteIntSetting(kSettingsKey, kPosLeft, 600);
+  WriteIntSetting(kSettingsKey, kPosTop, 300);
+  TClockWindows clocks;
+  clocks.Start();
+  Form1->NewClock1->Click();
+  TForm1* second = clocks.Form(2);
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(IsWindowVisible(second->Handle()));
+  const RECT first = WindowRect(*Form1), beside = WindowRect(*second);
+  EXPECT_EQ(beside.right, first.left) << "to its left";
+  EXPECT_EQ(beside.top, first.top);
+  EXPECT_EQ(ReadIntSetting(ClockKey(2), kPosLeft), beside.left);
+  EXPECT_TRUE(SettingExists(ClockKey(2), kTimeZone));
+
+  Form1->PopupMenu1->OnPopup(Form1->PopupMenu1);
+  EXPECT_FALSE(Form1->RemoveClock1->Enabled()) << "the first clock stays";
+  second->PopupMenu1->OnPopup(second->PopupMenu1);
+  EXPECT_TRUE(second->RemoveClock1->Enabled());
+
+  const int components = Application->ComponentCount();
+  const HWND window = second->Handle();
+  second->RemoveClock1->Click();
+  EXPECT_FALSE(IsWindowVisible(window)) << "off the screen at once";
+  EXPECT_FALSE(KeyExists(ClockKey(2))) << "its values forgotten";
+  EXPECT_EQ(clocks.Form(2), nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return Application->ComponentCount() == components - 1; })) << "its form freed";
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_FALSE(KeyExists(ClockKey(2))) << "not stored again as it went";
+
+  Form1->NewClock1->Click();
+  ASSERT_NE(clocks.Form(2), nullptr) << "the number free again";
+  clocks.Form(2)->est1->Click();
+  EXPECT_TRUE(PumpUntil([] { return Application->Terminated(); })) << "Close on a further clock ends the program";
+}
