@@ -3,8 +3,9 @@
 # window manager (openbox) and a compositing manager (xcompmgr), started by
 # scripts/virtual-display.sh, for the same span: xclock drawing with Render and updating every
 # second (`xclock -render -update 1`; the X server draws its hands) and oclock. The native clock
-# runs twice: shown on the desktop, as it starts the first time, and minimised (an ordinary window:
-# a window manager minimises no window of the desktop's).
+# runs three times: shown on the desktop, as it starts the first time; as four clocks of one
+# program side by side, three of them in other time zones; and minimised (an ordinary window: a
+# window manager minimises no window of the desktop's).
 #
 #   bench/desktop-clocks.sh [LUMIDAL] [SECONDS] [ROUNDS]
 #
@@ -15,9 +16,10 @@
 # its resident and proportional memory (Rss, Pss of /proc/PID/smaps_rollup) at the end. Processor
 # times come from /proc/PID/schedstat, in nanoseconds.
 #
-# With ROUNDS (1 unless told) above 1, the native clock shown and xclock run in turn ROUNDS times
-# (the minimised clock and oclock in the first round only), and the median of each figure over the
-# rounds follows, per clock: alternating, so that a change in the machine's load falls on both.
+# With ROUNDS (1 unless told) above 1, the native clock shown, its four clocks and xclock run in turn
+# ROUNDS times (the minimised clock and oclock in the first round only), and the median of each
+# figure over the rounds follows, per clock: alternating, so that a change in the machine's load
+# falls on all of them.
 #
 # LUMIDAL defaults to build/native/app/lumidal; it runs with a configuration folder of its own
 # (under build/bench-clocks/), so that it starts at the top right, fading in, with the glass.
@@ -41,6 +43,8 @@ source "$here/scripts/virtual-display.sh"
 trap stopVirtualDisplay EXIT
 # The desktop's grey is the one a compositing manager paints without a root image.
 startVirtualDisplay --logs "$work" --desktop 808080 --wm openbox --compositor xcompmgr || exit 1
+# No screen saver: after ten minutes X would start its own, and the clocks would sleep under it.
+xset s off
 server=$(displayPid Xvfb)
 compositor=$(displayPid compositor)
 
@@ -95,6 +99,12 @@ run() {
 for ((round = 1; round <= rounds; round++)); do
   rm -rf "$XDG_CONFIG_HOME/lumidal"
   run lumidal "$program"
+  # Four clocks along the top edge from the top right corner, where the first clock starts.
+  mkdir -p "$XDG_CONFIG_HOME/lumidal"
+  printf '[Settings]\nPosLeft=1084\nPosTop=0\n' >"$XDG_CONFIG_HOME/lumidal/settings.ini"
+  printf '[Clock%d]\nPosLeft=%d\nPosTop=0\nTimeZone=%s\n' 2 888 Asia/Tokyo 3 692 Europe/Berlin 4 496 America/New_York \
+    >>"$XDG_CONFIG_HOME/lumidal/settings.ini"
+  run "lumidal, four clocks" "$program"
   if [ "$round" = 1 ]; then
     # An ordinary window for the minimised run: the window manager minimises no window of the
     # desktop's, which a clock on the desktop is.
@@ -109,7 +119,7 @@ done
 # The median of each figure, clock by clock: the lines of the rounds, the name in the first 28
 # columns and the figures after it.
 echo "median of $rounds rounds:"
-for name in lumidal "xclock -render -update 1"; do
+for name in lumidal "lumidal, four clocks" "xclock -render -update 1"; do
   grep -F "$(printf '%-28s' "$name")" "$work/rounds" | cut -c29- |
     awk -v name="$name" '{ for (i = 1; i <= NF; i++) v[i, NR] = $i; n = NR; f = NF }
       END {

@@ -50,7 +50,10 @@ class TOpaqueRuns {
   bool Update(const uint8_t* pixels, size_t stride, int width, int top, int bottom);
   // Takes row y of such an image where only its pixels from left to right (just outside) may have
   // changed since the row was last taken, reading no pixel outside them; true when its runs changed.
-  bool Update(const uint8_t* pixels, size_t stride, int width, int y, int left, int right);
+  // With `gained` and `lost`, the row's pieces that are no longer transparent, and those that have
+  // become so, are appended to them as rectangles one pixel high, from left to right.
+  bool Update(const uint8_t* pixels, size_t stride, int width, int y, int left, int right,
+              std::vector<TRect>* gained = nullptr, std::vector<TRect>* lost = nullptr);
   const std::vector<TRun>& Row(int y) const { return FRows.at(size_t(y)); }
   // Every run as a rectangle one pixel high, row by row from the top.
   std::vector<TRect> Rectangles() const;
@@ -68,8 +71,11 @@ class TWindowImage {
     // What changed in the image, as the parts to send to the window: the rows' spans, a run of
     // rows in one rectangle where that costs at most twice their pixels.
     std::vector<TRect> Areas;
-    int Top = 0, Bottom = 0;    // the rows that changed
-    bool ShapeChanged = false;  // their opaque runs changed: the input shape is to be sent again
+    bool Whole = false;         // the whole image is new (the first frame, another size)
+    bool ShapeChanged = false;  // opaque runs changed: the input shape is to be sent again
+    // How: the pieces of rows no longer transparent, and those become transparent, each one pixel
+    // high, row by row from the top and from left to right (none for a whole image).
+    std::vector<TRect> Gained, Lost;
   };
 
   // Takes a frame of width x height pixels that differs from the last one taken only within the

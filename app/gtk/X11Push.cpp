@@ -15,13 +15,16 @@ TX11Push::~TX11Push() {
 }
 
 void TX11Push::Push(TWindowImage& image, const TWindowImage::TUpdate& update, bool composited) {
-  if (update.ShapeChanged) Shape(image, update.Top, update.Bottom, composited);
+  if (update.Whole)
+    Shape(image, composited);
+  else if (update.ShapeChanged)
+    ShapeChanges(update, composited);
   for (const TRect& area : update.Areas) SendArea(image, area);
   XFlush(FDisplay);
 }
 
 void TX11Push::ShapeAll(const TWindowImage& image, bool composited) {
-  Shape(image, 0, INT_MAX, composited);
+  Shape(image, composited);
   XFlush(FDisplay);
 }
 
@@ -40,26 +43,43 @@ void TX11Push::SendArea(TWindowImage& image, TRect area) {
   XDestroyImage(x);
 }
 
-// Input only where the frame is not transparent, as a layered window is hit-tested. Only the band
-// of the rows that changed is sent again: taken out of the shape, and its runs added.
-void TX11Push::Shape(const TWindowImage& image, int top, int bottom, bool composited) {
+namespace {
+
+// One-pixel-high rectangles, row by row and from left to right, as X11 takes them.
+std::vector<XRectangle> XRects(const std::vector<TRect>& rects) {
+  std::vector<XRectangle> x;
+  x.reserve(rects.size());
+  for (const TRect& r : rects)
+    x.push_back(
+        {short(r.Left), short(r.Top), static_cast<unsigned short>(r.Width()), static_cast<unsigned short>(r.Height())});
+  return x;
+}
+
+}  // namespace
+
+// Input only where the frame is not transparent, as a layered window is hit-tested; without a
+// compositing manager the visible shape is the same. With one, the window is shown whole, its
+// pixels' alpha cutting it: its visible shape is taken away with the whole shape sent, and stays
+// away as the frames change it.
+void TX11Push::Shape(const TWindowImage& image, bool composited) {
   if (image.Height() == 0) return;
-  const bool whole = top <= 0 && bottom >= image.Height();
-  std::vector<XRectangle> rects;
-  for (int y = whole ? 0 : top; y < (whole ? image.Height() : bottom); ++y)
-    for (const TOpaqueRuns::TRun& run : image.Opaque().Row(y))
-      rects.push_back({short(run.Left), short(y), static_cast<unsigned short>(run.Right - run.Left), 1});
+  const std::vector<XRectangle> rects = XRects(image.Opaque().Rectangles());
   for (int kind : {ShapeInput, ShapeBounding}) {
-    if (kind == ShapeBounding && composited) {
+    if (kind == ShapeBounding && composited)
       XShapeCombineMask(FDisplay, FWindow, ShapeBounding, 0, 0, None, ShapeSet);
-      continue;
-    }
-    if (!whole) {
-      XRectangle band{0, short(top), static_cast<unsigned short>(image.Width()),
-                      static_cast<unsigned short>(bottom - top)};
-      XShapeCombineRectangles(FDisplay, FWindow, kind, 0, 0, &band, 1, ShapeSubtract, YXBanded);
-    }
-    XShapeCombineRectangles(FDisplay, FWindow, kind, 0, 0, rects.data(), int(rects.size()),
-                            whole ? ShapeSet : ShapeUnion, YXBanded);
+    else
+      XShapeCombineRectangles(FDisplay, FWindow, kind, 0, 0, const_cast<XRectangle*>(rects.data()), int(rects.size()),
+                              ShapeSet, YXBanded);
+  }
+}
+
+void TX11Push::ShapeChanges(const TWindowImage::TUpdate& update, bool composited) {
+  std::vector<XRectangle> lost = XRects(update.Lost), gained = XRects(update.Gained);
+  for (int kind : {ShapeInput, ShapeBounding}) {
+    if (kind == ShapeBounding && composited) continue;
+    if (!lost.empty())
+      XShapeCombineRectangles(FDisplay, FWindow, kind, 0, 0, lost.data(), int(lost.size()), ShapeSubtract, YXBanded);
+    if (!gained.empty())
+      XShapeCombineRectangles(FDisplay, FWindow, kind, 0, 0, gained.data(), int(gained.size()), ShapeUnion, YXBanded);
   }
 }

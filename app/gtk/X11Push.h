@@ -2,9 +2,10 @@
 // The window's image (gfx/WindowPixels.h) on an X11 window: the parts of each frame that changed,
 // each one PutImage request of the push's own (no paint cycle of a toolkit's, so nothing comes back
 // to wake the program), and the window's input shape, the image's runs of pixels that are not
-// transparent, sent again only for the rows whose runs changed. Without a compositing manager the
-// window shows its pixels as they are, over black where they are translucent: its visible shape is
-// then cut the same way, as a layered window is on Windows.
+// transparent: whole for a whole image, else only the pieces of rows that became transparent
+// (taken out) and those that are no longer (added), which a moving hand keeps to a few a row. Without a compositing
+// manager the window shows its pixels as they are, over black where they are translucent: its visible shape is then cut
+// the same way, as a layered window is on Windows.
 //
 // Xlib alone: the native clock's X11 surface pushes through it, and its tests on a real X server.
 #include <X11/Xlib.h>
@@ -19,15 +20,17 @@ class TX11Push {
   TX11Push(const TX11Push&) = delete;
   TX11Push& operator=(const TX11Push&) = delete;
 
-  // The update's areas of the image on the window, and the shape of the rows it says changed.
+  // The update's areas of the image on the window, and the shape's changes it names.
   void Push(TWindowImage& image, const TWindowImage::TUpdate& update, bool composited);
   // The whole shape (a compositing manager came or went, the window was shown).
   void ShapeAll(const TWindowImage& image, bool composited);
 
  private:
   void SendArea(TWindowImage& image, TRect area);
-  // The rows from top to bottom (just outside) of the shape, or all of them.
-  void Shape(const TWindowImage& image, int top, int bottom, bool composited);
+  // The whole shape of the image.
+  void Shape(const TWindowImage& image, bool composited);
+  // The shape's pieces gained and lost since the last frame.
+  void ShapeChanges(const TWindowImage::TUpdate& update, bool composited);
 
   Display* FDisplay;
   Window FWindow;

@@ -75,7 +75,8 @@ TEST(WindowPixels, OpaqueRunsFollowTheRowsAskedFor) {
 }
 
 // The runs of a row taken again where a span of it changed: the span's runs joined to the kept
-// runs around it, as a scan of the whole row finds them, without reading outside the span.
+// runs around it, as a scan of the whole row finds them, without reading outside the span; and the
+// pieces gained and lost, pixel by pixel as the two rows differ.
 TEST(WindowPixels, OpaqueRunsOfAChangedSpanJoinTheRunsAroundIt) {
   using TRun = TOpaqueRuns::TRun;
   // Takes the one-row image `row` into runs, where only its pixels from left to right changed.
@@ -99,9 +100,22 @@ TEST(WindowPixels, OpaqueRunsOfAChangedSpanJoinTheRunsAroundIt) {
       {"a hole is punched into a run", "##########", "###..#####", 2, 6},
       {"a hole is filled, joining two runs", "###..#####", "##########", 3, 5},
       {"a run wholly inside is cleared", "#..##..#..", "#......#..", 2, 6},
+      {"a run moves: one part gained, another lost", ".##...#...", "....####..", 1, 8},
       {"the span reaches both ends of the row", "..##..##..", "#........#", 0, 10},
       {"an empty span", ".###..##..", ".###..##..", 4, 4},
       {"no change within the span", ".###..##..", ".###..##..", 2, 7},
+  };
+  // The pieces of the row where `from` is '#' and `to` is '.', as one-pixel-high rectangles.
+  const auto pieces = [](const char* from, const char* to) {
+    std::vector<TRect> rects;
+    for (int x = 0; from[x] != 0; ++x) {
+      if (from[x] != '#' || to[x] != '.') continue;
+      if (!rects.empty() && rects.back().Right == x)
+        ++rects.back().Right;
+      else
+        rects.push_back({x, 0, x + 1, 1});
+    }
+    return rects;
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -109,8 +123,13 @@ TEST(WindowPixels, OpaqueRunsOfAChangedSpanJoinTheRunsAroundIt) {
     runs.Reset(1);
     const std::vector<uint32_t> before = Image({c.Before}), after = Image({c.After});
     take(runs, before, 0, int(before.size()));
-    EXPECT_EQ(take(runs, after, c.Left, c.Right), scan(after) != scan(before));
+    std::vector<TRect> gained, lost;
+    EXPECT_EQ(runs.Update(reinterpret_cast<const uint8_t*>(after.data()), after.size() * sizeof(uint32_t),
+                          int(after.size()), 0, c.Left, c.Right, &gained, &lost),
+              scan(after) != scan(before));
     EXPECT_EQ(runs.Row(0), scan(after));
+    EXPECT_EQ(gained, pieces(c.After, c.Before));
+    EXPECT_EQ(lost, pieces(c.Before, c.After));
   }
 
   // A pixel outside the span is not read: a change there, not told, leaves its run as it was.
@@ -176,8 +195,10 @@ TEST(WindowPixels, TheWindowImageTakesAFrameWhereItChanged) {
   int64_t sent = 0;
   for (const TRect& area : update.Areas) sent += int64_t(area.Width()) * area.Height();
   EXPECT_LE(sent, 2 * 42) << update.Areas.size() << " areas";
-  EXPECT_EQ(update.Top, 5);
-  EXPECT_EQ(update.Bottom, 191);
+  // The shape's changes: the two dots on the transparent ground gained; the line inside the square
+  // changes none.
+  EXPECT_EQ(update.Gained, (std::vector<TRect>{{5, 5, 6, 6}, {180, 190, 181, 191}}));
+  EXPECT_TRUE(update.Lost.empty());
   EXPECT_EQ(image(window), wholeConversion(203));
 
   changed.Reset(kSide);
