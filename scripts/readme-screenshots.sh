@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Captures the README's pictures: the clock running under wine64 on a virtual display with a
 # compositing manager (with its menu open in the second), the same at 200 % (the prefix's
-# LogPixels 192), and a frame rendered as Windows composes it.
+# LogPixels 192), three clocks of one program in three time zones, and a frame rendered as Windows
+# composes it.
 #   scripts/readme-screenshots.sh   (after building the native and win64 presets)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,6 +36,25 @@ capture() {
   kill $clock 2>/dev/null || true
   wait $clock 2>/dev/null || true
   "$WINE64" reg delete "$desktop" /v LogPixels /f >/dev/null
+
+  # Three clocks side by side from the top right corner: the local time, Tokyo, New York.
+  local key='HKCU\Software\Quorvane\Lumidal'
+  "$WINE64" reg add "$key\Settings" /v PosLeft /t REG_DWORD /d 1084 /f >/dev/null
+  "$WINE64" reg add "$key\Settings" /v PosTop /t REG_DWORD /d 0 /f >/dev/null
+  local number left zone
+  for number in 2:888:Asia/Tokyo 3:692:America/New_York; do
+    IFS=: read -r number left zone <<<"$number"
+    "$WINE64" reg add "$key\Clock$number" /v PosLeft /t REG_DWORD /d "$left" /f >/dev/null
+    "$WINE64" reg add "$key\Clock$number" /v PosTop /t REG_DWORD /d 0 /f >/dev/null
+    "$WINE64" reg add "$key\Clock$number" /v TimeZone /t REG_SZ /d "$zone" /f >/dev/null
+  done
+  xdotool mousemove 0 0  # off the clocks, or one of them shows its date
+  "$WINE64" "$exe" &
+  clock=$!
+  sleep 8
+  import -window root -crop "608x206+$((width - 598))+0" +repage "$out/clocks-three-zones-wine.png"
+  kill $clock 2>/dev/null || true
+  wait $clock 2>/dev/null || true
 }
 export -f capture
 rm -rf "$here/build/wine/readme"

@@ -209,14 +209,6 @@ TEST_F(ClockCommandsTest, TaskbarCreatedAppliesTheChosenPlacementAgain) {
   EXPECT_TRUE(StoredBoolIs(kStayOnTop, true));
 }
 
-// Which of two top-level windows lies above the other.
-bool Above(HWND upper, HWND lower) {
-  for (HWND w = GetTopWindow(nullptr); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
-    if (w == upper) return true;
-    if (w == lower) return false;
-  }
-  return false;
-}
 
 TEST_F(ClockCommandsTest, AnotherStartBringsTheClockIntoView) {
   const UINT showClock = ShowClockMessage();

@@ -69,6 +69,15 @@ inline ::testing::AssertionResult PushedFrameIs(TForm1& clock, int dpi, TTimeOfD
   return ::testing::AssertionSuccess();
 }
 
+// Which of two top-level windows lies above the other.
+inline bool Above(HWND upper, HWND lower) {
+  for (HWND w = GetTopWindow(nullptr); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (w == upper) return true;
+    if (w == lower) return false;
+  }
+  return false;
+}
+
 // Runs the timer's handler, as a tick of the timer would.
 inline void Fire(TTimer* timer) { timer->OnTimer()(timer); }
 

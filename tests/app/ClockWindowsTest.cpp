@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/ClockWindows.h"
+#include "app/Startup.h"
+#include "base/Handles.h"
 #include "tests/app/ClockWindowFixture.h"
 
 namespace {
@@ -98,4 +100,25 @@ TEST_F(ClockWindowsTest, NewClockOpensAWindowBesideAndRemoveClockFreesItAndItsKe
   ASSERT_NE(clocks.Form(2), nullptr) << "the number free again";
   clocks.Form(2)->est1->Click();
   EXPECT_TRUE(PumpUntil([] { return Application->Terminated(); })) << "Close on a further clock ends the program";
+}
+
+// Another start of the program brings every clock into view: each comes above the other windows.
+TEST_F(ClockWindowsTest, AnotherStartBringsEveryClockIntoView) {
+  for (const int number : {1, 2}) {
+    WriteBoolSetting(ClockKey(number), kOnDesktop, false);
+    WriteIntSetting(ClockKey(number), kPosLeft, 300 * number);
+    WriteIntSetting(ClockKey(number), kPosTop, 300);
+  }
+  TClockWindows clocks;
+  clocks.Start();
+  Form1->Show();  // as the application's message loop shows its main form
+  TForm1* second = clocks.Form(2);
+  ASSERT_NE(second, nullptr);
+  TWindowHandle cover(CreateWindowExW(0, L"STATIC", L"cover", WS_POPUP | WS_VISIBLE, 0, 0, 1600, 1200, nullptr, nullptr,
+                                      nullptr, nullptr));
+  ASSERT_TRUE(Above(cover.Get(), Form1->Handle()));
+  ASSERT_TRUE(Above(cover.Get(), second->Handle()));
+  SendMessageW(Application->Handle(), ShowClockMessage(), 0, 0);
+  EXPECT_TRUE(Above(Form1->Handle(), cover.Get()));
+  EXPECT_TRUE(Above(second->Handle(), cover.Get()));
 }
