@@ -209,7 +209,6 @@ TEST_F(ClockCommandsTest, TaskbarCreatedAppliesTheChosenPlacementAgain) {
   EXPECT_TRUE(StoredBoolIs(kStayOnTop, true));
 }
 
-
 TEST_F(ClockCommandsTest, AnotherStartBringsTheClockIntoView) {
   const UINT showClock = ShowClockMessage();
   WriteBoolSetting(kSettingsKey, kOnDesktop, false);
