@@ -122,3 +122,24 @@ TEST_F(ClockWindowsTest, AnotherStartBringsEveryClockIntoView) {
   EXPECT_TRUE(Above(Form1->Handle(), cover.Get()));
   EXPECT_TRUE(Above(second->Handle(), cover.Get()));
 }
+
+// What the system tells the program reaches every clock: the time set shows at once on each, and
+// a locked session puts every clock to sleep, their one timer stopped.
+TEST_F(ClockWindowsTest, TheSessionsMessagesReachEveryClock) {
+  WriteIntSetting(ClockKey(2), kPosLeft, 300);
+  TClockWindows clocks;
+  clocks.Start();
+  TForm1* second = clocks.Form(2);
+  ASSERT_NE(second, nullptr);
+  const TTimeOfDay now{8, 9, 10, 250};
+  for (TForm1* form : {Form1, second}) form->Dial().LocalTime = [now] { return now; };
+  SendMessageW(Application->Handle(), WM_TIMECHANGE, 0, 0);
+  for (TForm1* form : {Form1, second}) {
+    EXPECT_TRUE(PushedFrameIs(*form, 96, now)) << "the time now, at once";
+    EXPECT_TRUE(clocks.Set().Ticker().Armed(form));
+  }
+  SendMessageW(Application->Handle(), WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 0);
+  for (TForm1* form : {Form1, second}) EXPECT_FALSE(clocks.Set().Ticker().Armed(form)) << "asleep";
+  SendMessageW(Application->Handle(), WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0);
+  for (TForm1* form : {Form1, second}) EXPECT_TRUE(clocks.Set().Ticker().Armed(form)) << "awake again";
+}

@@ -27,6 +27,7 @@ scenarios=(
   "sway-first-start    sway: nothing stored: a layer surface at the top right, translucent, glass, ticking; OnDesktop stored"
   "sway-click-through  sway: a right click on a transparent corner opens no menu; one on the bezel opens it"
   "sway-drag           sway: a drag moves the clock and stores its place; Close; the next start puts it there"
+  "sway-several-clocks sway: New Clock puts a second layer surface beside the first, Remove Clock takes it away"
   "sway-placement      sway: StayOnTop above an ordinary window, OnDesktop below it, both chosen from the menu"
   "sway-one-clock      sway: a second start while the clock runs ends at once and leaves one clock, ticking"
   "kwin-placement      KWin: a layer surface at the top right; StayOnTop above an X11 window, OnDesktop below it"
@@ -122,6 +123,7 @@ endClock() {
 }
 
 settingsAre() { fileSettingsAre "$@"; }
+clockStored() { fileClockStored "$@"; }
 
 # storeSettings [NAME=VALUE...]: as storeFileSettings, the file the session's user's.
 storeSettings() {
@@ -134,7 +136,8 @@ storeSettings() {
 
 # The menu opens down and to the right of the pointer where there is room: the rows of its items,
 # and of a submenu's items from its parent's row, in pixels (GTK's default theme).
-declare -A menuDy=([Quorvane Desktop Clock]=17 [Options]=44 [Transparency]=70 [HandColor]=96 [Size]=122 [Time Zone]=148 [Close]=175)
+declare -A menuDy=([Quorvane Desktop Clock]=17 [Options]=44 [Transparency]=70 [HandColor]=96 [Size]=122 [Time Zone]=148
+                   [New Clock]=174 [Remove Clock]=200 [Close]=227)
 declare -A submenuDy=([Autostart]=0 [Glass Effect]=26 [StayOnTop]=53 [OnDesktop]=79 [Second Hand]=106 [Lock Position]=132)
 
 # chooseAt X Y "Submenu/Item" | "Item": right-clicks the clock at (X, Y) on its bezel's left side
@@ -241,6 +244,27 @@ scenario_sway_drag() {
   waitScreen restarted 20 "$x" "$y" "$alpha" "$level" clockShown
   step "  started again at ($x, $y)"
   endClock
+}
+
+# Several clocks on layer surfaces: New Clock on the first puts a second one beside it, stored under
+# its number; Remove Clock on the second takes it away and forgets it; the first ticks on.
+scenario_sway_several_clocks() {
+  local x=600 y=200 left=$((600 - clockSize))
+  useSession sway
+  storeSettings PosLeft=$x PosTop=$y
+  look 1 0
+  startClock
+  waitScreen started 20 "$x" "$y" "$alpha" "$level" clockShown
+  chooseAt "$x" "$y" "New Clock"
+  waitScreen new-clock 20 "$left" "$y" "$alpha" "$level" clockShown
+  step "  a second clock at ($left, $y), beside the first"
+  expectClockSettings 2 PosLeft="$left" PosTop="$y"
+  chooseAt "$left" "$y" "Remove Clock"
+  waitScreen removed 5 "$left" "$y" "$alpha" "$level" clockGone
+  expectClockForgotten 2
+  waitTick "$x" "$y" "after Remove Clock on the other clock"
+  chooseAt "$x" "$y" Close
+  waitClockEnd 10
 }
 
 # An ordinary window that fills the output in the desktop's colour: sway tiles it, without a border.
