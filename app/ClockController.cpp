@@ -5,7 +5,6 @@
 #include <iterator>
 #include <type_traits>
 
-#include "app/ClockSet.h"
 #include "app/ZoneTable.h"
 #include "base/Product.h"
 #include "base/SettingMessages.h"
@@ -87,7 +86,7 @@ const TClockHandler kClockHandlers[17] = {
 
 TClockController::TClockController(TClockDial& dial, TLayeredFrame& frame, TComponent& menuRoot,
                                    TClockWindowPort& window, TSettingsPort& settings, TAutostartPort& autostart,
-                                   TClockSet* set, int number)
+                                   TClockSetPort* set, int number)
     : FDial(dial),
       FFrame(frame),
       FMenuRoot(menuRoot),

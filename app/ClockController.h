@@ -20,7 +20,8 @@
 // (TConcealment); the clock brought into view by another start; the display's scale and the size.
 //
 // A clock may be one of several in its program (app/ClockSet.h): "New Clock" and "Remove Clock" go
-// to its set, which knows it by its number; a clock of no set has both disabled.
+// to its set (app/ClockSetPort.h), which knows it by its number; a clock of no set has both
+// disabled.
 //
 // Errors are exceptions: a method that fails leaves the rest of its steps undone and raises to the
 // shell's catch boundary, which shows the error.
@@ -39,6 +40,7 @@
 #include "app/ClockDial.h"
 #include "app/ClockOptions.h"
 #include "app/ClockRules.h"
+#include "app/ClockSetPort.h"
 #include "app/ClockWindowPort.h"
 #include "app/Concealment.h"
 #include "app/TimeZone.h"
@@ -47,14 +49,12 @@
 #include "layered/LayeredFrame.h"
 #include "settings/SettingsPort.h"
 
-class TClockSet;
-
 class TClockController {
  public:
   // `set` and `number`: the clock's set and its number there (1, the first clock's, when it has
   // none).
   TClockController(TClockDial& dial, TLayeredFrame& frame, TComponent& menuRoot, TClockWindowPort& window,
-                   TSettingsPort& settings, TAutostartPort& autostart, TClockSet* set = nullptr, int number = 1);
+                   TSettingsPort& settings, TAutostartPort& autostart, TClockSetPort* set = nullptr, int number = 1);
 
   // One option of the table: how it is stored, shown and applied.
   struct TOptionRule {
@@ -240,7 +240,7 @@ class TClockController {
   TClockWindowPort& FWindow;
   TSettingsPort& FSettings;
   TAutostartPort& FAutostart;
-  TClockSet* FSet;
+  TClockSetPort* FSet;
   int FNumber;
   bool FRemoved = false;
 

@@ -4,7 +4,7 @@
 // own number (settings/SettingsPort.h, TClockStorePort). Each clock is one controller with its
 // window (app/ClockController.h); the set opens them, adds and removes them, and gives them their
 // one timer (app/ClockTicker.h). Written once for both programs; each platform opens and destroys
-// the clocks' windows (TClockSetPort).
+// the clocks' windows (TClockPlatformPort).
 //
 // - The start opens the first clock and then every further clock stored, whatever its number, in
 //   the order of the numbers, kMaxClocks in all.
@@ -16,15 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "app/ClockSetPort.h"
 #include "app/ClockTicker.h"
 #include "settings/SettingsPort.h"
 
-class TClockController;
-
 // What the set asks of the platform.
-class TClockSetPort {
+class TClockPlatformPort {
  public:
-  virtual ~TClockSetPort() = default;
+  virtual ~TClockPlatformPort() = default;
   // Makes clock `number` (its window, drawing and controller, with the store's values of that
   // number), starts it and shows it; returns its controller. Raises when the clock cannot be made;
   // an error of its start is shown as the shell shows errors, and the clock is made all the same.
@@ -36,11 +35,11 @@ class TClockSetPort {
   virtual void ShowError(const std::string& message) = 0;
 };
 
-class TClockSet {
+class TClockSet : public TClockSetPort {
  public:
   static constexpr int kMaxClocks = 12;
 
-  TClockSet(TClockSetPort& platform, TClockStorePort& store, TTickTimerPort& tickTimer)
+  TClockSet(TClockPlatformPort& platform, TClockStorePort& store, TTickTimerPort& tickTimer)
       : FPlatform(platform), FStore(store), FTicker(tickTimer) {}
 
   // Opens the first clock, then each further clock stored. A further clock that cannot be made is
@@ -48,12 +47,13 @@ class TClockSet {
   void Start();
 
   int Count() const { return int(FClocks.size()); }
-  bool CanAddClock() const { return Count() < kMaxClocks; }
-  // A new clock beside `from`, with its options and the local time; nothing at kMaxClocks.
-  void AddClockBeside(const TClockController& from);
-  // Forgets clock `number`'s values and closes it; never the first clock. A store that cannot be
-  // changed raises, the clock staying open.
-  void RemoveClock(int number);
+  // --- TClockSetPort
+  bool CanAddClock() const override { return Count() < kMaxClocks; }
+  // Nothing at kMaxClocks.
+  void AddClockBeside(const TClockController& from) override;
+  // Forgets clock `number`'s values and closes it. A store that cannot be changed raises, the clock
+  // staying open.
+  void RemoveClock(int number) override;
 
   // The open clocks' controllers, by number.
   std::vector<TClockController*> Clocks() const;
@@ -68,7 +68,7 @@ class TClockSet {
   // The lowest number above 1 that no open or stored clock has.
   int FreeNumber() const;
 
-  TClockSetPort& FPlatform;
+  TClockPlatformPort& FPlatform;
   TClockStorePort& FStore;
   TClockTicker FTicker;
   std::vector<TClock> FClocks;  // in the order opened, the first clock first

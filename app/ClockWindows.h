@@ -14,7 +14,7 @@
 #include "forms/Timers.h"
 #include "settings/RegistrySettings.h"
 
-class TClockWindows : private TClockSetPort, private TTickTimerPort {
+class TClockWindows : private TClockPlatformPort, private TTickTimerPort {
  public:
   TClockWindows();
   ~TClockWindows() override;
@@ -29,7 +29,7 @@ class TClockWindows : private TClockSetPort, private TTickTimerPort {
   TForm1* Form(int number) const;
 
  private:
-  // --- TClockSetPort
+  // --- TClockPlatformPort
   TClockController& OpenClock(int number) override;
   // The form is hidden now and freed by the message loop (FreeDiscarded).
   void DiscardClock(TClockController& clock) override;

@@ -31,6 +31,8 @@
 #include "settings/AutostartFile.h"
 #include "settings/SettingsFile.h"
 
+class TClockSet;
+
 class TGtkClock : private TClockWindowPort {
  public:
   enum class TSurfaceKind { X11, LayerShell };

@@ -18,7 +18,7 @@
 #include "app/gtk/SessionWatch.h"
 #include "settings/SettingsFile.h"
 
-class TGtkClocks : private TClockSetPort, private TTickTimerPort {
+class TGtkClocks : private TClockPlatformPort, private TTickTimerPort {
  public:
   // As TGtkClock takes them, the files by their paths.
   TGtkClocks(std::span<const uint8_t> formStream, std::string settingsPath, std::string autostartPath,
@@ -40,7 +40,7 @@ class TGtkClocks : private TClockSetPort, private TTickTimerPort {
   void EndSession() { gtk_main_quit(); }
 
  private:
-  // --- TClockSetPort
+  // --- TClockPlatformPort
   TClockController& OpenClock(int number) override;
   // Hidden now, destroyed from the main loop once the clock's own command is done.
   void DiscardClock(TClockController& clock) override;

@@ -158,7 +158,7 @@ class TMemoryAutostart : public TAutostartPort {
 // of a set (app/ClockSet.h) takes the store's settings of its number and the set's ticker.
 struct TClockUnderTest {
   explicit TClockUnderTest(int dpi = kBaseDpi) : TClockUnderTest(nullptr, nullptr, 1, dpi) {}
-  TClockUnderTest(TSettingsPort* settings, TClockSet* set, int number, int dpi = kBaseDpi)
+  TClockUnderTest(TSettingsPort* settings, TClockSetPort* set, int number, int dpi = kBaseDpi)
       : Clock(Form1Stream(), dpi),
         Controller(Clock, Clock.Frame(), Menu, Window, settings ? *settings : Settings, Autostart, set, number) {
     Menu.Read(ReadFormStream(Form1Stream()), [this](std::string_view name) { return Controller.Handler(name); });

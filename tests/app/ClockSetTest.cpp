@@ -61,7 +61,7 @@ class TMemoryClockStore : public TClockStorePort {
 // The platform: each clock a TClockUnderTest over the store's settings of its number, started and
 // shown as the shells do it, its first tick asked for after Timer1's interval; the one timer of the
 // ticks, which the test fires.
-class TMemoryPlatform : public TClockSetPort, public TTickTimerPort {
+class TMemoryPlatform : public TClockPlatformPort, public TTickTimerPort {
  public:
   explicit TMemoryPlatform(TMemoryClockStore& store) : FStore(store) {}
 
