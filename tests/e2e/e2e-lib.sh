@@ -835,8 +835,13 @@ expectOneClock() {
   waitClockEnd 10 "a second start"
   clockPid=$firstPid
   clockRunning || fail "the running clock ended on a second start"
-  clocks=$(xdotool search --onlyvisible --name '^Lumidal$' 2>/dev/null | wc -l)
-  [ "$clocks" -eq 1 ] || { shoot two-clocks; fail "$clocks clock windows after a second start"; }
+  # The running clock comes into view: one clock window, once it shows again (a clock on the
+  # desktop is lifted out of it, and may be out of sight for a moment under emulation).
+  local deadline=$((SECONDS + 5))
+  until clocks=$({ xdotool search --onlyvisible --name '^Lumidal$' 2>/dev/null || true; } | wc -l) && [ "$clocks" -eq 1 ]; do
+    [ "$clocks" -eq 0 ] && [ $SECONDS -lt $deadline ] || { shoot clocks; fail "$clocks clock windows after a second start"; }
+    sleep 0.2
+  done
   waitTick "$1" "$2" "after a second start"
   step "  the second start ended at once with status 0; one clock, still ticking"
 }
