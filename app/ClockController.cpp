@@ -5,6 +5,7 @@
 #include <iterator>
 #include <type_traits>
 
+#include "app/ClockMenu.h"
 #include "app/ZoneTable.h"
 #include "base/Product.h"
 #include "base/SettingMessages.h"
@@ -201,25 +202,10 @@ void TClockController::ShowOptionsInMenu() {
 
 void TClockController::AddTimeZoneItems() {
   if (!FZoneItems.empty()) return;
-  TMenuItem& zones = RowItem(FMenuRoot, {"TimeZone1", 0, 0});
-  const auto addItem = [this](TMenuItem& parent, std::string caption) {
-    auto* item = new TMenuItem(&FMenuRoot);  // owned by the menu's owner, as the stream's items are
-    item->SetCaption(std::move(caption));
-    parent.Add(item);
-    return item;
-  };
-  TMenuItem* region = nullptr;
-  for (const TZoneEntry& zone : ZoneTable()) {
-    TMenuItem* parent = &zones;
-    if (const std::string_view name = ZoneRegion(zone.Iana); !name.empty()) {
-      if (!region || region->Caption() != name) region = addItem(zones, std::string(name));
-      parent = region;
-    }
-    TMenuItem* item = addItem(*parent, ZoneCity(zone.Iana));
-    item->SetRadioItem(true);
-    item->SetOnClick([this, iana = zone.Iana](TObject*) { ChooseTimeZone(iana); });
-    FZoneItems.emplace_back(item, zone.Iana);
-  }
+  AddZoneItems(FMenuRoot, RowItem(FMenuRoot, {"TimeZone1", 0, 0}), [this](TMenuItem& item, const char* iana) {
+    item.SetOnClick([this, iana](TObject*) { ChooseTimeZone(iana); });
+    FZoneItems.emplace_back(&item, iana);
+  });
 }
 
 // --- Start and end ------------------------------------------------------------------------------

@@ -8,7 +8,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 out="$here/docs"
 program="$here/build/native/app/lumidal"
-wallpaper="$here/build/native/tests/e2e/wallpaper-window"
+wallpaper="$here/build/native/tests/e2e/test-window"
 for file in "$program" "$wallpaper"; do
   [ -x "$file" ] || { echo "desktop-screenshots: $file is missing; build the native preset first" >&2; exit 1; }
 done

@@ -198,7 +198,7 @@ stopWm() {
 # startWallpaper PROGRAM RRGGBB: a desktop shell's wallpaper window of that colour, made by PROGRAM
 # (tests/e2e/WallpaperWindow.c), which prints its window id once it is mapped.
 startWallpaper() {
-  startOnDisplay wallpaper "$1" "$2"
+  startOnDisplay wallpaper "$1" --desktop "$2"
   vdWaitFor 10 "$startedPid" "the wallpaper window" grep -q '^0x' "$vdLogs/wallpaper.log"
 }
 

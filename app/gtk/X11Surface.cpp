@@ -173,7 +173,9 @@ TDesktopFacts TX11Surface::ReadDesktop() {
   const Atom type = Intern(FDisplay, "_NET_WM_WINDOW_TYPE");
   const Atom desktopType = Intern(FDisplay, "_NET_WM_WINDOW_TYPE_DESKTOP");
   for (unsigned long client : Cardinals(FDisplay, root, Intern(FDisplay, "_NET_CLIENT_LIST"), XA_WINDOW)) {
-    if (client == FXid) continue;
+    // The clock's own windows, this one and every other clock of the program, are no desktop shell's,
+    // whatever their type: a sibling clock on the desktop is a window of the desktop's type too.
+    if (client == FXid || gdk_x11_window_lookup_for_display(display, client) != nullptr) continue;
     for (unsigned long kind : Cardinals(FDisplay, client, type, XA_ATOM))
       if (kind == desktopType && wallpaper == 0) wallpaper = client;
   }

@@ -58,7 +58,7 @@ usage() { echo "usage: $0 LUMIDAL WORK_DIR [SCENARIO...] | --list" >&2; exit 2; 
 [ $# -ge 2 ] || usage
 program=$(realpath "$1")
 # The stand-in of a desktop shell's wallpaper window (tests/e2e/WallpaperWindow.c).
-wallpaperProgram=${LUMIDAL_E2E_WALLPAPER:-$(dirname "$program")/../tests/e2e/wallpaper-window}
+wallpaperProgram=${LUMIDAL_E2E_WALLPAPER:-$(dirname "$program")/../tests/e2e/test-window}
 # The zone table the build wrote beside the program (the menu's "Time Zone" lists it).
 zoneTable=${LUMIDAL_E2E_ZONE_TABLE:-$(dirname "$program")/ZoneTableData.cpp}
 work=$(realpath -m "$2")

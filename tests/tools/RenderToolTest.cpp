@@ -48,8 +48,9 @@ void WriteBytes(const std::filesystem::path& file, const std::vector<uint8_t>& b
 const std::filesystem::path kForm1Stream = std::filesystem::path(LUMIDAL_BINARY_DIR) / "assets/TFORM1.bin";
 
 TEST(RenderTool, BadArgumentsGiveOneLineAndStatus2) {
-  for (const char* args : {"--time 25:00:00", "--time 10:10", "--hand-color pink", "--alpha 300", "--over 12345",
-                           "--text-color red", "--frobnicate", "--out", "--scale 0.5", "--scale 6", "--scale 2x"}) {
+  for (const char* args :
+       {"--time 25:00:00", "--time 10:10", "--hand-color pink", "--alpha 300", "--over 12345", "--text-color red",
+        "--frobnicate", "--out", "--scale 0.5", "--scale 6", "--scale 2x", "--size 74", "--size 201", "--size 100%"}) {
     const TRun run = Render(args);
     EXPECT_EQ(run.Status, 2) << args;
     EXPECT_EQ(std::count(run.Output.begin(), run.Output.end(), '\n'), 1) << args << ": " << run.Output;
@@ -80,28 +81,53 @@ TEST(RenderTool, WritesTheFrameAsPushedOrAsSeenOverAColour) {
   std::filesystem::remove(over);
 }
 
-TEST(RenderTool, ScaleRendersTheFrameAtThatSize) {
+// The display scale and the clock's own size multiply, as the clock draws itself.
+TEST(RenderTool, ScaleAndSizeRenderTheFrameAtThatSize) {
   struct TCase {
-    const char* Scale;
+    const char* Args;
     int Side;
-  } cases[] = {{"1", 196}, {"1.25", 245}, {"2", 392}};
+  } cases[] = {{"--scale 1", 196},  {"--scale 1.25", 245},         {"--scale 2", 392}, {"--size 75", 147},
+               {"--size 150", 294}, {"--scale 2 --size 125", 490}, {"--size 100", 196}};
   const auto plain = Scratch("lumidal-render-plain.png"), scaled = Scratch("lumidal-render-scaled.png");
   ASSERT_EQ(Render("--time 03:00:00 --out " + plain.string()).Status, 0);
   for (const auto& c : cases) {
-    const TRun run = Render(std::string("--time 03:00:00 --scale ") + c.Scale + " --out " + scaled.string());
+    const TRun run = Render(std::string("--time 03:00:00 ") + c.Args + " --out " + scaled.string());
     ASSERT_EQ(run.Status, 0) << run.Output;
     const TRgbaImage frame = ReadPng(scaled);
-    EXPECT_EQ(frame.Width, c.Side) << c.Scale;
-    EXPECT_EQ(frame.Height, c.Side) << c.Scale;
+    EXPECT_EQ(frame.Width, c.Side) << c.Args;
+    EXPECT_EQ(frame.Height, c.Side) << c.Args;
     // The hour hand at 3 o'clock, a third of its length from the centre.
     const int centre = c.Side / 2;
-    EXPECT_NEAR(frame.At(centre + c.Side / 6, centre)[3], 175, 1) << c.Scale;
+    EXPECT_NEAR(frame.At(centre + c.Side / 6, centre)[3], 175, 1) << c.Args;
     if (c.Side == 196) {
-      EXPECT_EQ(frame.Rgba, ReadPng(plain).Rgba) << "--scale 1 is the frame at 100 %";
+      EXPECT_EQ(frame.Rgba, ReadPng(plain).Rgba) << c.Args << " is the frame at 100 %";
     }
   }
   std::filesystem::remove(plain);
   std::filesystem::remove(scaled);
+}
+
+// At half a minute the second hand points down, its tail up: without it the frame differs along that
+// line alone, where the hand's red was.
+TEST(RenderTool, NoSecondHandLeavesOutTheSecondHandAlone) {
+  const auto with = Scratch("lumidal-render-second.png"), without = Scratch("lumidal-render-no-second.png");
+  ASSERT_EQ(Render("--time 03:00:30 --out " + with.string()).Status, 0);
+  ASSERT_EQ(Render("--time 03:00:30 --no-second-hand --out " + without.string()).Status, 0);
+  const TRgbaImage a = ReadPng(with), b = ReadPng(without);
+  ASSERT_EQ(a.Width, b.Width);
+  int differing = 0, differingOffTheHand = 0;
+  for (int y = 0; y < a.Height; ++y)
+    for (int x = 0; x < a.Width; ++x)
+      if (!std::equal(a.At(x, y), a.At(x, y) + 4, b.At(x, y))) {
+        ++differing;
+        if (x < 95 || x > 101 || y < 86) ++differingOffTheHand;
+      }
+  EXPECT_GT(differing, 50);
+  EXPECT_EQ(differingOffTheHand, 0);
+  const uint8_t* onHand = a.At(98, 160);
+  EXPECT_GT(onHand[0], onHand[1] + 40) << "red on the second hand";
+  std::filesystem::remove(with);
+  std::filesystem::remove(without);
 }
 
 TEST(RenderTool, AFormStreamFileRendersAsTheBuiltInStream) {

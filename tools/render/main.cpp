@@ -1,6 +1,6 @@
 // lumidal-render: renders one frame of the clock with the real artwork, composition and drawing,
-// and writes it as a PNG. With --scale it renders the frame as the clock shows it at that display
-// scale, the artwork drawn afresh at that size.
+// and writes it as a PNG. With --scale and --size it renders the frame as the clock shows it at that
+// display scale and its own size, the artwork drawn afresh at that size.
 //
 // With --form it takes the face and the glass from a compiled form stream file instead of the
 // stream built into it, so that a stream can be checked from outside. A file it cannot use gives
@@ -27,13 +27,17 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: lumidal-render [--time HH:MM:SS] [--scale S] [--glass | --no-glass]\n"
-    "                      [--hand-color black|gray|white|lime|blue] [--text-color 0xBBGGRR] [--alpha N]\n"
-    "                      [--city NAME] [--over RRGGBB] [--form FILE] [--out FILE.png]\n"
+    "usage: lumidal-render [--time HH:MM:SS] [--scale S] [--size PERCENT] [--glass | --no-glass]\n"
+    "                      [--no-second-hand] [--hand-color black|gray|white|lime|blue]\n"
+    "                      [--text-color 0xBBGGRR] [--alpha N] [--city NAME] [--over RRGGBB]\n"
+    "                      [--form FILE] [--out FILE.png]\n"
     "  --time        the time to show (default: now)\n"
     "  --scale       the display scale, 1 to 5 (default 1: 100 %), taken to the nearest 1/96 (a whole\n"
     "                number of dots per inch); the frame is round(196 x S) pixels a side\n"
+    "  --size        the clock's own size, 75 to 200 percent, as its Size option sets it (default 100):\n"
+    "                drawn at the display scale times the size\n"
     "  --glass       draw the glass highlight (default); --no-glass leaves it off\n"
+    "  --no-second-hand  no second hand, as the clock draws it with its Second Hand option off\n"
     "  --hand-color  colour of the hour and minute hands (default black)\n"
     "  --text-color  colour of the dial text as 0xBBGGRR (default 0x101070, the colour after the intro)\n"
     "  --alpha       the whole window's opacity 0..255 (default 255)\n"
@@ -45,7 +49,9 @@ constexpr char kUsage[] =
 struct TOptions {
   std::optional<TTimeOfDay> Time;
   int Dpi = kBaseDpi;
+  int Size = 100;
   bool Glass = true;
+  bool SecondHand = true;
   TColor32 HandColor = 0xFF000000;
   TColor TextColor = 0x101070;
   int Alpha = 255;
@@ -113,6 +119,12 @@ TOptions ParseOptions(int argc, char** argv) {
       options.Time = ParseTime(value());
     } else if (arg == "--scale") {
       options.Dpi = ParseScale(value());
+    } else if (arg == "--size") {
+      auto size = ParseNumber(value(), 10, 75, 200);
+      if (!size) throw TUsageError{"--size needs a percentage from 75 to 200"};
+      options.Size = int(*size);
+    } else if (arg == "--no-second-hand") {
+      options.SecondHand = false;
     } else if (arg == "--glass") {
       options.Glass = true;
     } else if (arg == "--no-glass") {
@@ -217,13 +229,14 @@ int main(int argc, char** argv) {
   std::unique_ptr<TOffscreenClock> clock;
   try {
     if (options.Form.empty()) {
-      clock = std::make_unique<TOffscreenClock>(Form1Stream(), options.Dpi);
+      clock = std::make_unique<TOffscreenClock>(Form1Stream(), DrawingDpi(options.Dpi, options.Size));
     } else {
       const std::vector<uint8_t> stream = ReadFormFile(options.Form);
-      clock = std::make_unique<TOffscreenClock>(stream, options.Dpi);
+      clock = std::make_unique<TOffscreenClock>(stream, DrawingDpi(options.Dpi, options.Size));
     }
     if (options.Time) clock->SetTime(*options.Time);
     clock->SetGlass(options.Glass);
+    clock->SetSecondHand(options.SecondHand);
     clock->SetHandColor(options.HandColor);
     clock->SetTextColor(options.TextColor);
     clock->SetCity(options.City);

@@ -1,0 +1,90 @@
+/* test-window: a window of one colour for the end-to-end tests: an ordinary window where it is
+ * told, without a frame (for the clock to lie above or below, to go full screen over it), or a
+ * desktop shell's wallpaper window as plasmashell or GNOME's desktop-icons extension map one (the
+ * screen's size, of the desktop's type, _NET_WM_WINDOW_TYPE_DESKTOP, on every workspace). It runs
+ * until it is killed.
+ *
+ *   test-window --geometry WIDTHxHEIGHT+X+Y RRGGBB
+ *   test-window --desktop RRGGBB
+ *
+ * Once the window is mapped it prints its window id (0x...) on standard output, so that a test
+ * knows it. Clicks on it go to it as they go to a desktop or a window.
+ */
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+static int usage(void) {
+  fprintf(stderr, "usage: test-window --geometry WIDTHxHEIGHT+X+Y RRGGBB | --desktop RRGGBB\n");
+  return 2;
+}
+
+int main(int argc, char** argv) {
+  int desktop = 0, x = 0, y = 0;
+  unsigned width = 0, height = 0;
+  if (argc == 3 && strcmp(argv[1], "--desktop") == 0) {
+    desktop = 1;
+  } else if (argc == 4 && strcmp(argv[1], "--geometry") == 0) {
+    const int parsed = XParseGeometry(argv[2], &x, &y, &width, &height);
+    if ((parsed & (WidthValue | HeightValue | XValue | YValue)) != (WidthValue | HeightValue | XValue | YValue) ||
+        (parsed & (XNegative | YNegative)) || width == 0 || height == 0)
+      return usage();
+  } else {
+    return usage();
+  }
+  const char* colour = argv[argc - 1];
+  if (strlen(colour) != 6 || strspn(colour, "0123456789abcdefABCDEF") != 6) return usage();
+  Display* display = XOpenDisplay(NULL);
+  if (display == NULL) {
+    fprintf(stderr, "test-window: cannot open the display\n");
+    return 1;
+  }
+  const int screen = DefaultScreen(display);
+  if (desktop) {
+    width = (unsigned)DisplayWidth(display, screen);
+    height = (unsigned)DisplayHeight(display, screen);
+  }
+  /* A TrueColor screen of 24 bits: the pixel is the colour itself. */
+  XSetWindowAttributes attributes;
+  attributes.background_pixel = strtoul(colour, NULL, 16);
+  attributes.event_mask = StructureNotifyMask | ButtonPressMask;
+  const Window window = XCreateWindow(display, RootWindow(display, screen), x, y, width, height, 0, CopyFromParent,
+                                      InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+  XStoreName(display, window, desktop ? "wallpaper" : "test-window");
+  XClassHint klass = {"test-window", "test-window"};
+  XSetClassHint(display, window, &klass);
+
+  if (desktop) {
+    const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    const Atom desktopType = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+    XChangeProperty(display, window, type, XA_ATOM, 32, PropModeReplace, (const unsigned char*)&desktopType, 1);
+    const Atom workspace = XInternAtom(display, "_NET_WM_DESKTOP", False);
+    const long all = 0xFFFFFFFF;
+    XChangeProperty(display, window, workspace, XA_CARDINAL, 32, PropModeReplace, (const unsigned char*)&all, 1);
+  } else {
+    /* Where it is told, as a program that places its window itself asks (window managers honour
+     * a position the user gave). */
+    XSizeHints* hints = XAllocSizeHints();
+    hints->flags = USPosition | USSize;
+    hints->x = x, hints->y = y, hints->width = (int)width, hints->height = (int)height;
+    XSetWMNormalHints(display, window, hints);
+    XFree(hints);
+    /* No frame, so that all it shows is its colour: the Motif hints' decorations (flag 2) none. */
+    const long motif[5] = {2, 0, 0, 0, 0};
+    const Atom motifHints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(display, window, motifHints, motifHints, 32, PropModeReplace, (const unsigned char*)motif, 5);
+  }
+
+  XMapWindow(display, window);
+  for (;;) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type == MapNotify) {
+      printf("0x%lx\n", window);
+      fflush(stdout);
+    }
+  }
+}

@@ -1,0 +1,285 @@
+"""The scenarios every program under test runs alike, written once against the Clock interface
+(harness/clocks.py). A program's test class inherits them and gives the fixture `clock`; where a
+program shows more (its window's hints, its wakeups), its class extends the step.
+
+Each scenario starts its own clock on a desktop of its own and ends it.
+"""
+from harness import evidence, times
+from harness.waiting import check, holds_for, wait_until
+
+# The options changed from the defaults (no glass, StayOnTop, white hands, "60 %"), as scenarios
+# store them to start with.
+CHANGED = {"Glass": 0, "StayOnTop": 1, "OnDesktop": 0, "HandColor": 2, "Transparency": 3}
+
+
+def start_at(clock, place, **options):
+    """Stores the place (and the options) alone, starts the clock, waits until it shows there."""
+    clock.store.store({"PosLeft": place[0], "PosTop": place[1], **options})
+    clock.start()
+    look = clock.look(**options)
+    clock.expect_shown(place, look, f"started at {place}")
+    return look
+
+
+def second_place(clock):
+    """Where scenarios put a clock they start away from the first-run place."""
+    x0, _ = clock.first_place(clock.look())
+    return (x0 - 300, 200)
+
+
+def expect_close(clock, place, look):
+    """"Close" ends the program with status 0; it has stored its place, and it is gone."""
+    clock.close(place, look)
+    clock.expect_settings(PosLeft=place[0], PosTop=place[1])
+    clock.expect_gone(place, look, "gone after Close", timeout=1)
+
+
+class CommonScenarios:
+    # How long a start may take to show the clock, a frame to follow a menu command.
+    start_timeout = 20
+    frame_timeout = 6
+    size_timeout = 20
+
+    def first_start(self, clock):
+        """Nothing stored: the clock at the top right, glass, black hands, "20 %", ticking; the
+        defaults stored."""
+        clock.store.store()
+        clock.start()
+        look = clock.look()
+        place = clock.first_place(look)
+        self.while_fading_in(clock, place, look)
+        clock.expect_shown(place, look, "the first start at the top right, glass, black hands, 20 %",
+                           timeout=self.start_timeout)
+        clock.expect_ticking(place, look, "after the start")
+        clock.expect_settings(HandColor=0, Transparency=1, StayOnTop=0, OnDesktop=1, Glass=None, PosLeft=None,
+                              PosTop=None)
+        return place, look
+
+    def while_fading_in(self, clock, place, look):
+        """What a program's test sees of the clock as it appears; nothing unless it says."""
+
+    def test_first_start(self, clock):
+        place, look = self.first_start(clock)
+        clock.close(place, look)
+
+    def test_drag(self, clock):
+        """A drag with the left button moves the clock and stores its place."""
+        clock.store.store()
+        clock.start()
+        look = clock.look()
+        place = clock.first_place(look)
+        clock.expect_shown(place, look, "started", timeout=self.start_timeout)
+        moved = (place[0] - 300, place[1] + 200)
+        clock.drag(clock.bezel_point(place, look), -300, 200)
+        clock.expect_shown(moved, look, "dragged", timeout=5)
+        clock.expect_gone(place, look, "no longer at the old place")
+        clock.expect_settings(PosLeft=moved[0], PosTop=moved[1])
+        clock.close(moved, look)
+
+    def menu_options(self, clock, place):
+        """Glass Effect off, "60 %", White, StayOnTop: each shown and stored. Returns the look."""
+        look = start_at(clock, place)
+        clock.choose(place, "Options/Glass Effect", look)
+        clock.expect_settings(Glass=0)
+        no_glass = look.but(glass=False)
+        clock.expect_shown(place, no_glass, "Glass Effect off: the glass gone", timeout=self.frame_timeout,
+                           unlike=[(look, None)])
+        clock.choose(place, "Transparency/60 %", no_glass)
+        clock.expect_settings(Transparency=3)
+        faint = clock.look(Glass=0, Transparency=3)
+        clock.expect_shown(place, faint, '"60 %": the whole clock fainter', timeout=self.frame_timeout,
+                           unlike=[(no_glass, None)])
+        clock.choose(place, "HandColor/White", faint)
+        clock.expect_settings(HandColor=2)
+        white = clock.look(Glass=0, Transparency=3, HandColor=2)
+        clock.expect_shown(place, white, "white hands", timeout=self.frame_timeout, unlike=[(faint, None)])
+        clock.choose(place, "Options/StayOnTop", white)
+        clock.expect_settings(StayOnTop=1, OnDesktop=0)
+        clock.expect_ticking(place, white, 'after "StayOnTop", where it was')
+        return white
+
+    def test_menu_options(self, clock):
+        place = second_place(clock)
+        look = self.menu_options(clock, place)
+        clock.close(place, look)
+
+    def restart(self, clock):
+        """With a place and changed options stored, the clock starts there with them; Close ends
+        it; the next start brings both back, on the screen and in the store. The clock runs at the
+        end."""
+        place = second_place(clock)
+        clock.store.store({"PosLeft": place[0], "PosTop": place[1], **CHANGED})
+        look = clock.look(**CHANGED)
+        clock.start()
+        clock.expect_shown(place, look, "at its stored place with its stored options", timeout=self.start_timeout)
+        expect_close(clock, place, look)
+        clock.start()
+        clock.expect_shown(place, look, "started again: the place and the options come back",
+                           timeout=self.start_timeout)
+        clock.expect_settings(PosLeft=place[0], PosTop=place[1], **CHANGED)
+        return place, look
+
+    def test_restart(self, clock):
+        place, look = self.restart(clock)
+        clock.close(place, look)
+
+    def test_one_clock(self, clock):
+        """A second start while the clock runs ends at once with status 0 and leaves one clock,
+        ticking."""
+        place = second_place(clock)
+        look = start_at(clock, place)
+        first = clock.process
+        clock.start()
+        clock.wait_end(10, "a second start")
+        clock.process = first
+        check(clock.running(), "the running clock goes on after a second start")
+        # The running clock comes into view: one clock window once it shows again (a clock lifted out
+        # of the desktop may be out of sight for a moment under emulation).
+        shown = wait_until(lambda: len(clock.windows()), 5, "a clock window shown after a second start")
+        check(shown == 1, f"one clock window after a second start, not {shown}")
+        clock.expect_ticking(place, look, "after a second start")
+        clock.close(place, look)
+
+    def test_wrong_type(self, clock):
+        """Glass stored as a value of the wrong type: the start says so in an error box and the clock
+        still starts, the options after Glass at their design-time values; Glass Effect stores the
+        value afresh, of the right type."""
+        place = second_place(clock)
+        wrong = clock.store.wrong_glass
+        stored = {"PosLeft": place[0], "PosTop": place[1], "Glass": wrong, "StayOnTop": 1, "OnDesktop": 0,
+                  "HandColor": 2, "Transparency": 3}
+        clock.store.store(stored)
+        clock.start()
+        clock.dismiss_error_box("Glass")
+        # The place was read before Glass; the rest keeps the form's values: glass off, black hands,
+        # "20 %"; the fade ends at that level, so that the clock and its menu can be reached.
+        look = clock.look(Glass=0)
+        clock.expect_shown(place, look, "the clock still starts, with the design-time options",
+                           timeout=self.start_timeout)
+        clock.expect_settings(Glass=wrong, StayOnTop=0, OnDesktop=1, HandColor=2, Transparency=3)
+        clock.choose(place, "Options/Glass Effect", look)
+        clock.expect_settings(Glass=1)
+        glass = clock.look()
+        clock.expect_shown(place, glass, "Glass Effect turns the glass on", timeout=self.frame_timeout)
+        clock.close(place, glass)
+        clock.expect_settings(PosLeft=place[0], PosTop=place[1], Glass=1)
+
+    def off_screen(self, clock):
+        """A stored place on no monitor: the clock starts at the top right corner instead."""
+        clock.store.store({"PosLeft": 5000, "PosTop": 3000, "Transparency": 3})
+        look = clock.look(Transparency=3)
+        place = clock.first_place(look)
+        clock.start()
+        clock.expect_shown(place, look, "a place on no monitor: at the top right corner instead",
+                           timeout=self.start_timeout)
+        return place, look
+
+    def test_off_screen(self, clock):
+        place, look = self.off_screen(clock)
+        expect_close(clock, place, look)
+
+    def test_sizes(self, clock):
+        """Each size from the menu: drawn afresh at round(196 x size), its top left corner in place, and
+        stored."""
+        place = (300, 200)
+        look = start_at(clock, place)
+        for item in clock.build.menu.item("Size").items[::-1] + [clock.build.menu.item("Size/100 %")]:
+            if item.code == look.size:
+                continue
+            clock.choose(place, "Size/" + item.caption, look)
+            look = clock.look(Size=item.code)
+            clock.expect_shown(place, look, f"{item.caption}: {clock.side(look)} pixels a side at {place}",
+                               timeout=self.size_timeout)
+            clock.expect_settings(Size=item.code)
+        clock.close(place, look)
+
+    def test_locked(self, clock):
+        """Lock Position: a drag moves neither the clock nor its stored place; chosen again, the lock
+        is gone."""
+        place = (300, 200)
+        look = start_at(clock, place)
+        clock.choose(place, "Options/Lock Position", look)
+        clock.expect_settings(LockPosition=1)
+        clock.drag(clock.bezel_point(place, look), -300, 200)
+        holds_for(clock.showing(place, look), 1, "a drag while locked leaves the clock where it is")
+        clock.expect_settings(PosLeft=place[0], PosTop=place[1])
+        clock.choose(place, "Options/Lock Position", look)
+        clock.expect_settings(LockPosition=0)
+        clock.close(place, look)
+
+    def no_second_hand(self, clock, place):
+        """Second Hand off: the frames without it, for several seconds."""
+        look = start_at(clock, place)
+        clock.choose(place, "Options/Second Hand", look)
+        clock.expect_settings(SecondHand=0)
+        plain = clock.look(SecondHand=0)
+        clock.expect_shown(place, plain, "no second hand", timeout=self.frame_timeout, unlike=[(look, None)])
+        holds_for(clock.showing(place, plain, unlike=[(look, None)]), 3, "no second hand for 3 s")
+        return plain
+
+    def test_second_hand(self, clock):
+        place = (300, 200)
+        look = self.no_second_hand(clock, place)
+        clock.close(place, look)
+
+    def test_zone_menu(self, clock):
+        """Time Zone from the menu: the hands at the zone's time at once, stored; another zone from
+        another region's submenu, the same; again at the next start; Local stores the local time."""
+        now = times.now()
+        first = times.zone_apart(times.CANDIDATES, [None], now)
+        second = times.zone_apart([z for z in times.CANDIDATES if z.split("/")[0] != first.split("/")[0]],
+                                  [None, first], now)
+        assert first and second, "no two zones of the menu apart from each other and from the local time"
+        place = (300, 200)
+        local = start_at(clock, place)
+        clock.choose(place, "Time Zone/" + first, local)
+        clock.expect_settings(TimeZone=first)
+        clock.expect_shown(place, clock.look(TimeZone=first), f"the time in {first}", timeout=self.frame_timeout,
+                           zone=first, unlike=[(local, None)])
+        clock.choose(place, "Time Zone/" + second, local)
+        clock.expect_settings(TimeZone=second)
+        zoned = clock.look(TimeZone=second)
+        clock.expect_shown(place, zoned, f"the time in {second}", timeout=self.frame_timeout, zone=second,
+                           unlike=[(clock.look(TimeZone=first), first)])
+        clock.close(place, zoned)
+        clock.start()
+        clock.expect_shown(place, zoned, f"started again: the time in {second}", timeout=self.start_timeout,
+                           zone=second, unlike=[(local, None)])
+        clock.choose(place, "Time Zone/Local", zoned)
+        clock.expect_settings(TimeZone="")
+        clock.expect_shown(place, local, "Local: the local time", timeout=self.frame_timeout)
+        clock.close(place, local)
+
+    def test_several_clocks(self, clock):
+        """New Clock beside the first (to its left), in the local time, its values stored under its
+        number; its own Time Zone; Close and a new start show both, each with its zone; Remove
+        Clock forgets the second, and the next start shows the first alone."""
+        zone = times.zone_apart(times.CANDIDATES, [None], times.now())
+        place = (600, 200)
+        look = start_at(clock, place)
+        clock.windows_per_clock = clock.visible_count() - clock.bare_count
+        left = (place[0] - clock.side(look), place[1])
+        clock.choose(place, "New Clock", look)
+        clock.expect_shown(left, look, "a second clock beside the first", timeout=self.start_timeout)
+        clock.expect_settings("Clock2", PosLeft=left[0], PosTop=left[1], TimeZone="", HandColor=0, Transparency=1)
+        clock.choose(left, "Time Zone/" + zone, look, number=2, count=2)
+        clock.expect_settings("Clock2", TimeZone=zone)
+        zoned = clock.look(TimeZone=zone)
+        clock.expect_shown(left, zoned, f"the second clock in {zone}", timeout=self.frame_timeout, zone=zone,
+                           unlike=[(look, None)])
+        clock.expect_shown(place, look, "the first clock as it was", timeout=1)
+        clock.expect_settings(TimeZone=None)
+        clock.close(place, look)
+        clock.start()
+        clock.expect_shown(place, look, "started again: the first clock", timeout=self.start_timeout)
+        clock.expect_shown(left, zoned, f"started again: the second clock, in {zone}", timeout=self.start_timeout,
+                           zone=zone)
+        clock.choose(left, "Remove Clock", zoned, number=2, count=2)
+        clock.expect_gone(left, zoned, "Remove Clock takes the second clock away")
+        clock.expect_forgotten(2)
+        clock.expect_ticking(place, look, "the first clock after Remove Clock on the other")
+        clock.close(place, look)
+        clock.start()
+        clock.expect_shown(place, look, "the next start: the first clock", timeout=self.start_timeout)
+        holds_for(clock.gone(left, zoned), 2, "the removed clock does not come back")
+        clock.close(place, look)
