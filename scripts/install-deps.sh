@@ -1,41 +1,55 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, when any is missing.
+# Installs the Debian 12 packages that building and testing need, when any is missing, with
+# apt-get (as root, or through sudo).
 #
 #   scripts/install-deps.sh          everything make test needs
 #   scripts/install-deps.sh --run    only what building and running the native clock needs (make run),
 #                                    and, without a display, the virtual display's packages
+#   scripts/install-deps.sh --tools  what the scripts that make the README's pictures and the
+#                                    benchmarks use besides (xdotool, the X clocks beside ours)
 #
 # The 32-bit Windows programs run under Debian's 32-bit Wine (wine32:i386), which needs the i386
-# architecture added to dpkg; this machine's kernel cannot execute 32-bit code, so the 32-bit
-# loader runs under qemu-i386 (qemu-user), with a small library of ours preloaded into it (built
-# with gcc -m32, hence gcc-multilib). See cmake/Wine32Loader.cmake.
+# architecture added to dpkg; where the kernel cannot execute 32-bit code, the 32-bit loader runs
+# under qemu-i386 (qemu-user), with a small library of ours preloaded into it (built with gcc -m32,
+# hence gcc-multilib). See cmake/Wine32Loader.cmake.
 set -euo pipefail
 
 # The native clock: its compiler and build tools, the text engine, the PNG reader of the build's
 # form compiler, ICU for the build's time zone table and cctz for the zones' rules, GTK 3 with the
-# X11 and layer-shell libraries it links, and the dial's font.
+# X11 and layer-shell libraries it links, and the dial's font (Liberation Sans, Arial's metrics),
+# which is also the sans-serif font GTK's menus take on a system that has no other.
 run=(
   cmake ninja-build g++ pkg-config
   libfreetype-dev libfontconfig-dev libpng-dev libicu-dev libcctz-dev
   libgtk-3-dev libxss-dev libgtk-layer-shell-dev
   fonts-liberation2
 )
-# A virtual display with a window manager and a compositing manager, and its screenshots; Xfce's
-# window manager where make run is asked for it (LUMIDAL_RUN_WM=xfwm4) and for the tests.
+# A virtual display with a window manager and a compositing manager, and its screenshots
+# (scripts/virtual-display.sh); Xfce's window manager where make run is asked for it
+# (LUMIDAL_RUN_WM=xfwm4).
 display=(xvfb xauth x11-utils x11-xserver-utils openbox xcompmgr imagemagick)
 xfce=(xfwm4 dbus-x11)
-# Everything else the tests use: the Windows toolchain and Wine, the fuzzers, the benchmarks, the
-# desktops the native clock is tried on (X11 window managers and Wayland compositors), the
-# packaging tools.
+# Everything else the tests use: the layout check, the fuzzers, the unit tests' libraries, the
+# Windows toolchain and Wine for both architectures, the end-to-end suites (pytest with python-xlib,
+# numpy and Pillow) and the desktops they run the native clock on (X11 window managers with their
+# desktop windows and an XSETTINGS manager; Wayland compositors with XWayland, screenshots and a
+# session bus), the packaging tools and the package checkers; and what the end-to-end scripts of
+# the Windows program and of the Wayland sessions drive the programs with (xdotool, wmctrl, xlogo,
+# and DejaVu Sans, the font whose rows the Wayland script's menu clicks were measured in).
 test=(
   clang libclang-rt-14-dev clang-format
+  googletest libgtest-dev libbenchmark-dev libcairo2-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
-  wine64 xdotool icoutils libcairo2-dev googletest libgtest-dev libbenchmark-dev
-  x11-apps xsettingsd wmctrl
-  mutter kwin-x11 xfdesktop4 sway swaybg xwayland grim kwin-wayland dbus libwayland-dev libglib2.0-bin
-  qemu-user gcc-multilib wine32:i386
+  wine64 qemu-user gcc-multilib wine32:i386
+  python3 python3-pytest python3-pytest-timeout python3-xlib python3-numpy python3-pil
+  xsettingsd mutter kwin-x11 xfdesktop4
+  sway swaybg xwayland grim kwin-wayland dbus libwayland-dev libglib2.0-bin
   nsis procps lintian desktop-file-utils appstream
+  xdotool wmctrl x11-apps fonts-dejavu-core
 )
+# The README's pictures and the benchmarks (scripts/desktop-screenshots.sh, readme-screenshots.sh,
+# bench/desktop-clocks.sh): xdotool, and xclock, oclock and xlogo.
+tools=(xdotool x11-apps)
 
 case "${1:-}" in
   "") packages=("${run[@]}" "${display[@]}" "${xfce[@]}" "${test[@]}") ;;
@@ -43,7 +57,8 @@ case "${1:-}" in
     packages=("${run[@]}")
     [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || packages+=("${display[@]}")
     [ "${LUMIDAL_RUN_WM:-}" != xfwm4 ] || packages+=("${xfce[@]}") ;;
-  *) echo "usage: $0 [--run]" >&2; exit 2 ;;
+  --tools) packages=("${tools[@]}") ;;
+  *) echo "usage: $0 [--run | --tools]" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -52,9 +67,16 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
 sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "install-deps: these Debian packages are missing, and installing them needs root: run this as root" \
+         "(or install sudo): ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo="sudo"
+fi
+echo "Installing: ${missing[*]}"
 if printf '%s\n' "${missing[@]}" | grep -q ':i386$' && ! dpkg --print-foreign-architectures | grep -qx i386; then
   $sudo dpkg --add-architecture i386
 fi

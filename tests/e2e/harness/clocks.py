@@ -102,6 +102,9 @@ class Clock:
         late = self.late if late is None else late
 
         def condition():
+            if self.process is not None and not self.running():
+                raise AssertionError(f"the program ended (exit code {self.process.popen.returncode}) where it was "
+                                     f"to show {look} at {place}:\n{self.output()[-2000:]}")
             before = times.now()
             area = self.grab(place, face.side)
             after = times.now()
