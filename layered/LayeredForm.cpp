@@ -173,7 +173,9 @@ void TLayeredForm::OwnerWndProc(TMessage& message) {
   if (message.Msg == WM_SIZE && FActive) GuardedCall([this] { ResizeBuffers(); });
   // Mouse coordinates relative to the window, each read as an unsigned 16-bit number.
   const unsigned x = LOWORD(message.LParam), y = HIWORD(message.LParam);
-  if (message.Msg == WM_RBUTTONDOWN && FPopupMenu != nullptr) {
+  // A second right press soon after the first comes as a double click (the form's class takes
+  // them): it opens the menu as the first did.
+  if ((message.Msg == WM_RBUTTONDOWN || message.Msg == WM_RBUTTONDBLCLK) && FPopupMenu != nullptr) {
     FPopupMenu->Popup(form.Left() + int(x), form.Top() + int(y));
     // The click has opened the menu and is done. Posted now as a right click on the caption, it
     // would send the window into the system's wait for a right-button release that happened

@@ -197,6 +197,7 @@ void CALLBACK CloseMenuWhenSeen(HWND, UINT, UINT_PTR timer, DWORD) {
   EndMenu();
 }
 
+// A right press, and a second one soon after it, which comes as a double click.
 TEST_F(LayeredFormTest, RightClickOpensTheMenuAtTheScreenPointAndIsDoneWithIt) {
   auto* menu = new TPopupMenu(form);
   auto* item = new TMenuItem(form);
@@ -205,17 +206,20 @@ TEST_F(LayeredFormTest, RightClickOpensTheMenuAtTheScreenPointAndIsDoneWithIt) {
   layered->SetPopupMenu(menu);
   layered->SetActive(true);
   form->Show();
-  DropPosted();
-  gSighting = {};
-  gSighting.Form = Window();
-  SetTimer(nullptr, 0, 30, &CloseMenuWhenSeen);
-  SendMessageW(Window(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 20));
-  ASSERT_TRUE(gSighting.Seen) << "the menu opened";
-  EXPECT_EQ(gSighting.Rect.left, form->Left() + 10);
-  EXPECT_EQ(gSighting.Rect.top, form->Top() + 20);
-  EXPECT_FALSE(gSighting.ClickQueuedWhileOpen);
-  // Nor after it: a caption click now would start a wait for a button release long gone.
-  EXPECT_FALSE(TakePosted().has_value());
+  for (UINT msg : {WM_RBUTTONDOWN, WM_RBUTTONDBLCLK}) {
+    SCOPED_TRACE(testing::Message() << std::hex << "message 0x" << msg);
+    DropPosted();
+    gSighting = {};
+    gSighting.Form = Window();
+    SetTimer(nullptr, 0, 30, &CloseMenuWhenSeen);
+    SendMessageW(Window(), msg, MK_RBUTTON, MAKELPARAM(10, 20));
+    ASSERT_TRUE(gSighting.Seen) << "the menu opened";
+    EXPECT_EQ(gSighting.Rect.left, form->Left() + 10);
+    EXPECT_EQ(gSighting.Rect.top, form->Top() + 20);
+    EXPECT_FALSE(gSighting.ClickQueuedWhileOpen);
+    // Nor after it: a caption click now would start a wait for a button release long gone.
+    EXPECT_FALSE(TakePosted().has_value());
+  }
 }
 
 TEST_F(LayeredFormTest, ResizingRebuildsTheBuffersAndComposesAFrame) {
