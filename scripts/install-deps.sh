@@ -33,9 +33,7 @@ xfce=(xfwm4 dbus-x11)
 # Windows toolchain and Wine for both architectures, the end-to-end suites (pytest with python-xlib,
 # numpy and Pillow) and the desktops they run the native clock on (X11 window managers with their
 # desktop windows and an XSETTINGS manager; Wayland compositors with XWayland, screenshots and a
-# session bus), the packaging tools and the package checkers; and what the end-to-end scripts of
-# the Windows program and of the Wayland sessions drive the programs with (xdotool, wmctrl, xlogo,
-# and DejaVu Sans, the font whose rows the Wayland script's menu clicks were measured in).
+# session bus), the packaging tools and the package checkers.
 test=(
   clang libclang-rt-14-dev clang-format
   googletest libgtest-dev libbenchmark-dev libcairo2-dev
@@ -45,7 +43,6 @@ test=(
   xsettingsd mutter kwin-x11 xfdesktop4
   sway swaybg xwayland grim kwin-wayland dbus libwayland-dev libglib2.0-bin
   nsis procps lintian desktop-file-utils appstream
-  xdotool wmctrl x11-apps fonts-dejavu-core
 )
 # The README's pictures and the benchmarks (scripts/desktop-screenshots.sh, readme-screenshots.sh,
 # bench/desktop-clocks.sh): xdotool, and xclock, oclock and xlogo.

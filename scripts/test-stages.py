@@ -12,6 +12,7 @@ test. A stage that fails without a failed test in its files (a build that broke,
 early) counts one failed test more. Its output goes to the terminal and to
 build/test-results/<stage>.log.
 """
+import collections
 import subprocess
 import sys
 import time
@@ -32,6 +33,9 @@ STAGES = [
     ("resources", "the resources of both Windows programs"),
     ("dist-check", "the installer, the archives and the Debian package, and their tests"),
     ("e2e-x11", "the native clock end to end on X11"),
+    ("e2e-wayland", "the native clock end to end in Wayland sessions"),
+    ("e2e-wine64", "the Windows program end to end under wine64"),
+    ("e2e-wine32", "the Windows program end to end under 32-bit Wine"),
 ]
 
 
@@ -41,20 +45,30 @@ def junit_files(stage):
 
 
 def counts(stage):
-    """(passed, failed, skipped) of the stage's JUnit files; None without one."""
+    """(passed, failed, others) of the stage's JUnit files, others the count of the tests neither passed
+    nor failed by kind ("skipped", and "expected to fail": a fault a test keeps in sight); None
+    without a file."""
     files = junit_files(stage)
     if not files:
         return None
-    passed = failed = skipped = 0
+    passed = failed = 0
+    others = collections.Counter()
     cases = [case for path in files for case in ElementTree.parse(path).iter("testcase")]
     for case in cases:
+        skipped = case.find("skipped")
         if case.find("failure") is not None or case.find("error") is not None or case.get("status") == "fail":
             failed += 1
-        elif case.find("skipped") is not None or case.get("status") in ("notrun", "disabled"):
-            skipped += 1
+        elif skipped is not None and "xfail" in (skipped.get("type") or ""):
+            others["expected to fail"] += 1
+        elif skipped is not None or case.get("status") in ("notrun", "disabled"):
+            others["skipped"] += 1
         else:
             passed += 1
-    return passed, failed, skipped
+    return passed, failed, others
+
+
+def told(others):
+    return "".join(f", {n} {kind}" for kind, n in sorted(others.items()))
 
 
 def duration(seconds):
@@ -76,14 +90,13 @@ def run(stage, what):
             log.write(line)
         code = process.wait()
     found = counts(stage)
-    passed, failed, skipped = found if found else (1 if code == 0 else 0, 0, 0)
+    passed, failed, others = found if found else (1 if code == 0 else 0, 0, collections.Counter())
     if code != 0 and failed == 0:
         failed = 1
     result = "passed" if code == 0 else f"FAILED (make {stage} ended with status {code})"
-    extra = f", {skipped} skipped" if skipped else ""
-    print(f"=== {stage}: {result}: {passed} passed, {failed} failed{extra}, in {duration(time.monotonic() - began)}",
-          flush=True)
-    return stage, code, passed, failed, skipped
+    print(f"=== {stage}: {result}: {passed} passed, {failed} failed{told(others)}, "
+          f"in {duration(time.monotonic() - began)}", flush=True)
+    return stage, code, passed, failed, others
 
 
 def main(argv):
@@ -95,9 +108,8 @@ def main(argv):
     began = time.monotonic()
     results = [run(stage, what) for stage, what in STAGES if not argv or stage in argv]
     print(f"\n=== every stage, in {duration(time.monotonic() - began)}")
-    for stage, code, passed, failed, skipped in results:
-        print(f"  {stage:14} {'passed' if code == 0 else 'FAILED'}  {passed} passed, {failed} failed"
-              + (f", {skipped} skipped" if skipped else ""))
+    for stage, code, passed, failed, others in results:
+        print(f"  {stage:14} {'passed' if code == 0 else 'FAILED'}  {passed} passed, {failed} failed{told(others)}")
     passed = sum(r[2] for r in results)
     failed = sum(r[3] for r in results)
     print(f"{passed} passed, {failed} failed")

@@ -1,13 +1,13 @@
 # shellcheck shell=bash
 # A virtual X display of a script's own, with as much of a desktop as the script needs: a desktop
 # colour, a window manager, a compositing manager. Sourced by every script that starts a display
-# (the end-to-end tests, make run and run-windows, with-wine.sh, the benchmarks, the README's
-# screenshots).
+# (make run and run-windows, with-wine.sh and so the Windows programs' tests, the benchmarks, the
+# README's screenshots; the end-to-end suites have their own, tests/e2e/harness/xsession.py).
 #
 #   source scripts/virtual-display.sh
 #   trap stopVirtualDisplay EXIT
 #   startVirtualDisplay [--logs DIR] [--desktop RRGGBB | --desktop-window RRGGBB]
-#                       [--wm none|openbox|xfwm4|mutter|kwin] [--compositor none|xcompmgr] || exit 1
+#                       [--wm none|openbox|xfwm4] [--compositor none|xcompmgr] || exit 1
 #
 # startVirtualDisplay starts Xvfb on a free display number (1280 x 1024, 24 bits) and exports
 # DISPLAY, then what the options ask for:
@@ -18,28 +18,18 @@
 #   --desktop-window RRGGBB  a window of the screen's size and that colour, the lowest of all,
 #                            which a compositing manager shows; for a display without window
 #                            manager (Wine's layered windows are shown over it)
-#   --wm openbox             openbox, the EWMH window manager of the tests
+#   --wm openbox             openbox, an EWMH window manager
 #   --wm xfwm4               Xfce's window manager, which composites itself (run on a session bus
 #                            of its own, as it needs one)
-#   --wm mutter              GNOME's window manager and compositing manager on X11
-#                            (mutter --x11), on a session bus of its own
-#   --wm kwin                KDE Plasma's (kwin_x11, compositing with OpenGL), on a session bus
-#                            of its own
 #   --compositor xcompmgr    xcompmgr, a compositing manager alone (not with xfwm4)
 # Each of them is running, and answers, when the function returns. It fails with a message on
 # standard error, and leaves running what it started, for stopVirtualDisplay to stop.
 #
 # Everything started is registered in order; stopVirtualDisplay stops it all in reverse order.
 # startOnDisplay NAME COMMAND... starts another program the same way (stopped with the display, or
-# before by stopOnDisplay NAME), displayPid NAME gives its process id; stopCompositor and
-# startCompositor stop and start the compositing manager alone; captureWhileRuns takes
-# screenshots while a program runs; startWm and stopWm a window
-# manager (with its session bus); startWallpaper and startXfdesktop map a desktop shell's wallpaper
-# window. The functions must run in the script's own shell (not in $(...)), which has to wait for
-# the processes they start.
-
-# shellcheck source=processes.sh
-source "$(dirname "${BASH_SOURCE[0]}")/processes.sh"
+# before by stopOnDisplay NAME), displayPid NAME gives its process id; captureWhileRuns takes
+# screenshots while a program runs. The functions must run in the script's own shell (not in
+# $(...)), which has to wait for the processes they start.
 
 vdNames=()      # what was started, in order: names, and their process ids
 vdPids=()
@@ -55,7 +45,8 @@ vdError() { echo "virtual-display: $*" >&2; return 1; }
 vdNeed() {
   local tool
   for tool in "$@"; do
-    command -v "$tool" >/dev/null || { vdError "$tool is missing (scripts/install-deps.sh installs it)"; return 1; }
+    command -v "$tool" >/dev/null ||
+      { vdError "$tool is missing (scripts/install-deps.sh installs it, or with --tools a picture script's)"; return 1; }
   done
 }
 
@@ -65,10 +56,27 @@ vdRegister() {
   vdPids+=("$2")
 }
 
-vdStop() { stopProcess "$1"; }
+# vdStop PID: ends the process and waits for its end (up to 5 s for one that is not our child, then
+# it is killed).
+vdStop() {
+  local i
+  kill "$1" 2>/dev/null || return 0
+  wait "$1" 2>/dev/null || true
+  for i in $(seq 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+  kill -KILL "$1" 2>/dev/null || true
+}
 
-# vdWaitFor SECONDS PID WHAT COMMAND...: waitForCommand for the display's processes.
-vdWaitFor() { waitForCommand vdError "$1" "$2" "$3" "$vdLogs" "${@:4}"; }
+# vdWaitFor SECONDS PID WHAT COMMAND...: polls the command until it succeeds; fails, saying so, when
+# the process PID ends first or the time runs out.
+vdWaitFor() {
+  local limit=$1 pid=$2 what=$3 deadline=$((SECONDS + $1))
+  shift 3
+  until "$@" >/dev/null 2>&1; do
+    kill -0 "$pid" 2>/dev/null || { vdError "$what ended at its start (see $vdLogs)"; return 1; }
+    [ $SECONDS -lt $deadline ] || { vdError "$what did not answer within $limit s (see $vdLogs)"; return 1; }
+    sleep 0.1
+  done
+}
 
 # startOnDisplay NAME COMMAND...: starts the command in the background on the display, its output
 # into the log folder's NAME.log, and registers it; its process id goes to `startedPid`.
@@ -124,16 +132,6 @@ startCompositor() {
   vdWaitFor 10 "$startedPid" xcompmgr topWindowNamed xcompmgr
 }
 
-# stopCompositor: stops xcompmgr, and returns once its window (with its selection) is gone, so that
-# a program started next finds no compositing manager.
-stopCompositor() {
-  [ "$vdWm" = none ] || [ "$vdWm" = openbox ] || { vdError "$vdWm composites itself"; return 1; }
-  stopOnDisplay compositor
-  local i
-  for i in $(seq 50); do topWindowNamed xcompmgr || return 0; sleep 0.1; done
-  vdError "xcompmgr's window outlived it"
-}
-
 # startSessionBus: a session bus of the display's own (dbus-launch), registered as session-bus; its
 # address in vdBus. The window managers of desktops need one; the scripts' programs are not given
 # it.
@@ -154,7 +152,7 @@ wmNamed() {
   [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -qF "= \"$1\""
 }
 
-# startWm openbox|xfwm4|mutter|kwin: starts the window manager and waits until its check window
+# startWm openbox|xfwm4: starts the window manager and waits until its check window
 # bears its name (the one before may have left its own behind for a moment).
 startWm() {
   local name
@@ -169,71 +167,11 @@ startWm() {
       startSessionBus || return 1
       startOnDisplay xfwm4 env DBUS_SESSION_BUS_ADDRESS="$vdBus" NO_AT_BRIDGE=1 xfwm4 --compositor=on
       name=Xfwm4 ;;
-    mutter)
-      vdNeed mutter xprop || return 1
-      startSessionBus || return 1
-      startOnDisplay mutter env DBUS_SESSION_BUS_ADDRESS="$vdBus" XDG_SESSION_TYPE=x11 NO_AT_BRIDGE=1 \
-        mutter --x11 --replace --sm-disable
-      name=Mutter ;;
-    kwin)
-      vdNeed kwin_x11 xprop || return 1
-      startSessionBus || return 1
-      startOnDisplay kwin env DBUS_SESSION_BUS_ADDRESS="$vdBus" XDG_SESSION_TYPE=x11 NO_AT_BRIDGE=1 kwin_x11 --replace
-      name=KWin ;;
-    *) vdError "no window manager '$1' (none, openbox, xfwm4, mutter or kwin)"; return 1 ;;
+    *) vdError "no window manager '$1' (none, openbox or xfwm4)"; return 1 ;;
   esac
   vdWm=$1
   vdWaitFor 30 "$startedPid" "$1" wmNamed "$name"
 }
-
-# stopWm: stops the window manager, with what was started on its session bus, and the bus.
-stopWm() {
-  [ "$vdWm" != none ] || return 0
-  stopOnDisplay xfdesktop
-  stopOnDisplay "$vdWm"
-  stopOnDisplay session-bus
-  vdWm=none vdBus=""
-}
-
-# startWallpaper PROGRAM RRGGBB: a desktop shell's wallpaper window of that colour, made by PROGRAM
-# (tests/e2e/WallpaperWindow.c), which prints its window id once it is mapped.
-startWallpaper() {
-  startOnDisplay wallpaper "$1" --desktop "$2"
-  vdWaitFor 10 "$startedPid" "the wallpaper window" grep -q '^0x' "$vdLogs/wallpaper.log"
-}
-
-# startXfdesktop RRGGBB: Xfce's desktop (xfdesktop, on the window manager's bus) with a backdrop of
-# that colour and no icons, written to its settings channel under XDG_CONFIG_HOME first; waits for
-# its window.
-startXfdesktop() {
-  vdNeed xfdesktop || return 1
-  [ -n "$vdBus" ] || { vdError "xfdesktop needs the window manager's session bus (--wm xfwm4)"; return 1; }
-  local folder=${XDG_CONFIG_HOME:-$HOME/.config}/xfce4/xfconf/xfce-perchannel-xml i backdrop
-  # The backdrop of each workspace: a solid colour (color-style 0), no image (image-style 0).
-  backdrop='<property name="color-style" type="int" value="0"/><property name="image-style" type="int" value="0"/>'
-  backdrop+='<property name="rgba1" type="array">'
-  for i in 0 2 4; do backdrop+="<value type=\"double\" value=\"$(awk -v c=$((16#${1:i:2})) 'BEGIN { printf "%.6f", c / 255 }')\"/>"; done
-  backdrop+='<value type="double" value="1"/></property>'
-  mkdir -p "$folder"
-  {
-    echo '<?xml version="1.0" encoding="UTF-8"?>'
-    echo '<channel name="xfce4-desktop" version="1.0">'
-    echo '  <property name="desktop-icons" type="empty"><property name="style" type="int" value="0"/></property>'
-    echo '  <property name="backdrop" type="empty"><property name="screen0" type="empty">'
-    echo '    <property name="monitorscreen" type="empty">'
-    for i in 0 1 2 3; do echo "      <property name=\"workspace$i\" type=\"empty\">$backdrop</property>"; done
-    echo '    </property>'
-    echo '  </property></property>'
-    echo '</channel>'
-  } >"$folder/xfce4-desktop.xml"
-  startOnDisplay xfdesktop env DBUS_SESSION_BUS_ADDRESS="$vdBus" NO_AT_BRIDGE=1 xfdesktop
-  # Its window: a child of the root window, or of a frame of xfwm4's (xfwm4 frames it while it
-  # composites itself).
-  vdWaitFor 20 "$startedPid" xfdesktop windowNamed Desktop
-}
-
-# windowNamed NAME: a window of the display bears the name, at any depth.
-windowNamed() { xwininfo -root -tree 2>/dev/null | grep -qF -- "\"$1\""; }
 
 # desktopWindow RRGGBB: a window of the screen's size and colour, made before any other window and
 # so below them all.
@@ -274,7 +212,7 @@ startVirtualDisplay() {
     esac
   done
   case "$compositor" in none | xcompmgr) ;; *) vdError "no compositing manager '$compositor'"; return 1 ;; esac
-  case "$wm" in xfwm4 | mutter | kwin) [ "$compositor" = none ] || { vdError "$wm composites itself"; return 1; } ;; esac
+  [ "$wm" != xfwm4 ] || [ "$compositor" = none ] || { vdError "$wm composites itself"; return 1; }
   [ -z "$desktopWindowColour" ] || [ "$wm" = none ] ||
     { vdError "--desktop-window is for a display without window manager"; return 1; }
   local colour

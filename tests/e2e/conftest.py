@@ -42,10 +42,16 @@ def build(build_root):
     return Build(native, build_root / "e2e-cache")
 
 
+@pytest.fixture(scope="module")
+def suite_name(request):
+    """The name of the suite's folder under build/e2e: its module's, unless the module says more."""
+    return Path(request.node.fspath).stem
+
+
 @pytest.fixture
-def workdir(request, build_root):
-    """build/e2e/<module>/<test>: made afresh for the test, kept after it."""
-    folder = build_root / "e2e" / Path(request.node.fspath).stem / evidence.slug(request.node.name)
+def workdir(request, build_root, suite_name):
+    """build/e2e/<suite>/<test>: made afresh for the test, kept after it."""
+    folder = build_root / "e2e" / suite_name / evidence.slug(request.node.name)
     shutil.rmtree(folder, ignore_errors=True)
     folder.mkdir(parents=True)
     return folder

@@ -4,7 +4,7 @@ program shows more (its window's hints, its wakeups), its class extends the step
 
 Each scenario starts its own clock on a desktop of its own and ends it.
 """
-from harness import evidence, times
+from harness import times
 from harness.waiting import check, holds_for, wait_until
 
 # The options changed from the defaults (no glass, StayOnTop, white hands, "60 %"), as scenarios
@@ -39,6 +39,8 @@ class CommonScenarios:
     start_timeout = 20
     frame_timeout = 6
     size_timeout = 20
+    # The zones the zone scenarios choose among (each a "Time Zone/<zone>" item of the menu).
+    zones = times.CANDIDATES
 
     def first_start(self, clock):
         """Nothing stored: the clock at the top right, glass, black hands, "20 %", ticking; the
@@ -226,8 +228,8 @@ class CommonScenarios:
         """Time Zone from the menu: the hands at the zone's time at once, stored; another zone from
         another region's submenu, the same; again at the next start; Local stores the local time."""
         now = times.now()
-        first = times.zone_apart(times.CANDIDATES, [None], now)
-        second = times.zone_apart([z for z in times.CANDIDATES if z.split("/")[0] != first.split("/")[0]],
+        first = times.zone_apart(self.zones, [None], now)
+        second = times.zone_apart([z for z in self.zones if z.split("/")[0] != first.split("/")[0]],
                                   [None, first], now)
         assert first and second, "no two zones of the menu apart from each other and from the local time"
         place = (300, 200)
@@ -254,7 +256,7 @@ class CommonScenarios:
         """New Clock beside the first (to its left), in the local time, its values stored under its
         number; its own Time Zone; Close and a new start show both, each with its zone; Remove
         Clock forgets the second, and the next start shows the first alone."""
-        zone = times.zone_apart(times.CANDIDATES, [None], times.now())
+        zone = times.zone_apart(self.zones, [None], times.now())
         place = (600, 200)
         look = start_at(clock, place)
         clock.windows_per_clock = clock.visible_count() - clock.bare_count

@@ -7,10 +7,8 @@ The compositing manager lays each premultiplied pixel of the clock over the desk
 does: pixels of alpha 0 add their colour (so the glass shows), translucent ones let the desktop
 through. The desktop is grey (128, 128, 128), as xcompmgr paints it without a root image.
 """
-import os
 import shutil
 import signal
-import subprocess
 import time
 from pathlib import Path
 

@@ -38,7 +38,7 @@ def test_the_cases_of_a_stages_files_are_counted(results):
     (results / "dist-check.xml").write_text(CTEST)
     (results / "dist-check-installer.xml").write_text(PYTEST)
     (results / "dist.xml").write_text(PYTEST)  # another stage's, whose name begins alike
-    assert stages.counts("dist-check") == (1 + 2, 1 + 2, 1 + 1)
+    assert stages.counts("dist-check") == (1 + 2, 1 + 2, {"skipped": 1, "expected to fail": 1})
     assert stages.counts("native") is None
 
 

@@ -9,8 +9,6 @@ A clock's place is its window's top left corner on the screen. Its look (frames.
 its options as stored, through the menu's rows (menu-probe): a transparency's whole-window alpha,
 a hand colour's name, a zone's city.
 """
-import datetime
-import os
 import signal
 
 import numpy
@@ -18,7 +16,7 @@ import numpy
 from . import evidence, frames, times
 from .menu import Menu
 from .stores import SettingsFile
-from .waiting import check, holds_for, wait_until
+from .waiting import Seen, check, holds_for, wait_until
 
 DEFAULTS = {"Glass": 1, "HandColor": 0, "Transparency": 1, "Size": 100, "SecondHand": 1}
 
@@ -153,14 +151,6 @@ class Clock:
         self.expect_shown(place, look, f"{what}: ticking on", timeout=3, zone=zone)
         return first
 
-    def seconds_shown(self, place, look, zone=None):
-        """The time of day the screen shows now at the place, among the seconds the clock may show."""
-        face = self.face(look, zone)
-        before = times.now()
-        area = self.grab(place, face.side)
-        result, hms = face.best(area, face.seconds_around(before, times.now(), late=3))
-        return hms if result else None
-
     # --- The program -----------------------------------------------------------------------------
 
     def running(self):
@@ -186,7 +176,7 @@ class Clock:
 
     def expect_settings(self, group="Settings", timeout=5, **values):
         """The store holds the values within the time (a menu command writes after its menu closed)."""
-        wait_until(lambda: self.store.matches(group, values) or Mismatch(self.store.mismatch), timeout,
+        wait_until(lambda: self.store.matches(group, values) or Seen(False, self.store.mismatch), timeout,
                    f"stored in {group}: {values}")
         evidence.step(f"  stored in {group}: {values}")
 
@@ -195,23 +185,27 @@ class Clock:
         evidence.step(f"  nothing of clock {number} stored")
 
 
-class Mismatch:
-    def __init__(self, text):
-        self.text = text
-
-    def __bool__(self):
-        return False
-
-    def __str__(self):
-        return self.text
-
-
 def tell_apart(face, other, hms):
     """Fails (as a fault of the test) when the two faces' frames at that time differ too little for
     a screen to show which of them it is."""
     difference = frames.compare(face.expected(hms), other.expected(other.wall_time(times.now())), face.mask)
     if difference.differing < 3 * difference.allowed + 20:
         raise AssertionError(f"the test cannot tell {face.look} from {other.look}: {difference}")
+
+
+def expect_window_state(x, xid, has, has_not=(), hold=0.0):
+    """Within 5 s the window's _NET_WM_STATE (STICKY: on every workspace) holds each of `has` and
+    none of `has_not`, and still does `hold` seconds later (a window manager may take a state away
+    after it showed it)."""
+    def condition():
+        state = x.state(xid)
+        return Seen(set(has) <= state and not state & set(has_not),
+                    f"state {sorted(state)}, type {x.window_type(xid)}")
+    seen = wait_until(condition, 5, f"the clock window's state has {sorted(has)} and not {sorted(has_not)}")
+    if hold:
+        holds_for(condition, hold, f"the clock window's state keeps {sorted(has)} and not {sorted(has_not)}")
+    evidence.step(f"  {seen}")
+    return seen
 
 
 class X11Clock(Clock):
@@ -285,20 +279,7 @@ class X11Clock(Clock):
     windows_per_clock = 1
 
     def expect_state(self, has, has_not=(), hold=0.0, window=None):
-        """Within 5 s the clock window's _NET_WM_STATE (STICKY: on every workspace) holds each of `has`
-        and none of `has_not`, and still does `hold` seconds later (a window manager may take a state
-        away after it showed it)."""
-        xid = (window or self.window()).xid
-
-        def condition():
-            state = self.x.state(xid)
-            ok = set(has) <= state and not state & set(has_not)
-            return StateSeen(ok, f"state {sorted(state)}, type {self.x.window_type(xid)}")
-        seen = wait_until(condition, 5, f"the clock window's state has {sorted(has)} and not {sorted(has_not)}")
-        if hold:
-            holds_for(condition, hold, f"the clock window's state keeps {sorted(has)} and not {sorted(has_not)}")
-        evidence.step(f"  {seen}")
-        return seen
+        return expect_window_state(self.x, (window or self.window()).xid, has, has_not, hold)
 
     def close(self, place, look=None, timeout=10):
         self.choose(place, "Close", look)
@@ -338,15 +319,3 @@ class NativeX11Clock(X11Clock):
         wait_until(lambda: self.x.active_window() == box.xid, 5, "the error box active")
         self.x.key("Return")
         wait_until(lambda: not self.x.viewable(box.xid), 5, "Return closed the error box")
-
-
-class StateSeen:
-    def __init__(self, ok, text):
-        self.ok, self.text = ok, text
-
-    def __bool__(self):
-        return self.ok
-
-    def __str__(self):
-        return self.text
-

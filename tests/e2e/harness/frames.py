@@ -14,6 +14,7 @@ A comparison counts the pixels that differ by more than a tolerance in any chann
 """
 import datetime
 import hashlib
+import os
 import subprocess
 from pathlib import Path
 
@@ -40,8 +41,12 @@ class Renderer:
             name = hashlib.sha1(" ".join(args).encode()).hexdigest()[:16] + ".png"
             path = self.cache / name
             if not path.exists():
-                subprocess.run([str(self.tool), *args, "--out", str(path)], check=True, capture_output=True,
+                # Written under a name of this process's and renamed whole: suites that run at the same
+                # time share the cache, and one must never read a frame the other is writing.
+                part = path.with_name(f"{path.stem}.{os.getpid()}.part.png")
+                subprocess.run([str(self.tool), *args, "--out", str(part)], check=True, capture_output=True,
                                timeout=30)
+                os.replace(part, path)
             self._frames[key] = numpy.asarray(Image.open(path).convert("RGBA"))
         return self._frames[key]
 
@@ -131,22 +136,22 @@ def dilate(mask, radius):
     return out
 
 
-def text_mask(renderer, look):
-    """The pixels of the dial text and a margin of 2: where frames that differ only in the text's
-    colour differ. The Windows program draws its text with GDI, which under Wine rasterises it as the
-    render tool's FreeType does not; its test looks past it."""
+def text_mask(renderer, look, margin=2):
+    """The pixels of the dial text and a margin (2 unless told): where frames that differ only in the
+    text's colour differ. The Windows program draws its text with GDI, which under Wine rasterises it
+    as the render tool's FreeType does not; its test looks past it."""
     a = renderer.frame(look, (10, 10, 10))
     b = renderer.frame(look.but(text="0x00FF00"), (10, 10, 10))
-    return dilate((a != b).any(axis=2), 2)
+    return dilate((a != b).any(axis=2), margin)
 
 
 class Face:
     """What a clock at a place should show: its look, its zone (None: the local time), the display
     model (over or shaped) and desktop colour, with the renderer that draws its frames."""
 
-    def __init__(self, renderer, look, desktop, mode, zone=None, ignore_text=False):
+    def __init__(self, renderer, look, desktop, mode, zone=None, ignore_text=False, text_margin=2):
         self.renderer, self.look, self.desktop, self.mode, self.zone = renderer, look, desktop, mode, zone
-        self.mask = ~text_mask(renderer, look) if ignore_text else None
+        self.mask = ~text_mask(renderer, look, text_margin) if ignore_text else None
 
     @property
     def side(self):

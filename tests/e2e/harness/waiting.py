@@ -13,6 +13,19 @@ class ConditionFailed(AssertionError):
     pass
 
 
+class Seen:
+    """A condition's answer: whether it is met, and what was seen, for a failure to say."""
+
+    def __init__(self, ok, text):
+        self.ok, self.text = ok, text
+
+    def __bool__(self):
+        return bool(self.ok)
+
+    def __str__(self):
+        return self.text
+
+
 def _fail(what, message, value):
     shots = evidence.shoot(what)
     seen = f"; last seen: {value}" if value is not None and str(value) not in ("", "False", "None") else ""

@@ -223,6 +223,19 @@ class XDisplay:
         xtest.fake_input(self.d, X.KeyRelease, code)
         self.d.sync()
 
+    def pointer_grabbed(self):
+        """Whether a client holds the pointer grabbed: Wine does while a program's menu or its move
+        loop runs, and every client does while a button pressed on its window is held. Asked by a
+        grab request timed before the server's last grab, which fails without taking the pointer:
+        AlreadyGrabbed while another client holds it, InvalidTime otherwise. On a server that has
+        seen no grab yet the request takes the pointer, and gives it back at once: ask once before a
+        program runs."""
+        status = self.root.grab_pointer(False, X.ButtonPressMask, X.GrabModeAsync, X.GrabModeAsync, X.NONE, X.NONE, 1)
+        if status == X.GrabSuccess:
+            self.d.ungrab_pointer(X.CurrentTime)
+            self.d.sync()
+        return status == X.AlreadyGrabbed
+
     # --- The display's own settings --------------------------------------------------------------
 
     def set_root_colour(self, rgb):

@@ -11,11 +11,10 @@ its own:
   none        no window manager (the Windows program's display)
 """
 import os
-import time
 from pathlib import Path
 
 from . import evidence, processes
-from .waiting import wait_until
+from .waiting import Seen, wait_until
 from .x11 import XDisplay
 
 SIZE = (1280, 1024)
@@ -145,12 +144,6 @@ class XSession:
         wait_until(lambda: self.x.d.get_selection_owner(selection) != 0 or not compositor.running(), 10,
                    "xcompmgr owning the compositing selection")
 
-    def stop_compositor(self):
-        self.procs.stop("xcompmgr")
-        selection = self.x.atom("_NET_WM_CM_S0")
-        wait_until(lambda: self.x.d.get_selection_owner(selection) == 0, 10, "no compositing manager")
-        self.compositor = False
-
     def start_xfdesktop(self):
         """xfdesktop with a backdrop of the desktop colour on every workspace and no icons, through
         its settings channel in the desktop's own configuration folder."""
@@ -177,7 +170,7 @@ class XSession:
         before a test puts anything on it."""
         screen = self.x.grab()
         wrong = int((screen != self.colour).any(axis=2).sum())
-        return wrong == 0 or BareScreen(wrong)
+        return Seen(wrong == 0, f"{wrong} pixels are not the desktop colour")
 
     def start_xsettings(self, settings):
         """xsettingsd serving the settings (name -> value); change_xsettings() serves new ones."""
@@ -196,13 +189,3 @@ class XSession:
         self._write_xsettings(settings)
         self.procs.find("xsettingsd").signal(1)  # SIGHUP: read the file again
 
-
-class BareScreen:
-    def __init__(self, wrong):
-        self.wrong = wrong
-
-    def __bool__(self):
-        return False
-
-    def __str__(self):
-        return f"{self.wrong} pixels are not the desktop colour"

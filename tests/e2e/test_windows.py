@@ -1,0 +1,128 @@
+"""The Windows program end to end under Wine: lumidal.exe (64-bit under wine64, or 32-bit under the
+32-bit Wine loader through qemu-i386, as --wine chooses) on a virtual display of its own without
+window manager or compositing manager, driven with the pointer and the keyboard (XTEST), watched
+through the screen (held to the frames the program's own drawing gives, as Wine shows a layered
+window there: harness/wine.py) and checked against the registry.
+
+A prefix takes about 10 s to make: the module's tests share one, with its display; each test
+starts on a bare display (checked), stores what it starts with, and ends its clock.
+"""
+import shutil
+from collections import namedtuple
+
+import pytest
+
+from harness import evidence
+from harness.waiting import check, wait_until
+from harness.wine import DESKTOP, WINE64, Wine, WindowsClock, wine_path
+from harness.xsession import XSession, png_writer
+from scenarios import CHANGED, CommonScenarios, second_place, start_at
+
+Program = namedtuple("Program", "kind exe loader probe loader_folder emulated")
+
+
+@pytest.fixture(scope="module")
+def program(pytestconfig, build_root):
+    """The program --wine chooses, the loader that starts it and the probe of its build."""
+    kind = pytestconfig.getoption("--wine")
+    loader_folder = build_root / "win32/wine32-loader"
+    if kind == "wine64":
+        chosen = Program(kind, build_root / "win64/app/lumidal.exe", WINE64,
+                         build_root / "win64/tests/e2e/url_probe.exe", loader_folder, False)
+        needed = [chosen.exe, chosen.probe]
+    else:
+        chosen = Program(kind, build_root / "win32/app/lumidal.exe", loader_folder / "lib/wine/wine",
+                         build_root / "win32/tests/e2e/url_probe.exe", loader_folder, True)
+        needed = [chosen.exe, chosen.probe, chosen.loader]
+    for path in needed:
+        if not path.exists():
+            pytest.exit(f"{path} is missing: build the {'win64' if kind == 'wine64' else 'win32'} preset first", 2)
+    return chosen
+
+
+@pytest.fixture(scope="module")
+def suite_name(program):
+    """The two programs' runs kept apart: build/e2e/test_windows-wine64/, -wine32/."""
+    return f"test_windows-{program.kind}"
+
+
+Desk = namedtuple("Desk", "session wine browser")
+
+
+@pytest.fixture(scope="module")
+def desk(program, build_root, build, suite_name):
+    """The display and the prefix that the module's tests share, with the https browser registered."""
+    folder = build_root / "e2e" / suite_name / "shared"
+    shutil.rmtree(folder, ignore_errors=True)
+    folder.mkdir(parents=True)
+    session = XSession(folder / "display", desktop="none", compositor=False, colour=DESKTOP,
+                       test_window=build.test_window)
+    wine = None
+    try:
+        session.start()
+        # The server's first pointer grab is the test's own, before any program's (see pointer_grabbed).
+        session.x.pointer_grabbed()
+        wine = Wine(folder / "wine", session, program.loader_folder)
+        wine.start()
+        yield Desk(session, wine, wine.register_browser(program.probe))
+    finally:
+        if wine:
+            wine.stop()
+        session.stop()
+
+
+@pytest.fixture
+def clock(build, desk, program, workdir):
+    session = desk.session
+    evidence.current().add_screen("x11", png_writer(session.x.grab))
+    session.x.pointer_move(0, session.x.height - 1)
+    # What the test before left: nothing on the screen, no window of Wine's shown.
+    wait_until(session.bare, 5, "a bare display at the test's start")
+    check(not session.x.windows(), f"no window shown at the test's start: {session.x.windows()}")
+    c = WindowsClock(build, desk.wine, session, program.exe, program.loader, workdir, program.probe, program.emulated)
+    yield c
+    if c.running():
+        c.process.stop()
+        session.procs.forget(c.process)
+
+
+class TestWindows(CommonScenarios):
+    @pytest.fixture(autouse=True)
+    def timeouts(self, program):
+        """Under emulation the program starts, draws a new size and answers several times slower."""
+        if program.emulated:
+            self.start_timeout, self.frame_timeout, self.size_timeout = 60, 15, 60
+
+    def test_web_page(self, clock, desk):
+        """The https browser gets "https://www.quorvane.com"; the program planted beside the clock
+        under that name never runs."""
+        browser = desk.browser
+        browser.forget()
+        place = second_place(clock)
+        look = start_at(clock, place)
+        clock.choose(place, "Quorvane Desktop Clock", look)
+        lines = wait_until(browser.command_lines, 15, "the https browser started")
+        expected = f'"{wine_path(browser.program)}" "https://www.quorvane.com"'
+        check(lines == [expected], f"the browser was started once, as {expected}: {lines}")
+        check(not clock.planted_ran(), f"the planted program did not run: {clock.planted_ran()!r}")
+        evidence.step(f"  the browser got {lines[0]}; the planted program did not run")
+        clock.close(place, look)
+        check(not clock.planted_ran(), f"the planted program did not run: {clock.planted_ran()!r}")
+
+    def test_session_end(self, clock, desk):
+        """After a drag, Wine's end of the session ends the clock, which stores its place as it ends;
+        the next start is at the dragged place."""
+        place = second_place(clock)
+        look = start_at(clock, place, **CHANGED)
+        moved = (place[0] - 400, place[1] + 150)
+        clock.drag(clock.bezel_point(place, look), -400, 150)
+        clock.expect_shown(moved, look, "dragged", timeout=5)
+        clock.expect_settings(PosLeft=moved[0], PosTop=moved[1])
+        # The drag stored the place; only the session's end stores it again.
+        clock.store.store({"PosLeft": place[0], "PosTop": place[1], **CHANGED})
+        desk.wine.run(["wineboot", "--end-session"])
+        clock.wait_end(15, "the session's end")
+        clock.expect_settings(PosLeft=moved[0], PosTop=moved[1], **CHANGED)
+        clock.start()
+        clock.expect_shown(moved, look, "started again where it was dragged", timeout=self.start_timeout)
+        clock.close(moved, look)
