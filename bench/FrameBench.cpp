@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ClockArtwork.h"
-#include "app/OffscreenClock.h"
+#include "app/dial/ClockArtwork.h"
+#include "app/dial/OffscreenClock.h"
 #include "assets/Form1Stream.h"
 #include "bench/CairoFrame.h"
 #include "tests/support/AllocationCounter.h"

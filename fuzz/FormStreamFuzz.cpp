@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-#include "app/OffscreenClock.h"
+#include "app/dial/OffscreenClock.h"
 #include "forms/FormStream.h"
 #include "fuzz/FuzzCheck.h"
 

@@ -6,7 +6,7 @@
 // and how it keeps its placement; the window, its signals, the menu and the timers are the shell's.
 #include <functional>
 
-#include "app/DesktopPlacement.h"
+#include "app/gtk/DesktopPlacement.h"
 #include "gfx/Geometry.h"
 #include "gfx/WindowPixels.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// The desktop's display scale as X11 holds it (app/DesktopScale.h): GDK_SCALE, the settings of
+// The desktop's display scale as X11 holds it (app/gtk/DesktopScale.h): GDK_SCALE, the settings of
 // the screen's XSETTINGS manager and the Xft.dpi resource, read afresh on each call, and a call
 // whenever the manager's settings change or another manager takes over (desktops such as GNOME
 // and Xfce change the scale through it while programs run).
@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/DesktopScale.h"
+#include "app/gtk/DesktopScale.h"
 
 // Has GTK draw every window of the display at scale 1, whatever the desktop's scale: the clock
 // draws itself at the scale, in device pixels.

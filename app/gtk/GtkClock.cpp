@@ -6,9 +6,9 @@
 #include <ctime>
 #include <utility>
 
-#include "app/ClockSet.h"
-#include "app/LongDate.h"
+#include "app/core/ClockSet.h"
 #include "app/gtk/LayerSurface.h"
+#include "app/gtk/LongDate.h"
 #include "app/gtk/X11Surface.h"
 #include "forms/FormStream.h"
 

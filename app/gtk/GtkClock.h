@@ -1,6 +1,6 @@
 #pragma once
 // The clock on the Linux desktop: a GTK 3 window around the clock's behaviour
-// (app/ClockController.h), which it shares with the Windows program. The shell holds what only GTK
+// (app/core/ClockController.h), which it shares with the Windows program. The shell holds what only GTK
 // has: the window and its signals, the drag, the menu's widgets and the timers of the main loop;
 // it answers the controller through its port. How frames reach the screen, where the window is and
 // how it keeps its placement is its surface's: an X11 window (also under XWayland), or a
@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "app/ClockController.h"
-#include "app/ClockMenu.h"
-#include "app/DesktopScale.h"
-#include "app/FormValues.h"
-#include "app/OffscreenClock.h"
+#include "app/core/ClockController.h"
+#include "app/core/ClockMenu.h"
+#include "app/core/FormValues.h"
+#include "app/dial/OffscreenClock.h"
 #include "app/gtk/ClockSurface.h"
+#include "app/gtk/DesktopScale.h"
 #include "app/gtk/GtkMenu.h"
 #include "forms/ErrorBoxes.h"
 #include "gfx/WindowPixels.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The clocks of the native program (app/ClockSet.h): each a TGtkClock of its own number, with its
+// The clocks of the native program (app/core/ClockSet.h): each a TGtkClock of its own number, with its
 // values in its group of the one settings file ([Settings] for the first clock, [Clock<number>] for
 // each further one, TSettingsFileClockStore), and their ticks on one timer of the main loop. What
 // the session tells goes to every clock: the wall clock set or a resume, the lock, the screen
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ClockSet.h"
+#include "app/core/ClockSet.h"
 #include "app/gtk/GtkClock.h"
 #include "app/gtk/SessionWatch.h"
 #include "settings/SettingsFile.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/ClockRules.h"
+#include "app/core/ClockRules.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "app/Concealment.h"
+#include "app/core/Concealment.h"
 
 class TSessionWatch {
  public:

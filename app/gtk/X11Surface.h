@@ -1,7 +1,7 @@
 #pragma once
 // The native clock as an X11 window (also under XWayland): frames and the input shape go to it
 // through TX11Push (app/gtk/X11Push.h), and its placement is asked of the window manager through
-// the EWMH window type and states that the window manager found needs (app/DesktopPlacement.h).
+// the EWMH window type and states that the window manager found needs (app/gtk/DesktopPlacement.h).
 //
 // The window manager and the desktop's wallpaper window are watched on the root window
 // (_NET_SUPPORTING_WM_CHECK, _NET_CLIENT_LIST): a new window manager, or a wallpaper window come

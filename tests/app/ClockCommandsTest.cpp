@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/Startup.h"
+#include "app/win/Startup.h"
 #include "base/Handles.h"
 #include "base/WideText.h"
 #include "tests/app/ClockWindowFixture.h"

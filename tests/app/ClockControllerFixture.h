@@ -15,10 +15,10 @@
 #include <variant>
 #include <vector>
 
-#include "app/ClockController.h"
-#include "app/ClockMenu.h"
-#include "app/ClockTicker.h"
-#include "app/OffscreenClock.h"
+#include "app/core/ClockController.h"
+#include "app/core/ClockMenu.h"
+#include "app/core/ClockTicker.h"
+#include "app/dial/OffscreenClock.h"
 #include "assets/Form1Stream.h"
 #include "base/SettingMessages.h"
 
@@ -155,7 +155,7 @@ class TMemoryAutostart : public TAutostartPort {
 };
 
 // The clock, its menu and the stand-ins, wired as a shell wires them; started by the test. A clock
-// of a set (app/ClockSet.h) takes the store's settings of its number and the set's ticker.
+// of a set (app/core/ClockSet.h) takes the store's settings of its number and the set's ticker.
 struct TClockUnderTest {
   explicit TClockUnderTest(int dpi = kBaseDpi) : TClockUnderTest(nullptr, nullptr, 1, dpi) {}
   TClockUnderTest(TSettingsPort* settings, TClockSetPort* set, int number, int dpi = kBaseDpi)

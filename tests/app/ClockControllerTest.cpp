@@ -9,8 +9,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/ClockRules.h"
-#include "app/ZoneTable.h"
+#include "app/core/ClockRules.h"
+#include "app/zones/ZoneTable.h"
 #include "tests/app/ClockControllerFixture.h"
 
 namespace {

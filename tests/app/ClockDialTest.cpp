@@ -8,8 +8,8 @@
 #include <map>
 #include <memory>
 
-#include "app/ClockDial.h"
-#include "app/OffscreenClock.h"
+#include "app/dial/ClockDial.h"
+#include "app/dial/OffscreenClock.h"
 #include "assets/Form1Stream.h"
 #include "gfx/Filters.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ClockRules.h"
-#include "app/ClockSet.h"
+#include "app/core/ClockRules.h"
+#include "app/core/ClockSet.h"
 #include "tests/app/ClockControllerFixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <map>
 #include <memory>
 
-#include "app/ClockWindow.h"
-#include "app/OffscreenClock.h"
+#include "app/dial/OffscreenClock.h"
+#include "app/win/ClockWindow.h"
 #include "assets/Form1Stream.h"
 #include "settings/SettingsStore.h"
 #include "tests/support/WinTestSupport.h"

@@ -15,8 +15,8 @@
 #include <tuple>
 #include <vector>
 
-#include "app/ClockRules.h"
-#include "app/ZoneTable.h"
+#include "app/core/ClockRules.h"
+#include "app/zones/ZoneTable.h"
 #include "base/WideText.h"
 #include "tests/app/ClockWindowFixture.h"
 

@@ -3,7 +3,7 @@
 // surface.
 #include <gtest/gtest.h>
 
-#include "app/DesktopPlacement.h"
+#include "app/gtk/DesktopPlacement.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/DesktopScale.h"
+#include "app/gtk/DesktopScale.h"
 
 namespace {
 

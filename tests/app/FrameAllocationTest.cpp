@@ -2,7 +2,7 @@
 // real clock (artwork, composition, drawing, glass) must not touch the heap, whatever the time.
 #include <gtest/gtest.h>
 
-#include "app/OffscreenClock.h"
+#include "app/dial/OffscreenClock.h"
 #include "assets/Form1Stream.h"
 #include "tests/support/AllocationCounter.h"
 

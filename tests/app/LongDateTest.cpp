@@ -2,7 +2,7 @@
 // written out, the days not padded; what a locale writes around the date kept.
 #include <gtest/gtest.h>
 
-#include "app/LongDate.h"
+#include "app/gtk/LongDate.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // process's for good.
 #include <gtest/gtest.h>
 
-#include "app/Startup.h"
+#include "app/win/Startup.h"
 
 namespace {
 

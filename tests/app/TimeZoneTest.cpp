@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "app/TimeZone.h"
-#include "app/ZoneTable.h"
+#include "app/zones/TimeZone.h"
+#include "app/zones/ZoneTable.h"
 
 namespace {
 

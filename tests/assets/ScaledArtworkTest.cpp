@@ -1,4 +1,4 @@
-// The artwork as the program draws it at a display scale (app/ClockArtwork): at 100 % the
+// The artwork as the program draws it at a display scale (app/dial/ClockArtwork): at 100 % the
 // committed images themselves; at other scales the same design at the scaled size, drawn afresh,
 // so that its edges stay as sharp as at 100 %, where a resampled face's grow s times wider.
 //
@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "app/ClockArtwork.h"
+#include "app/dial/ClockArtwork.h"
 #include "gfx/DisplayScale.h"
 #include "tools/common/Png.h"
 

@@ -1,5 +1,5 @@
 // artgen: draws the clock's artwork at 100 % and writes it as two 196 x 196 RGBA PNGs with straight
-// alpha, face.png and glass.png (the drawing itself is app/ClockArtwork.cpp, which the program
+// alpha, face.png and glass.png (the drawing itself is app/dial/ClockArtwork.cpp, which the program
 // shares to draw the artwork at other display scales).
 //
 // The images are committed in assets/ and the build never runs this program. After changing the
@@ -10,7 +10,7 @@
 #include <exception>
 #include <filesystem>
 
-#include "app/ClockArtwork.h"
+#include "app/dial/ClockArtwork.h"
 #include "gfx/DisplayScale.h"
 #include "tools/common/BitmapRgba.h"
 #include "tools/common/Png.h"

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/OffscreenClock.h"
+#include "app/dial/OffscreenClock.h"
 #include "assets/Form1Stream.h"
 #include "tools/common/Png.h"
 

@@ -2,7 +2,7 @@
 // database's list of zones by country (zone.tab: one line per zone a country uses, by its IANA
 // name) in the regions the menu lists that the Unicode CLDR maps to a Windows zone (its windowsZones mapping, which ICU
 // carries: ucal_getWindowsTimeZoneID), sorted by IANA name, with "UTC" added; written as C++ source for the table that
-// app/ZoneTable.h declares.
+// app/zones/ZoneTable.h declares.
 //
 //   zonegen ZONE_TAB OUT.cpp
 #include <unicode/ucal.h>
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   std::ostringstream out;
   out << "// Written by zonegen at build time from " << argv[1] << " and ICU " << U_ICU_VERSION
       << "'s CLDR windowsZones mapping.\n"
-      << "#include \"app/ZoneTable.h\"\n\n"
+      << "#include \"app/zones/ZoneTable.h\"\n\n"
       << "const TZoneEntry kZoneTable[] = {\n";
   for (const auto& [iana, windows] : zones) out << "    {\"" << iana << "\", \"" << windows << "\"},\n";
   out << "};\n"

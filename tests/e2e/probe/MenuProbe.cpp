@@ -17,8 +17,8 @@
 #include <span>
 #include <string>
 
-#include "app/ClockMenu.h"
-#include "app/ClockRules.h"
+#include "app/core/ClockMenu.h"
+#include "app/core/ClockRules.h"
 #include "assets/Form1Stream.h"
 #include "forms/FormStream.h"
 

@@ -1,0 +1,607 @@
+#include "app/core/ClockController.h"
+
+#include <algorithm>
+#include <exception>
+#include <iterator>
+#include <type_traits>
+
+#include "app/core/ClockMenu.h"
+#include "app/zones/ZoneTable.h"
+#include "base/Product.h"
+#include "base/SettingMessages.h"
+
+namespace {
+
+// The row of `rows` whose code is `code`; nullptr for a code of none.
+const TOptionRow* RowOfCode(std::span<const TOptionRow> rows, int32_t code) {
+  for (const TOptionRow& row : rows)
+    if (row.Code == code) return &row;
+  return nullptr;
+}
+
+// The code of the row whose menu item fired (a radio group shares one handler).
+int32_t CodeOfItem(std::span<const TOptionRow> rows, TObject* sender) {
+  const auto item = dynamic_cast<const TComponent*>(sender);
+  for (const TOptionRow& row : rows)
+    if (item != nullptr && item->Name() == row.Item) return row.Code;
+  throw EReadError("The menu item " + (item ? item->Name() : std::string("(none)")) + " belongs to no option's rows");
+}
+
+// A stored zone: one of the zones offered whose rules the system has.
+bool KnownTimeZone(const std::string& iana) { return TTimeZone().Load(iana); }
+
+}  // namespace
+
+const TClockController::TOptionRule TClockController::kOptionRules[12] = {
+    // name, field, value when absent, rows, row of an unknown code, menu item, stored at start, applied by
+    {kPosLeft, &TClockOptions::Left, kNoValue, {}, 0, nullptr, false, &TClockController::ApplyPlace},
+    {kPosTop, &TClockOptions::Top, 0, {}, 0, nullptr, false, &TClockController::ApplyPlace},
+    {kGlass, &TClockOptions::Glass, 1, {}, 0, "GlassEffect1", false, &TClockController::ApplyGlass},
+    {kStayOnTop, &TClockOptions::StayOnTop, 0, {}, 0, "StayOnTop1", false, nullptr},
+    {kOnDesktop, &TClockOptions::OnDesktop, 1, {}, 0, "OnDesktop1", false, nullptr},
+    {kHandColor, &TClockOptions::HandColor, 0, kHandColors, 0, nullptr, true, &TClockController::ApplyHandColor},
+    {kTransparency, &TClockOptions::Transparency, 1, kTransparencies, 0, nullptr, true,
+     &TClockController::ApplyTransparency},
+    {kSecondHand, &TClockOptions::SecondHand, 1, {}, 0, "SecondHand1", false, &TClockController::ApplySecondHand},
+    {kLockPosition,
+     &TClockOptions::LockPosition,
+     0,
+     {},
+     0,
+     "LockPosition1",
+     false,
+     &TClockController::ApplyLockPosition},
+    {kSize, &TClockOptions::Size, 100, kSizes, -1, nullptr, false, &TClockController::ApplySize},
+    {kHideForFullScreen,
+     &TClockOptions::HideForFullScreen,
+     0,
+     {},
+     0,
+     "HideForFullScreen1",
+     false,
+     &TClockController::ApplyHideForFullScreen},
+    {kTimeZone, &TClockOptions::TimeZone, 0, {}, 0, nullptr, false, &TClockController::ApplyTimeZone, KnownTimeZone},
+};
+
+const TClockHandler kClockHandlers[17] = {
+    {"Timer1Timer", [](TClockController& c, TObject*) { c.Tick(); }},
+    {"Timer2Timer", [](TClockController& c, TObject*) { c.IntroStep(); }},
+    {"Black1Click", [](TClockController& c, TObject* sender) { c.ChooseHandColor(CodeOfItem(kHandColors, sender)); }},
+    {"N801Click",
+     [](TClockController& c, TObject* sender) { c.ChooseTransparency(CodeOfItem(kTransparencies, sender)); }},
+    {"N1001Click", [](TClockController& c, TObject* sender) { c.ChooseSize(CodeOfItem(kSizes, sender)); }},
+    {"GlassEffect1Click", [](TClockController& c, TObject*) { c.ChooseGlass(!c.Options().Glass); }},
+    {"StayOnTop1Click", [](TClockController& c, TObject*) { c.ChooseStayOnTop(!c.Options().StayOnTop); }},
+    {"OnDesktop1Click", [](TClockController& c, TObject*) { c.ChooseOnDesktop(!c.Options().OnDesktop); }},
+    {"SecondHand1Click", [](TClockController& c, TObject*) { c.ChooseSecondHand(!c.Options().SecondHand); }},
+    {"LockPosition1Click", [](TClockController& c, TObject*) { c.ChooseLockPosition(!c.Options().LockPosition); }},
+    {"HideForFullScreen1Click",
+     [](TClockController& c, TObject*) { c.ChooseHideForFullScreen(!c.Options().HideForFullScreen); }},
+    {"Autostart1Click", [](TClockController& c, TObject*) { c.ChooseAutostart(!c.Options().Autostart); }},
+    {"Local1Click", [](TClockController& c, TObject*) { c.ChooseTimeZone(""); }},
+    {"Lumidal1Click", [](TClockController& c, TObject*) { c.OpenWebPage(); }},
+    {"NewClock1Click", [](TClockController& c, TObject*) { c.NewClock(); }},
+    {"RemoveClock1Click", [](TClockController& c, TObject*) { c.RemoveClock(); }},
+    {"est1Click", [](TClockController& c, TObject*) { c.Close(); }},
+};
+
+TClockController::TClockController(TClockDial& dial, TLayeredFrame& frame, TComponent& menuRoot,
+                                   TClockWindowPort& window, TSettingsPort& settings, TAutostartPort& autostart,
+                                   TClockSetPort* set, int number)
+    : FDial(dial),
+      FFrame(frame),
+      FMenuRoot(menuRoot),
+      FWindow(window),
+      FSettings(settings),
+      FAutostart(autostart),
+      FSet(set),
+      FNumber(number) {
+  for (const TClockHandler& handler : kClockHandlers)
+    FHandlers[handler.Name] =
+        std::any(TNotifyEvent([this, run = handler.Run](TObject* sender) { run(*this, sender); }));
+}
+
+const std::any* TClockController::Handler(std::string_view name) const {
+  auto found = FHandlers.find(name);
+  return found == FHandlers.end() ? nullptr : &found->second;
+}
+
+int32_t TClockController::TargetAlpha() const {
+  const TOptionRow* row = RowOfCode(kTransparencies, FOptions.Transparency);
+  return int32_t(row ? row->Value : kTransparencies[0].Value);
+}
+
+// --- The options --------------------------------------------------------------------------------
+
+void TClockController::ReadOption(const TOptionRule& rule) {
+  const bool stored = FSettings.Exists(rule.Name);
+  std::visit(
+      [&](auto field) {
+        using TValue = std::remove_cvref_t<decltype(FOptions.*field)>;
+        if constexpr (std::is_same_v<TValue, std::optional<int32_t>>) {
+          if (stored)
+            FOptions.*field = FSettings.ReadInt(rule.Name);
+          else if (rule.Absent != kNoValue)
+            FOptions.*field = rule.Absent;
+        } else if constexpr (std::is_same_v<TValue, bool>) {
+          FOptions.*field = stored ? FSettings.ReadBool(rule.Name) : rule.Absent != 0;
+        } else if constexpr (std::is_same_v<TValue, std::string>) {
+          std::string text = stored ? FSettings.ReadString(rule.Name) : std::string();
+          if (!text.empty() && rule.ValidText && !rule.ValidText(text)) throw Exception(InvalidValueMessage(rule.Name));
+          FOptions.*field = std::move(text);
+        } else {
+          int32_t code = stored ? FSettings.ReadInt(rule.Name) : rule.Absent;
+          if (RowOfCode(rule.Rows, code) == nullptr) {
+            if (rule.Otherwise < 0) throw Exception(InvalidValueMessage(rule.Name));
+            code = rule.Rows[size_t(rule.Otherwise)].Code;
+          }
+          FOptions.*field = code;
+        }
+      },
+      rule.Field);
+}
+
+void TClockController::WriteOption(TSettingsPort& settings, const TClockOptions& options, const TOptionRule& rule) {
+  std::visit(
+      [&](auto field) {
+        using TValue = std::remove_cvref_t<decltype(options.*field)>;
+        if constexpr (std::is_same_v<TValue, std::optional<int32_t>>) {
+          if (const auto& value = options.*field) settings.WriteInt(rule.Name, *value);
+        } else if constexpr (std::is_same_v<TValue, bool>) {
+          settings.WriteBool(rule.Name, options.*field);
+        } else if constexpr (std::is_same_v<TValue, std::string>) {
+          settings.WriteString(rule.Name, options.*field);
+        } else {
+          settings.WriteInt(rule.Name, options.*field);
+        }
+      },
+      rule.Field);
+}
+
+void TClockController::StoreOptions(TSettingsPort& settings, const TClockOptions& options) {
+  for (const TOptionRule& rule : kOptionRules) WriteOption(settings, options, rule);
+}
+
+const TClockController::TOptionRule& TClockController::RuleOf(TField field) {
+  for (const TOptionRule& rule : kOptionRules)
+    if (rule.Field == field) return rule;
+  throw EReadError("No option of the clock's has that field");
+}
+
+// The option takes the value, shows it, stores it (also when it had that value: an option is
+// written once it has been chosen) and shows it in the menu.
+template <class TValue>
+void TClockController::Choose(TValue TClockOptions::*field, TValue value) {
+  const TOptionRule& rule = RuleOf(field);
+  FOptions.*field = value;
+  if (rule.Apply != nullptr) (this->*rule.Apply)();
+  WriteOption(rule);
+  ShowOptionsInMenu();
+}
+
+void TClockController::ShowOptionsInMenu() {
+  FOptions.Autostart = FAutostart.Exists();
+  for (const TOptionRule& rule : kOptionRules) {
+    std::visit(
+        [&](auto field) {
+          using TValue = std::remove_cvref_t<decltype(FOptions.*field)>;
+          if constexpr (std::is_same_v<TValue, bool>) {
+            if (rule.Item) RowItem(FMenuRoot, {rule.Item, 0, 0}).SetChecked(FOptions.*field);
+          } else if constexpr (std::is_same_v<TValue, int32_t>) {
+            for (const TOptionRow& row : rule.Rows) RowItem(FMenuRoot, row).SetChecked(row.Code == FOptions.*field);
+          }
+        },
+        rule.Field);
+  }
+  RowItem(FMenuRoot, {"Autostart1", 0, 0}).SetChecked(FOptions.Autostart);
+  RowItem(FMenuRoot, {"Local1", 0, 0}).SetChecked(FOptions.TimeZone.empty());
+  for (const auto& [item, iana] : FZoneItems) item->SetChecked(FOptions.TimeZone == iana);
+  RowItem(FMenuRoot, {"NewClock1", 0, 0}).SetEnabled(FSet != nullptr && FSet->CanAddClock());
+  RowItem(FMenuRoot, {"RemoveClock1", 0, 0}).SetEnabled(FSet != nullptr && FNumber != 1);
+}
+
+void TClockController::AddTimeZoneItems() {
+  if (!FZoneItems.empty()) return;
+  AddZoneItems(FMenuRoot, RowItem(FMenuRoot, {"TimeZone1", 0, 0}), [this](TMenuItem& item, const char* iana) {
+    item.SetOnClick([this, iana](TObject*) { ChooseTimeZone(iana); });
+    FZoneItems.emplace_back(&item, iana);
+  });
+}
+
+// --- Start and end ------------------------------------------------------------------------------
+
+void TClockController::Start() {
+  // A store that cannot be read is reported and left as it is: the clock starts with the
+  // defaults, and its writes leave that store alone.
+  if (auto problem = FSettings.ReadProblem()) FWindow.ShowError(*problem);
+  std::exception_ptr refused;
+  const TOptionRule* unread = std::end(kOptionRules);
+  for (const TOptionRule& rule : kOptionRules) {
+    try {
+      ReadOption(rule);
+    } catch (const std::exception&) {
+      refused = std::current_exception();
+      unread = &rule;
+      break;
+    }
+  }
+
+  // Drawn at the display's scale times the size from the first frame on; at 100 % from the form's
+  // own images.
+  FOptions.Autostart = FAutostart.Exists();
+  FDial.SetTextColor(kStartTextColor);
+  FDisplayDpi = FWindow.Dpi();
+  FDial.SetScale(DrawingDpi(FDisplayDpi, FOptions.Size), FFrame.Bitmap());
+  FWindow.ActivateFrame();
+  // The options read are applied; those after a refused one keep the drawing's and the window's
+  // design-time state (the place too: the form's own).
+  void (TClockController::*applied)() = nullptr;
+  for (const TOptionRule* rule = kOptionRules; rule != unread; ++rule)
+    if (rule->Apply != nullptr && rule->Apply != applied) (this->*(applied = rule->Apply))();
+  const auto storedAtStart = [](const TOptionRule& rule) { return rule.StoredAtStart; };
+  if (std::none_of(unread, std::end(kOptionRules), storedAtStart))
+    for (const TOptionRule& rule : kOptionRules)
+      if (rule.StoredAtStart) WriteOption(rule);
+  FFrame.SetAlphaBlendValue(0);
+  AddTimeZoneItems();
+  ShowOptionsInMenu();
+  if (refused) std::rethrow_exception(refused);
+}
+
+void TClockController::WindowShowing() {
+  RenewHoverDate();
+  // Each as if just chosen; both on, as only a store can have them, end on the desktop.
+  if (FOptions.OnDesktop) ChooseOnDesktop(true);
+  if (FOptions.StayOnTop) ChooseStayOnTop(true);
+}
+
+void TClockController::WindowClosing() { StorePlace(); }
+
+void TClockController::Removed() {
+  FRemoved = true;
+  for (const TClockTimer timer : {TClockTimer::Tick, TClockTimer::Intro, TClockTimer::View}) FWindow.StopTimer(timer);
+}
+
+void TClockController::StorePlace() {
+  if (FRemoved) return;
+  const TPoint place = FWindow.Position();
+  FOptions.Left = place.X;
+  FOptions.Top = place.Y;
+  FSettings.WriteInt(kPosLeft, place.X);
+  FSettings.WriteInt(kPosTop, place.Y);
+}
+
+// A monitor removed, a laptop undocked, a lower resolution: a stored place on no monitor would
+// leave the clock, and its menu, out of reach for good. The place may lie on a monitor of another
+// scale than the one the window was made on.
+void TClockController::ApplyPlace() {
+  if (!FOptions.Left) {
+    MoveToTopRight();
+  } else {
+    FWindow.MoveTo({*FOptions.Left, FOptions.Top.value_or(FWindow.Position().Y)});
+    KeepWithinReach();
+  }
+  if (const int dpi = FWindow.Dpi(); DrawingDpi(dpi, FOptions.Size) != FDial.Dpi()) {
+    const TRect bounds = FWindow.Bounds();
+    ScaleChanged(dpi, {bounds.Left, bounds.Top});
+  }
+}
+
+void TClockController::ApplyTimeZone() {
+  const bool zoned = !FOptions.TimeZone.empty() && FTimeZone.Load(FOptions.TimeZone);
+  FDial.SetTimeZone(zoned ? &FTimeZone : nullptr);
+  FDial.SetCity(zoned ? ZoneCity(FOptions.TimeZone) : std::string());
+}
+
+void TClockController::ApplyGlass() { FDial.SetGlass(FOptions.Glass); }
+
+void TClockController::ApplyHandColor() { FDial.SetHandColor(RowOfCode(kHandColors, FOptions.HandColor)->Value); }
+
+void TClockController::ApplyTransparency() { FFrame.SetAlphaBlendValue(uint8_t(TargetAlpha())); }
+
+void TClockController::ApplySecondHand() { FDial.SetSecondHand(FOptions.SecondHand); }
+
+void TClockController::ApplyLockPosition() { FWindow.SetMovable(!FOptions.LockPosition); }
+
+// The clock at its size: drawn afresh at the display's scale times it, its top left corner where
+// it was, and within reach at its new size.
+void TClockController::ApplySize() {
+  const int dpi = DrawingDpi(FDisplayDpi, FOptions.Size);
+  if (dpi == FDial.Dpi()) return;
+  const TRect bounds = FWindow.Bounds();
+  FDial.SetScale(dpi, FFrame.Bitmap());
+  FWindow.Resize({bounds.Left, bounds.Top}, FFrame.Bitmap().Width());
+  KeepWithinReach();
+}
+
+// --- Ticks and the intro ------------------------------------------------------------------------
+
+void TClockController::Tick() {
+  // A tick that was on its way as the clock went out of sight is dropped, and arms none.
+  if (Concealed()) return;
+  if (FCatchUpDue) {
+    CatchUp();
+    return;
+  }
+  const TTimeOfDay now = FDial.ShownTime();
+  // A time of day earlier than the last tick's is a new day (or the clock set back): the date anew.
+  if (now.Hour * 60 + now.Minute < FLastTick.Hour * 60 + FLastTick.Minute) RenewHoverDate();
+  FLastTick = now;
+  ArmNextTick(now);
+  if (!FFrame.Active()) return;
+  try {
+    FFrame.UpdateLayered();
+    FTickError.clear();
+  } catch (const std::exception& error) {
+    // A failure that every tick repeats is shown once, not again after each OK, until a tick
+    // succeeds.
+    if (FTickError == error.what()) return;
+    FTickError = error.what();
+    throw;
+  }
+}
+
+// A fixed period of 1000 ms would show each second up to a second late, and as its phase drifts
+// against the seconds it would show one second twice and skip the next. Without the second hand
+// the clock changes once a minute, and ticks on the minute.
+void TClockController::ArmNextTick() { ArmNextTick(FDial.ShownTime()); }
+
+void TClockController::ArmNextTick(const TTimeOfDay& now) {
+  FWindow.StartTimer(TClockTimer::Tick, FDial.SecondHand() ? NextTickInterval(now.Millisecond)
+                                                           : NextMinuteInterval(now.Second, now.Millisecond));
+}
+
+// Today in the zone shown: the local date alone, or the city and the zone's date.
+void TClockController::RenewHoverDate() {
+  const TTimeZone* zone = FDial.TimeZone();
+  FWindow.SetHoverText(zone ? FDial.City() + ": " + FWindow.LongDateOf(zone->WallTime(FDial.Now().Seconds))
+                            : FWindow.LongDate());
+}
+
+// The intro, one step a run of its timer: the clock fades in, kFadeStep of alpha every
+// kFadeStepSleep ms up to the last step below its target; then it takes the target and shows the
+// dial text in each of the intro's colours for kColorStepSleep ms, and ends with the final colour.
+// The target is read at each step: a level chosen meanwhile is where the fade ends.
+void TClockController::IntroStep() {
+  FWindow.StopTimer(TClockTimer::Intro);
+  if (FIntroDone) return;
+  if (FColourSteps == 0 && FFadeSteps < TargetAlpha() / kFadeStep) {
+    ++FFadeSteps;
+    FFrame.SetAlphaBlendValue(uint8_t(kFadeStep * FFadeSteps));
+    FFrame.UpdateLayered();
+    FWindow.StartTimer(TClockTimer::Intro, kFadeStepSleep);
+    return;
+  }
+  if (FColourSteps < std::size(kIntroTextColors)) {
+    if (FColourSteps == 0) FFrame.SetAlphaBlendValue(uint8_t(TargetAlpha()));
+    FDial.SetTextColor(kIntroTextColors[FColourSteps++]);
+    FFrame.UpdateLayered();
+    FWindow.StartTimer(TClockTimer::Intro, kColorStepSleep);
+    return;
+  }
+  FIntroDone = true;
+  FDial.SetTextColor(kFinalTextColor);
+  FFrame.UpdateLayered();
+}
+
+// --- Menu commands ------------------------------------------------------------------------------
+
+void TClockController::ChooseHandColor(int32_t code) {
+  Choose(&TClockOptions::HandColor, RowOfCode(kHandColors, code) ? code : kHandColors[0].Code);
+  PushUnlessSecondHandTicks();
+}
+
+void TClockController::ChooseTransparency(int32_t code) {
+  Choose(&TClockOptions::Transparency, RowOfCode(kTransparencies, code) ? code : kTransparencies[0].Code);
+}
+
+void TClockController::ChooseSize(int32_t percent) {
+  if (RowOfCode(kSizes, percent) == nullptr) throw Exception(InvalidValueMessage(kSize));
+  Choose(&TClockOptions::Size, percent);
+}
+
+void TClockController::ChooseGlass(bool on) {
+  Choose(&TClockOptions::Glass, on);
+  PushUnlessSecondHandTicks();
+}
+
+void TClockController::ChooseSecondHand(bool on) {
+  Choose(&TClockOptions::SecondHand, on);
+  // Shown or taken away at once, and the ticks follow: every second, or every minute.
+  if (Concealed()) return;
+  ArmNextTick();
+  PushFrame();
+}
+
+void TClockController::ChooseLockPosition(bool on) { Choose(&TClockOptions::LockPosition, on); }
+
+void TClockController::ChooseHideForFullScreen(bool on) { Choose(&TClockOptions::HideForFullScreen, on); }
+
+// The hands go to the zone's time at once, and the hover text to its date. A name that is not a
+// zone offered here stands for the local time.
+void TClockController::ChooseTimeZone(const std::string& iana) {
+  Choose(&TClockOptions::TimeZone, KnownTimeZone(iana) ? iana : std::string());
+  RenewHoverDate();
+  if (!Concealed()) PushFrame();
+}
+
+// An entry there already (another copy's, say) is left as it is; turning Autostart off removes
+// whatever entry stands there.
+void TClockController::ChooseAutostart(bool on) {
+  FOptions.Autostart = on;
+  const bool exists = FAutostart.Exists();
+  if (on && !exists)
+    FAutostart.Add();
+  else if (!on && exists)
+    FAutostart.Remove();
+  ShowOptionsInMenu();
+}
+
+void TClockController::OpenWebPage() { FWindow.OpenWebPage(kProductWebPage); }
+
+void TClockController::NewClock() {
+  if (FSet) FSet->AddClockBeside(*this);
+}
+
+void TClockController::RemoveClock() {
+  if (FSet) FSet->RemoveClock(FNumber);
+}
+
+// The place is the stored kind (Position, which may count from the desktop's icon view), moved as
+// far as the window's bounds on the screen are.
+TClockOptions TClockController::NewClockOptions(std::span<const TRect> taken) const {
+  TClockOptions options = FOptions;
+  options.TimeZone.clear();
+  const TRect bounds = FWindow.Bounds();
+  const TPoint beside = PlaceBeside(bounds, FWindow.Monitors(), taken);
+  const TPoint position = FWindow.Position();
+  options.Left = position.X + beside.X - bounds.Left;
+  options.Top = position.Y + beside.Y - bounds.Top;
+  return options;
+}
+
+void TClockController::Close() { FWindow.Quit(); }
+
+// A change of the drawing shows with the next frame, within a second; without the second hand
+// that may be a minute away, so it shows at once.
+void TClockController::PushUnlessSecondHandTicks() {
+  if (!FDial.SecondHand() && !Concealed()) PushFrame();
+}
+
+// --- Placement ----------------------------------------------------------------------------------
+
+void TClockController::ChooseStayOnTop(bool on) {
+  ChoosePlacement(&TClockOptions::StayOnTop, &TClockWindowPort::SetStayOnTop, &TClockOptions::OnDesktop,
+                  &TClockWindowPort::SetOnDesktop, on);
+}
+
+void TClockController::ChooseOnDesktop(bool on) {
+  ChoosePlacement(&TClockOptions::OnDesktop, &TClockWindowPort::SetOnDesktop, &TClockOptions::StayOnTop,
+                  &TClockWindowPort::SetStayOnTop, on);
+}
+
+void TClockController::ChoosePlacement(bool TClockOptions::*chosen, void (TClockWindowPort::*setChosen)(bool),
+                                       bool TClockOptions::*other, void (TClockWindowPort::*setOther)(bool), bool on) {
+  if (on && FOptions.*other) {
+    (FWindow.*setOther)(false);
+    FOptions.*other = false;
+  }
+  (FWindow.*setChosen)(on);
+  FOptions.*chosen = on;
+  FSettings.WriteBool(kStayOnTop, FOptions.StayOnTop);
+  FSettings.WriteBool(kOnDesktop, FOptions.OnDesktop);
+  ShowOptionsInMenu();
+  // A clock kept above the windows is not covered by a full-screen window; any other is.
+  ApplyHideForFullScreen();
+}
+
+void TClockController::ApplyPlacement() {
+  if (FOptions.OnDesktop)
+    FWindow.SetOnDesktop(true);
+  else if (FOptions.StayOnTop)
+    FWindow.SetStayOnTop(true);
+}
+
+void TClockController::DesktopRestarted() { ApplyPlacement(); }
+
+// The new window gets its frame whole, and the chosen placement, which keeps it top-level until a
+// desktop is back.
+void TClockController::WindowRestored() {
+  if (FFrame.Active()) FFrame.UpdateLayered();
+  ApplyPlacement();
+}
+
+void TClockController::BringIntoView() {
+  KeepWithinReach();
+  if (FOptions.OnDesktop) {
+    FWindow.SetOnDesktop(false);
+    FWindow.StartTimer(TClockTimer::View, kViewMilliseconds);
+  }
+  FWindow.Raise();
+}
+
+void TClockController::EndView() {
+  FWindow.StopTimer(TClockTimer::View);
+  ApplyPlacement();
+}
+
+// --- Time and sight -----------------------------------------------------------------------------
+
+void TClockController::PushFrame() {
+  if (FFrame.Active()) FFrame.UpdateLayered();
+}
+
+void TClockController::TimeChanged() {
+  if (Concealed()) return;
+  const uint64_t now = FWindow.SteadyMilliseconds();
+  if (FLastCatchUp && now - *FLastCatchUp < kCatchUpSpacing) {
+    FCatchUpDue = true;
+    FWindow.StartTimer(TClockTimer::Tick, unsigned(*FLastCatchUp + kCatchUpSpacing - now));
+    return;
+  }
+  CatchUp();
+}
+
+void TClockController::CatchUp() {
+  FLastCatchUp = FWindow.SteadyMilliseconds();
+  FCatchUpDue = false;
+  RenewHoverDate();
+  FLastTick = FDial.ShownTime();
+  ArmNextTick(FLastTick);
+  PushFrame();
+}
+
+void TClockController::FullScreenChanged(bool covered) {
+  FFullScreen = covered;
+  ApplyHideForFullScreen();
+}
+
+void TClockController::ApplyHideForFullScreen() {
+  const bool hide = FFullScreen && FOptions.HideForFullScreen;
+  if (hide != FHidden) {
+    FHidden = hide;
+    FWindow.SetVisible(!hide);
+  }
+  SetConcealed(TConcealment::FullScreen, FFullScreen && (hide || !FOptions.StayOnTop));
+}
+
+void TClockController::SetConcealed(TConcealment reason, bool on) {
+  const bool wasConcealed = Concealed();
+  if (on)
+    FConcealment |= unsigned(reason);
+  else
+    FConcealment &= ~unsigned(reason);
+  if (Concealed() == wasConcealed) return;
+  if (Concealed())
+    FWindow.StopTimer(TClockTimer::Tick);
+  else
+    CatchUp();  // a day may have passed unseen (a screen locked overnight)
+}
+
+// --- The place and the display ------------------------------------------------------------------
+
+void TClockController::DragEnded() { StorePlace(); }
+
+void TClockController::WindowMoved() { StorePlace(); }
+
+void TClockController::SessionEnding() { StorePlace(); }
+
+void TClockController::DisplayChanged() { KeepWithinReach(); }
+
+void TClockController::KeepWithinReach() {
+  const TRect bounds = FWindow.Bounds();
+  if (bounds.Width() > 0 && OutOfReach(bounds, FWindow.Monitors())) MoveToTopRight();
+}
+
+void TClockController::MoveToTopRight() {
+  const TRect bounds = FWindow.Bounds();
+  FWindow.MoveTo(TopRightPlace(FWindow.PrimaryMonitor(), {bounds.Width(), bounds.Height()}));
+}
+
+// The suggested place is the old one scaled, whose size can differ from round(196 x s) by the
+// rounding: the frame is never stretched to fit it, the window takes the artwork's side.
+void TClockController::ScaleChanged(int dpi, TPoint place) {
+  FDisplayDpi = dpi;
+  FDial.SetScale(DrawingDpi(dpi, FOptions.Size), FFrame.Bitmap());
+  FWindow.Resize(place, FFrame.Bitmap().Width());
+}

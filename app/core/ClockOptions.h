@@ -1,0 +1,33 @@
+#pragma once
+// The clock's options as a plain value: what the user chose, as the store keeps it. The controller
+// (app/core/ClockController.h) holds one, reads it from the store and writes it back through one table of
+// its options; the menu's check marks only show it.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct TClockOptions {
+  // The window's top left corner as stored (screen pixels); none before one is stored.
+  std::optional<int32_t> Left, Top;
+  bool Glass = false;
+  // At most one of the two holds (the placement: above the windows, or on the desktop).
+  bool StayOnTop = false;
+  bool OnDesktop = true;
+  int32_t HandColor = 0;     // a code of kHandColors
+  int32_t Transparency = 1;  // a code of kTransparencies
+  bool SecondHand = true;
+  bool LockPosition = false;
+  int32_t Size = 100;  // a code of kSizes: the size in percent
+  // Off the screen, and asleep, while a full-screen window is the active one on its monitor.
+  bool HideForFullScreen = false;
+  // The zone whose time the clock shows, by its IANA name ("Asia/Tokyo", app/zones/ZoneTable.h); "": the
+  // system's local time.
+  std::string TimeZone;
+  // Whether the clock starts at log-on: kept by the autostart entry, not by the store; read at the
+  // start from whether an entry exists.
+  bool Autostart = false;
+
+  bool operator==(const TClockOptions&) const = default;
+};
+// The members' initial values are the clock window's design-time ones (Form1.lfm): the options
+// that a start which stops at a wrong-typed value has not read keep them.

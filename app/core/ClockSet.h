@@ -1,0 +1,75 @@
+#pragma once
+// The program's clocks: the first, whose values are kept where a single clock's always were, and up
+// to kMaxClocks - 1 further ones, each with its own options, time zone and place, kept under its
+// own number (settings/SettingsPort.h, TClockStorePort). Each clock is one controller with its
+// window (app/core/ClockController.h); the set opens them, adds and removes them, and gives them their
+// one timer (app/core/ClockTicker.h). Written once for both programs; each platform opens and destroys
+// the clocks' windows (TClockPlatformPort).
+//
+// - The start opens the first clock and then every further clock stored, whatever its number, in
+//   the order of the numbers, kMaxClocks in all.
+// - "New Clock" stores a new clock's values (the clock it was chosen on's options, the local time,
+//   a place beside it) under the lowest number free and opens it.
+// - "Remove Clock" forgets a further clock's values and closes it for good. The others keep their
+//   numbers: a number names one clock's values for as long as they are stored.
+// - "Close" ends the program; each clock stores its place as its window goes (the shells').
+#include <string>
+#include <vector>
+
+#include "app/core/ClockSetPort.h"
+#include "app/core/ClockTicker.h"
+#include "settings/SettingsPort.h"
+
+// What the set asks of the platform.
+class TClockPlatformPort {
+ public:
+  virtual ~TClockPlatformPort() = default;
+  // Makes clock `number` (its window, drawing and controller, with the store's values of that
+  // number), starts it and shows it; returns its controller. Raises when the clock cannot be made;
+  // an error of its start is shown as the shell shows errors, and the clock is made all the same.
+  virtual TClockController& OpenClock(int number) = 0;
+  // Takes the clock off the screen at once, and destroys it once control is back in the event
+  // loop: it may be running its own menu command.
+  virtual void DiscardClock(TClockController& clock) = 0;
+  // Shows the message in an error box, as a clock's errors are shown.
+  virtual void ShowError(const std::string& message) = 0;
+};
+
+class TClockSet : public TClockSetPort {
+ public:
+  static constexpr int kMaxClocks = 12;
+
+  TClockSet(TClockPlatformPort& platform, TClockStorePort& store, TTickTimerPort& tickTimer)
+      : FPlatform(platform), FStore(store), FTicker(tickTimer) {}
+
+  // Opens the first clock, then each further clock stored. A further clock that cannot be made is
+  // reported and left stored; the first one's failure is raised, as the program has no clock then.
+  void Start();
+
+  int Count() const { return int(FClocks.size()); }
+  // --- TClockSetPort
+  bool CanAddClock() const override { return Count() < kMaxClocks; }
+  // Nothing at kMaxClocks.
+  void AddClockBeside(const TClockController& from) override;
+  // Forgets clock `number`'s values and closes it. A store that cannot be changed raises, the clock
+  // staying open.
+  void RemoveClock(int number) override;
+
+  // The open clocks' controllers, by number.
+  std::vector<TClockController*> Clocks() const;
+  TClockTicker& Ticker() { return FTicker; }
+
+ private:
+  struct TClock {
+    int Number;
+    TClockController* Controller;
+  };
+  void Open(int number);
+  // The lowest number above 1 that no open or stored clock has.
+  int FreeNumber() const;
+
+  TClockPlatformPort& FPlatform;
+  TClockStorePort& FStore;
+  TClockTicker FTicker;
+  std::vector<TClock> FClocks;  // in the order opened, the first clock first
+};

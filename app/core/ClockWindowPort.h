@@ -1,0 +1,75 @@
+#pragma once
+// What the clock's behaviour (app/core/ClockController.h) asks of the platform's window, display and
+// program: one implementation per platform, in its shell (TForm1 on Windows, TGtkClock on Linux).
+//
+// Places are in screen pixels, but Position, which is the place as stored and given back at the
+// next start: for a window sunk into the desktop's icon view on Windows, in that view's coordinates
+// (the numbers a window keeps when it is sunk into it again).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/zones/TimeZone.h"
+#include "gfx/Geometry.h"
+
+// The clock's timers, each armed for one run at a time.
+enum class TClockTimer {
+  Tick,   // the next frame
+  Intro,  // the next step of the intro
+  View,   // the end of a stay above the windows (BringIntoView)
+};
+
+class TClockWindowPort {
+ public:
+  virtual ~TClockWindowPort() = default;
+
+  // --- The window
+  // The window takes the size of the frame's source image, shows its pixels with their own alpha,
+  // and gets the frame's first frame.
+  virtual void ActivateFrame() = 0;
+  virtual TPoint Position() const = 0;
+  // The window's outer bounds on the screen; empty while it has no window.
+  virtual TRect Bounds() const = 0;
+  // Puts the window's top left corner at the screen point.
+  virtual void MoveTo(TPoint place) = 0;
+  // The window at a new side, its top left corner at the screen point, with the frame's buffers
+  // rebuilt at that size and a frame pushed.
+  virtual void Resize(TPoint place, int side) = 0;
+  // Kept above the other windows, or not.
+  virtual void SetStayOnTop(bool on) = 0;
+  // Sunk into the desktop, below the other windows, or not.
+  virtual void SetOnDesktop(bool on) = 0;
+  // To the top of its band.
+  virtual void Raise() = 0;
+  // On the screen, in its place and placement, or off it.
+  virtual void SetVisible(bool on) = 0;
+  // Whether pressing and dragging the clock moves it (the menu opens on a right click either way).
+  virtual void SetMovable(bool on) = 0;
+  // The text shown while the pointer rests on the clock.
+  virtual void SetHoverText(const std::string& text) = 0;
+
+  // --- The display
+  // The display scale where the window is, as dots per inch (96: 100 %).
+  virtual int Dpi() const = 0;
+  virtual std::vector<TRect> Monitors() const = 0;
+  virtual TRect PrimaryMonitor() const = 0;
+  // Today's date in the user's language and long format.
+  virtual std::string LongDate() const = 0;
+  // The date (its year, month, day and weekday) in the same format.
+  virtual std::string LongDateOf(const TWallTime& date) const = 0;
+
+  // --- The program
+  // Shows the message in an error box captioned with the product's title, and returns when the
+  // box is closed; timers go on meanwhile.
+  virtual void ShowError(const std::string& message) = 0;
+  // Opens the address with the user's default handler for it; a failure is not reported.
+  virtual void OpenWebPage(const std::string& address) = 0;
+  // Ends the program's event loop once control gets back to it; the clock is then destroyed.
+  virtual void Quit() = 0;
+  // Arms the timer to run once after the time, replacing an armed run; StopTimer disarms it.
+  virtual void StartTimer(TClockTimer timer, unsigned milliseconds) = 0;
+  virtual void StopTimer(TClockTimer timer) = 0;
+  // A clock that only runs forward, in milliseconds from any start: the spacing of events, which a
+  // change of the wall clock leaves alone.
+  virtual uint64_t SteadyMilliseconds() const = 0;
+};
