@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 #include <iterator>
-#include <type_traits>
 
 #include "app/core/ClockMenu.h"
 #include "app/zones/ZoneTable.h"
@@ -12,58 +11,7 @@
 
 namespace {
 
-// The row of `rows` whose code is `code`; nullptr for a code of none.
-const TOptionRow* RowOfCode(std::span<const TOptionRow> rows, int32_t code) {
-  for (const TOptionRow& row : rows)
-    if (row.Code == code) return &row;
-  return nullptr;
-}
-
-// The code of the row whose menu item fired (a radio group shares one handler).
-int32_t CodeOfItem(std::span<const TOptionRow> rows, TObject* sender) {
-  const auto item = dynamic_cast<const TComponent*>(sender);
-  for (const TOptionRow& row : rows)
-    if (item != nullptr && item->Name() == row.Item) return row.Code;
-  throw EReadError("The menu item " + (item ? item->Name() : std::string("(none)")) + " belongs to no option's rows");
-}
-
-// A stored zone: one of the zones offered whose rules the system has.
-bool KnownTimeZone(const std::string& iana) { return TTimeZone().Load(iana); }
-
-}  // namespace
-
-const TClockController::TOptionRule TClockController::kOptionRules[12] = {
-    // name, field, value when absent, rows, row of an unknown code, menu item, stored at start, applied by
-    {kPosLeft, &TClockOptions::Left, kNoValue, {}, 0, nullptr, false, &TClockController::ApplyPlace},
-    {kPosTop, &TClockOptions::Top, 0, {}, 0, nullptr, false, &TClockController::ApplyPlace},
-    {kGlass, &TClockOptions::Glass, 1, {}, 0, "GlassEffect1", false, &TClockController::ApplyGlass},
-    {kStayOnTop, &TClockOptions::StayOnTop, 0, {}, 0, "StayOnTop1", false, nullptr},
-    {kOnDesktop, &TClockOptions::OnDesktop, 1, {}, 0, "OnDesktop1", false, nullptr},
-    {kHandColor, &TClockOptions::HandColor, 0, kHandColors, 0, nullptr, true, &TClockController::ApplyHandColor},
-    {kTransparency, &TClockOptions::Transparency, 1, kTransparencies, 0, nullptr, true,
-     &TClockController::ApplyTransparency},
-    {kSecondHand, &TClockOptions::SecondHand, 1, {}, 0, "SecondHand1", false, &TClockController::ApplySecondHand},
-    {kLockPosition,
-     &TClockOptions::LockPosition,
-     0,
-     {},
-     0,
-     "LockPosition1",
-     false,
-     &TClockController::ApplyLockPosition},
-    {kSize, &TClockOptions::Size, 100, kSizes, -1, nullptr, false, &TClockController::ApplySize},
-    {kHideForFullScreen,
-     &TClockOptions::HideForFullScreen,
-     0,
-     {},
-     0,
-     "HideForFullScreen1",
-     false,
-     &TClockController::ApplyHideForFullScreen},
-    {kTimeZone, &TClockOptions::TimeZone, 0, {}, 0, nullptr, false, &TClockController::ApplyTimeZone, KnownTimeZone},
-};
-
-const TClockHandler kClockHandlers[17] = {
+const TClockHandler kHandlerRows[] = {
     {"Timer1Timer", [](TClockController& c, TObject*) { c.Tick(); }},
     {"Timer2Timer", [](TClockController& c, TObject*) { c.IntroStep(); }},
     {"Black1Click", [](TClockController& c, TObject* sender) { c.ChooseHandColor(CodeOfItem(kHandColors, sender)); }},
@@ -84,6 +32,10 @@ const TClockHandler kClockHandlers[17] = {
     {"RemoveClock1Click", [](TClockController& c, TObject*) { c.RemoveClock(); }},
     {"est1Click", [](TClockController& c, TObject*) { c.Close(); }},
 };
+
+}  // namespace
+
+const std::span<const TClockHandler> kClockHandlers = kHandlerRows;
 
 TClockController::TClockController(TClockDial& dial, TLayeredFrame& frame, TComponent& menuRoot,
                                    TClockWindowPort& window, TSettingsPort& settings, TAutostartPort& autostart,
@@ -113,96 +65,33 @@ int32_t TClockController::TargetAlpha() const {
 
 // --- The options --------------------------------------------------------------------------------
 
-void TClockController::ReadOption(const TOptionRule& rule) {
-  const bool stored = FSettings.Exists(rule.Name);
-  std::visit(
-      [&](auto field) {
-        using TValue = std::remove_cvref_t<decltype(FOptions.*field)>;
-        if constexpr (std::is_same_v<TValue, std::optional<int32_t>>) {
-          if (stored)
-            FOptions.*field = FSettings.ReadInt(rule.Name);
-          else if (rule.Absent != kNoValue)
-            FOptions.*field = rule.Absent;
-        } else if constexpr (std::is_same_v<TValue, bool>) {
-          FOptions.*field = stored ? FSettings.ReadBool(rule.Name) : rule.Absent != 0;
-        } else if constexpr (std::is_same_v<TValue, std::string>) {
-          std::string text = stored ? FSettings.ReadString(rule.Name) : std::string();
-          if (!text.empty() && rule.ValidText && !rule.ValidText(text)) throw Exception(InvalidValueMessage(rule.Name));
-          FOptions.*field = std::move(text);
-        } else {
-          int32_t code = stored ? FSettings.ReadInt(rule.Name) : rule.Absent;
-          if (RowOfCode(rule.Rows, code) == nullptr) {
-            if (rule.Otherwise < 0) throw Exception(InvalidValueMessage(rule.Name));
-            code = rule.Rows[size_t(rule.Otherwise)].Code;
-          }
-          FOptions.*field = code;
-        }
-      },
-      rule.Field);
-}
-
-void TClockController::WriteOption(TSettingsPort& settings, const TClockOptions& options, const TOptionRule& rule) {
-  std::visit(
-      [&](auto field) {
-        using TValue = std::remove_cvref_t<decltype(options.*field)>;
-        if constexpr (std::is_same_v<TValue, std::optional<int32_t>>) {
-          if (const auto& value = options.*field) settings.WriteInt(rule.Name, *value);
-        } else if constexpr (std::is_same_v<TValue, bool>) {
-          settings.WriteBool(rule.Name, options.*field);
-        } else if constexpr (std::is_same_v<TValue, std::string>) {
-          settings.WriteString(rule.Name, options.*field);
-        } else {
-          settings.WriteInt(rule.Name, options.*field);
-        }
-      },
-      rule.Field);
-}
+bool TClockController::KnownTimeZone(const std::string& iana) { return TTimeZone().Load(iana); }
 
 void TClockController::StoreOptions(TSettingsPort& settings, const TClockOptions& options) {
-  for (const TOptionRule& rule : kOptionRules) WriteOption(settings, options, rule);
+  WriteOptions(settings, options, kOptionRules);
 }
 
-const TClockController::TOptionRule& TClockController::RuleOf(TField field) {
-  for (const TOptionRule& rule : kOptionRules)
-    if (rule.Field == field) return rule;
-  throw EReadError("No option of the clock's has that field");
-}
-
-// The option takes the value, shows it, stores it (also when it had that value: an option is
-// written once it has been chosen) and shows it in the menu.
+// An option is written whenever it is chosen, also when it had that value already.
 template <class TValue>
 void TClockController::Choose(TValue TClockOptions::*field, TValue value) {
-  const TOptionRule& rule = RuleOf(field);
+  const TOptionRule& rule = RuleOf(kOptionRules, field);
   FOptions.*field = value;
   if (rule.Apply != nullptr) (this->*rule.Apply)();
-  WriteOption(rule);
+  WriteOption(FSettings, FOptions, rule);
   ShowOptionsInMenu();
 }
 
 void TClockController::ShowOptionsInMenu() {
   FOptions.Autostart = FAutostart.Exists();
-  for (const TOptionRule& rule : kOptionRules) {
-    std::visit(
-        [&](auto field) {
-          using TValue = std::remove_cvref_t<decltype(FOptions.*field)>;
-          if constexpr (std::is_same_v<TValue, bool>) {
-            if (rule.Item) RowItem(FMenuRoot, {rule.Item, 0, 0}).SetChecked(FOptions.*field);
-          } else if constexpr (std::is_same_v<TValue, int32_t>) {
-            for (const TOptionRow& row : rule.Rows) RowItem(FMenuRoot, row).SetChecked(row.Code == FOptions.*field);
-          }
-        },
-        rule.Field);
-  }
-  RowItem(FMenuRoot, {"Autostart1", 0, 0}).SetChecked(FOptions.Autostart);
-  RowItem(FMenuRoot, {"Local1", 0, 0}).SetChecked(FOptions.TimeZone.empty());
+  CheckOptionItems(FMenuRoot, FOptions, kOptionRules);
   for (const auto& [item, iana] : FZoneItems) item->SetChecked(FOptions.TimeZone == iana);
-  RowItem(FMenuRoot, {"NewClock1", 0, 0}).SetEnabled(FSet != nullptr && FSet->CanAddClock());
-  RowItem(FMenuRoot, {"RemoveClock1", 0, 0}).SetEnabled(FSet != nullptr && FNumber != 1);
+  ItemNamed(FMenuRoot, "NewClock1").SetEnabled(FSet != nullptr && FSet->CanAddClock());
+  ItemNamed(FMenuRoot, "RemoveClock1").SetEnabled(FSet != nullptr && FNumber != 1);
 }
 
 void TClockController::AddTimeZoneItems() {
   if (!FZoneItems.empty()) return;
-  AddZoneItems(FMenuRoot, RowItem(FMenuRoot, {"TimeZone1", 0, 0}), [this](TMenuItem& item, const char* iana) {
+  AddZoneItems(FMenuRoot, ItemNamed(FMenuRoot, "TimeZone1"), [this](TMenuItem& item, const char* iana) {
     item.SetOnClick([this, iana](TObject*) { ChooseTimeZone(iana); });
     FZoneItems.emplace_back(&item, iana);
   });
@@ -218,7 +107,7 @@ void TClockController::Start() {
   const TOptionRule* unread = std::end(kOptionRules);
   for (const TOptionRule& rule : kOptionRules) {
     try {
-      ReadOption(rule);
+      ReadOption(FSettings, FOptions, rule);
     } catch (const std::exception&) {
       refused = std::current_exception();
       unread = &rule;
@@ -226,8 +115,8 @@ void TClockController::Start() {
     }
   }
 
-  // Drawn at the display's scale times the size from the first frame on; at 100 % from the form's
-  // own images.
+  // The clock is drawn at the display's scale times the size from the first frame on; at 100 % it
+  // takes the form's own images.
   FOptions.Autostart = FAutostart.Exists();
   FDial.SetTextColor(kStartTextColor);
   FDisplayDpi = FWindow.Dpi();
@@ -241,7 +130,7 @@ void TClockController::Start() {
   const auto storedAtStart = [](const TOptionRule& rule) { return rule.StoredAtStart; };
   if (std::none_of(unread, std::end(kOptionRules), storedAtStart))
     for (const TOptionRule& rule : kOptionRules)
-      if (rule.StoredAtStart) WriteOption(rule);
+      if (rule.StoredAtStart) WriteOption(FSettings, FOptions, rule);
   FFrame.SetAlphaBlendValue(0);
   AddTimeZoneItems();
   ShowOptionsInMenu();
@@ -250,7 +139,8 @@ void TClockController::Start() {
 
 void TClockController::WindowShowing() {
   RenewHoverDate();
-  // Each as if just chosen; both on, as only a store can have them, end on the desktop.
+  // Each is applied as if just chosen; both on, which only a store can have, end on the desktop, as
+  // choosing OnDesktop turns StayOnTop off.
   if (FOptions.OnDesktop) ChooseOnDesktop(true);
   if (FOptions.StayOnTop) ChooseStayOnTop(true);
 }
@@ -303,8 +193,8 @@ void TClockController::ApplySecondHand() { FDial.SetSecondHand(FOptions.SecondHa
 
 void TClockController::ApplyLockPosition() { FWindow.SetMovable(!FOptions.LockPosition); }
 
-// The clock at its size: drawn afresh at the display's scale times it, its top left corner where
-// it was, and within reach at its new size.
+// Draws the clock afresh at the display's scale times its size, its top left corner where it was,
+// and keeps it within reach at its new size.
 void TClockController::ApplySize() {
   const int dpi = DrawingDpi(FDisplayDpi, FOptions.Size);
   if (dpi == FDial.Dpi()) return;
@@ -324,7 +214,8 @@ void TClockController::Tick() {
     return;
   }
   const TTimeOfDay now = FDial.ShownTime();
-  // A time of day earlier than the last tick's is a new day (or the clock set back): the date anew.
+  // A time of day earlier than the last tick's is a new day (or the clock set back): the date is
+  // renewed.
   if (now.Hour * 60 + now.Minute < FLastTick.Hour * 60 + FLastTick.Minute) RenewHoverDate();
   FLastTick = now;
   ArmNextTick(now);
@@ -351,17 +242,14 @@ void TClockController::ArmNextTick(const TTimeOfDay& now) {
                                                            : NextMinuteInterval(now.Second, now.Millisecond));
 }
 
-// Today in the zone shown: the local date alone, or the city and the zone's date.
 void TClockController::RenewHoverDate() {
   const TTimeZone* zone = FDial.TimeZone();
   FWindow.SetHoverText(zone ? FDial.City() + ": " + FWindow.LongDateOf(zone->WallTime(FDial.Now().Seconds))
                             : FWindow.LongDate());
 }
 
-// The intro, one step a run of its timer: the clock fades in, kFadeStep of alpha every
-// kFadeStepSleep ms up to the last step below its target; then it takes the target and shows the
-// dial text in each of the intro's colours for kColorStepSleep ms, and ends with the final colour.
-// The target is read at each step: a level chosen meanwhile is where the fade ends.
+// The steps are the intro's rules (app/core/ClockRules.h): the fade, then the text colours. The
+// target is read at each step, so that a level chosen meanwhile is where the fade ends.
 void TClockController::IntroStep() {
   FWindow.StopTimer(TClockTimer::Intro);
   if (FIntroDone) return;
@@ -407,7 +295,7 @@ void TClockController::ChooseGlass(bool on) {
 
 void TClockController::ChooseSecondHand(bool on) {
   Choose(&TClockOptions::SecondHand, on);
-  // Shown or taken away at once, and the ticks follow: every second, or every minute.
+  // The hand shows or goes at once, and the ticks follow: every second, or every minute.
   if (Concealed()) return;
   ArmNextTick();
   PushFrame();
@@ -462,8 +350,6 @@ TClockOptions TClockController::NewClockOptions(std::span<const TRect> taken) co
 
 void TClockController::Close() { FWindow.Quit(); }
 
-// A change of the drawing shows with the next frame, within a second; without the second hand
-// that may be a minute away, so it shows at once.
 void TClockController::PushUnlessSecondHandTicks() {
   if (!FDial.SecondHand() && !Concealed()) PushFrame();
 }

@@ -1,32 +1,5 @@
 #pragma once
-// The clock's behaviour, written once for every platform. Each shell (TForm1 on Windows, TGtkClock
-// on Linux) owns one and calls it from its events; the controller answers through its ports: the
-// window (app/core/ClockWindowPort.h), the settings and the autostart entry (settings/SettingsPort.h).
-//
-// It holds the options (app/core/ClockOptions.h): the start reads them from the store through one table
-// (kOptionRules: each option's stored name, its codes, its value when none is stored, its menu
-// items and how it is applied), a menu command changes them and stores what changed, and the menu's
-// check marks show them (ShowOptionsInMenu, when the menu opens and after each command). From them
-// it sets the drawing (TClockDial: glass, hand colour, second hand, scale) and the frame composition
-// (TLayeredFrame: the whole-window alpha), which the shell binds to its window.
-//
-// What else it does: the first-run place and the place kept within reach of a monitor; the place
-// stored when a drag ends, the window manager moves the clock, the session ends or the clock is
-// closed; StayOnTop and OnDesktop, which exclude each other, and the placement applied again on a
-// new desktop or window; the tick, armed for the start of the next second (or minute without the
-// second hand) and shown once when it fails over and over; the intro, one step a run of its timer;
-// the date on hover, renewed when a day begins; the time shown afresh when the system's time or
-// zone changes or the clock is seen again; nothing drawn while the clock cannot be seen
-// (TConcealment); the clock brought into view by another start; the display's scale and the size.
-//
-// A clock may be one of several in its program (app/core/ClockSet.h): "New Clock" and "Remove Clock" go
-// to its set (app/core/ClockSetPort.h), which knows it by its number; a clock of no set has both
-// disabled.
-//
-// Errors are exceptions: a method that fails leaves the rest of its steps undone and raises to the
-// shell's catch boundary, which shows the error.
 #include <any>
-#include <climits>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -34,7 +7,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "app/core/ClockOptions.h"
@@ -42,13 +14,27 @@
 #include "app/core/ClockSetPort.h"
 #include "app/core/ClockWindowPort.h"
 #include "app/core/Concealment.h"
+#include "app/core/OptionTable.h"
 #include "app/dial/ClockDial.h"
 #include "app/zones/TimeZone.h"
 #include "forms/Components.h"
 #include "forms/MenuItem.h"
 #include "layered/LayeredFrame.h"
+#include "settings/SettingNames.h"
 #include "settings/SettingsPort.h"
 
+// The clock's behaviour, written once for every platform: it holds the options, reads them from
+// the store and writes them back through one table (kOptionRules), and gives them to the drawing
+// (TClockDial) and the frame composition (TLayeredFrame), which the shell binds to its window. It
+// answers through its ports: the window (app/core/ClockWindowPort.h), the settings and the autostart
+// entry (settings/SettingsPort.h), and the set of clocks it may belong to (app/core/ClockSetPort.h).
+// Each shell (TForm1 on Windows, TGtkClock on Linux) owns one per clock and
+//   1. makes it, then binds the menu's and the timers' handlers by name (Handler);
+//   2. calls Start, then WindowShowing as the window is shown;
+//   3. passes on its timers, its menu (ShowOptionsInMenu as the menu opens) and the desktop's events;
+//   4. calls WindowClosing as the window goes; the set calls Removed instead for a clock removed.
+// Errors are exceptions: a method that fails leaves the rest of its steps undone and raises to the
+// shell's catch boundary, which shows the error.
 class TClockController {
  public:
   // `set` and `number`: the clock's set and its number there (1, the first clock's, when it has
@@ -56,32 +42,9 @@ class TClockController {
   TClockController(TClockDial& dial, TLayeredFrame& frame, TComponent& menuRoot, TClockWindowPort& window,
                    TSettingsPort& settings, TAutostartPort& autostart, TClockSetPort* set = nullptr, int number = 1);
 
-  // One option of the table: how it is stored, shown and applied.
-  struct TOptionRule {
-    const char* Name;  // its stored name
-    std::variant<std::optional<int32_t> TClockOptions::*, bool TClockOptions::*, int32_t TClockOptions::*,
-                 std::string TClockOptions::*>
-        Field;
-    // The value taken when none is stored (for an on/off option 0 or 1); kNoValue: none (the place
-    // before one is stored).
-    int32_t Absent;
-    // An option chosen among rows: their codes and menu items. A stored code of none of them takes
-    // the row `Otherwise`, or is refused ("Ungültiger Wert für ...") when Otherwise is negative.
-    std::span<const TOptionRow> Rows;
-    int Otherwise;
-    const char* Item;    // an on/off option's menu item
-    bool StoredAtStart;  // written at every start whose reading got past all such options
-    // Gives the option to the drawing or the window; nullptr for the placement, which is applied
-    // as the window is shown.
-    void (TClockController::*Apply)();
-    // A text option: whether a stored text is one of its values; another is refused ("Ungültiger
-    // Wert für ...") and the option keeps its value when none is stored.
-    bool (*ValidText)(const std::string& text) = nullptr;
-  };
-  static constexpr int32_t kNoValue = INT32_MIN;
-  // In the order the start reads them: a value of the wrong type ends the reading there, the rest
-  // keeping their design-time values.
-  static const TOptionRule kOptionRules[12];
+  // The options in the order the start reads them: a value of the wrong type ends the reading
+  // there, the rest keeping their design-time values. Defined below the class.
+  static const TOptionRule kOptionRules[];
 
   const TClockOptions& Options() const { return FOptions; }
   int Number() const { return FNumber; }
@@ -99,9 +62,9 @@ class TClockController {
   // transparency (both stored at once), the second hand, the lock of the place and the size; the
   // fade-in then starts at alpha 0. A value of the wrong type is raised after the rest is applied.
   void Start();
-  // The window is about to be shown: the stored placement, applied and stored.
+  // The window is about to be shown: applies the stored placement and stores it.
   void WindowShowing();
-  // The window is going away: its place is stored (unless the clock was removed).
+  // The window is going away: stores its place (unless the clock was removed).
   void WindowClosing();
   // The set has forgotten the clock's values and is closing it: its timers stop, and nothing more
   // is stored.
@@ -111,9 +74,9 @@ class TClockController {
   // The clock's tick: arms the next one, then pushes a frame. A failure repeated tick after tick
   // raises once, and again only after a tick that succeeded.
   void Tick();
-  // One step of the intro, each run of its timer.
+  // Takes the intro's next step; each run of its timer takes one.
   void IntroStep();
-  // The end of a stay above the windows: the chosen placement again.
+  // Ends a stay above the windows: the chosen placement is applied again.
   void EndView();
 
   // --- Menu commands
@@ -126,11 +89,11 @@ class TClockController {
   void ChooseSecondHand(bool on);
   void ChooseLockPosition(bool on);
   void ChooseHideForFullScreen(bool on);
-  // The zone by its IANA name; "": the local time.
+  // Chooses the zone by its IANA name; "" chooses the local time.
   void ChooseTimeZone(const std::string& iana);
   void ChooseAutostart(bool on);
   void OpenWebPage();
-  // Another clock beside this one (app/core/ClockSet.h), or this one closed for good.
+  // Opens another clock beside this one (app/core/ClockSet.h), or closes this one for good.
   void NewClock();
   void RemoveClock();
   // The options a clock opened by "New Clock" on this one starts with: this clock's, in the local
@@ -138,9 +101,9 @@ class TClockController {
   TClockOptions NewClockOptions(std::span<const TRect> taken) const;
   // Ends the program, with all its clocks.
   void Close();
-  // The check marks of the menu's items show the options (and whether an autostart entry exists,
-  // which another clock may have changed); "New Clock" and "Remove Clock" are enabled where the set
-  // allows them.
+  // Sets the menu's check marks from the options and from whether an autostart entry exists (which
+  // another clock may have changed), and enables "New Clock" and "Remove Clock" where the set allows
+  // them: a clock of no set has both disabled, the first clock "Remove Clock".
   void ShowOptionsInMenu();
 
   // --- What the desktop around the clock does
@@ -164,10 +127,10 @@ class TClockController {
   void ScaleChanged(int dpi, TPoint place);
 
   // --- Time and sight
-  // The system's time or time zone has changed, or it has woken from sleep: the right time at once
-  // and the tick armed again; within a second of the last such frame, when that second is up (a
-  // clock stepped many times a second costs a frame a second). Nothing while the clock cannot be
-  // seen.
+  // The system's time or time zone has changed, or it has woken from sleep: shows the right time at
+  // once and arms the tick again; within a second of the last such frame, it waits until that second
+  // is up (a clock stepped many times a second costs a frame a second). Does nothing while the clock
+  // cannot be seen.
   void TimeChanged();
   // A reason why the clock cannot be seen begins (on) or ends. While any holds, the tick is not
   // armed; when the last ends, the clock shows the right time at once and ticks again.
@@ -184,15 +147,11 @@ class TClockController {
 
  private:
   // --- The options
-  using TField = decltype(TOptionRule::Field);
-  static const TOptionRule& RuleOf(TField field);
-  // The option from the store into FOptions.
-  void ReadOption(const TOptionRule& rule);
-  void WriteOption(const TOptionRule& rule) { WriteOption(FSettings, FOptions, rule); }
-  static void WriteOption(TSettingsPort& settings, const TClockOptions& options, const TOptionRule& rule);
-  // A menu command of an option: it takes the value, which is applied, stored and shown.
+  // A menu command of an option: the option takes the value, which is applied, stored and shown.
   template <class TValue>
   void Choose(TValue TClockOptions::*field, TValue value);
+  // The time zone option's values: the zones offered whose rules the system has.
+  static bool KnownTimeZone(const std::string& iana);
   void ApplyPlace();
   void ApplyGlass();
   void ApplyHandColor();
@@ -200,12 +159,14 @@ class TClockController {
   void ApplySecondHand();
   void ApplyLockPosition();
   void ApplySize();
-  // The clock off the screen, or asleep, as the full-screen window and the options have it.
+  // Takes the clock off the screen, or lets it sleep, as the full-screen window and the options
+  // have it.
   void ApplyHideForFullScreen();
-  // The dial shows the zone's time and city, and the hover text its date.
+  // Gives the dial the zone's rules and its city; the local time where there is no zone or the
+  // system has no rules for it.
   void ApplyTimeZone();
-  // The zones offered, under the menu's "Time Zone" after "Local": a submenu per region listing
-  // its zones by city, then "UTC". Made once, at the start.
+  // Adds the zones offered under the menu's "Time Zone", after "Local": a submenu per region listing
+  // its zones by city, then "UTC". Runs once, at the start.
   void AddTimeZoneItems();
   // StayOnTop and OnDesktop exclude each other: the chosen one on undoes the other first; off, it
   // is undone. Both are then stored, StayOnTop first.
@@ -214,19 +175,20 @@ class TClockController {
   void ApplyPlacement();
 
   // --- Frames and ticks
-  // The frame for the time now, when the clock has its first frame.
+  // Pushes the frame for the time now, once the clock has its first frame.
   void PushFrame();
   // A change of the drawing shows with the next tick, within a second; without the second hand
-  // that may be a minute away, and it is pushed at once.
+  // that may be a minute away, so the frame is pushed at once.
   void PushUnlessSecondHandTicks();
-  // The tick armed for the start of the next second, or of the next minute without the second hand.
+  // Arms the tick for the start of the next second, or of the next minute without the second hand.
   void ArmNextTick();
-  // The same from the time of day just read (each reading of the local time asks the system
-  // whether its zone changed).
+  // Does the same from the time of day just read, sparing a second reading: each reading of the
+  // local time asks the system whether its zone changed.
   void ArmNextTick(const TTimeOfDay& now);
-  // Today's date as the text shown when the pointer rests on the clock.
+  // Sets the text shown when the pointer rests on the clock to today's date in the zone shown: the
+  // local date alone, or the city and the zone's date.
   void RenewHoverDate();
-  // After a time in which ticks may have been missed: the date, the tick and the frame anew.
+  // After a time in which ticks may have been missed, renews the date, the tick and the frame.
   void CatchUp();
 
   void StorePlace();
@@ -265,6 +227,76 @@ class TClockController {
   std::map<std::string, std::any, std::less<>> FHandlers;
 };
 
+// Hand colours; a stored code of none of them gives black.
+inline constexpr TOptionRow kHandColors[] = {
+    {"Black1", 0xFF000000, 0}, {"Gray1", 0xFF7F7F7F, 1}, {"White1", 0xFFFFFFFF, 2},
+    {"Green1", 0xFF00FF00, 3}, {"Blue1", 0xFF0000FF, 4},
+};
+
+// Whole-window alpha by transparency level (the caption names how much of the desktop shows
+// through); a stored code of none of them gives "0 %".
+inline constexpr TOptionRow kTransparencies[] = {
+    {"N01", 255, 0}, {"N201", 203, 1}, {"N401", 153, 2}, {"N601", 102, 3}, {"N801", 51, 4},
+};
+
+// The clock's size in percent, which is also its stored code; a stored code of none of them is
+// refused.
+inline constexpr TOptionRow kSizes[] = {
+    {"N751", 75, 75}, {"N1001", 100, 100}, {"N1251", 125, 125}, {"N1501", 150, 150}, {"N2001", 200, 200},
+};
+
+// Defined outside the class so that the compiler counts the rows; the initialiser is in the class's
+// scope, which lets the rows name the private Apply functions. Left and Top share ApplyPlace, which
+// the start runs once for both. Autostart has no stored name: the autostart entry keeps it, and the
+// table only shows it in the menu.
+inline constexpr TOptionRule TClockController::kOptionRules[] = {
+    {.Name = kPosLeft, .Field = &TClockOptions::Left, .Absent = kNoValue, .Apply = &TClockController::ApplyPlace},
+    {.Name = kPosTop, .Field = &TClockOptions::Top, .Apply = &TClockController::ApplyPlace},
+    {.Name = kGlass,
+     .Field = &TClockOptions::Glass,
+     .Absent = 1,
+     .Item = "GlassEffect1",
+     .Apply = &TClockController::ApplyGlass},
+    {.Name = kStayOnTop, .Field = &TClockOptions::StayOnTop, .Item = "StayOnTop1"},
+    {.Name = kOnDesktop, .Field = &TClockOptions::OnDesktop, .Absent = 1, .Item = "OnDesktop1"},
+    {.Name = kHandColor,
+     .Field = &TClockOptions::HandColor,
+     .Rows = kHandColors,
+     .StoredAtStart = true,
+     .Apply = &TClockController::ApplyHandColor},
+    {.Name = kTransparency,
+     .Field = &TClockOptions::Transparency,
+     .Absent = 1,
+     .Rows = kTransparencies,
+     .StoredAtStart = true,
+     .Apply = &TClockController::ApplyTransparency},
+    {.Name = kSecondHand,
+     .Field = &TClockOptions::SecondHand,
+     .Absent = 1,
+     .Item = "SecondHand1",
+     .Apply = &TClockController::ApplySecondHand},
+    {.Name = kLockPosition,
+     .Field = &TClockOptions::LockPosition,
+     .Item = "LockPosition1",
+     .Apply = &TClockController::ApplyLockPosition},
+    {.Name = kSize,
+     .Field = &TClockOptions::Size,
+     .Absent = 100,
+     .Rows = kSizes,
+     .Otherwise = -1,
+     .Apply = &TClockController::ApplySize},
+    {.Name = kHideForFullScreen,
+     .Field = &TClockOptions::HideForFullScreen,
+     .Item = "HideForFullScreen1",
+     .Apply = &TClockController::ApplyHideForFullScreen},
+    {.Name = kTimeZone,
+     .Field = &TClockOptions::TimeZone,
+     .Item = "Local1",
+     .Apply = &TClockController::ApplyTimeZone,
+     .ValidText = &KnownTimeZone},
+    {.Field = &TClockOptions::Autostart, .Item = "Autostart1"},
+};
+
 // The handlers the form stream binds by name (its menu items' OnClick, its timers' OnTimer), and
 // the controller's command each stands for; Sender is the item or timer that fired. The names are
 // the form designer's, kept because the stream binds by them; the behaviour's are the controller's.
@@ -272,4 +304,4 @@ struct TClockHandler {
   const char* Name;
   void (*Run)(TClockController& controller, TObject* sender);
 };
-extern const TClockHandler kClockHandlers[17];
+extern const std::span<const TClockHandler> kClockHandlers;

@@ -1,7 +1,6 @@
 #include "app/core/ClockRules.h"
 
 #include <algorithm>
-#include <string>
 
 namespace {
 
@@ -17,11 +16,6 @@ bool Holds(const TRect& outer, const TRect& inner) {
 TRect At(TPoint corner, TSize size) { return {corner.X, corner.Y, corner.X + size.Width, corner.Y + size.Height}; }
 
 }  // namespace
-
-TMenuItem& RowItem(TComponent& root, const TOptionRow& row) {
-  if (auto item = dynamic_cast<TMenuItem*>(root.FindComponent(row.Item))) return *item;
-  throw EReadError(std::string("The form has no menu item ") + row.Item);
-}
 
 unsigned NextTickInterval(int millisecond) { return unsigned(1000 - millisecond + kTickMargin); }
 

@@ -1,43 +1,10 @@
 #pragma once
-// What the clock's options stand for and the rules its window follows, the same on every
-// platform: the hand colours and transparency levels with their stored codes and menu items, the
-// intro's steps, when the next tick is due, and where a clock out of reach goes.
-#include <cstdint>
-#include <optional>
+// The rules the clock's window follows, the same on every platform: the intro's steps, when the
+// next tick is due, and where a clock goes when it is out of reach or opened beside another.
 #include <span>
 
-#include "forms/Components.h"
-#include "forms/MenuItem.h"
 #include "gfx/Color32.h"
 #include "gfx/Geometry.h"
-
-// A row of a radio group: its menu item (by component name), what it stands for, its stored code.
-struct TOptionRow {
-  const char* Item;
-  uint32_t Value;
-  int32_t Code;
-};
-
-// Hand colours; a stored code of none of them gives black.
-inline constexpr TOptionRow kHandColors[] = {
-    {"Black1", 0xFF000000, 0}, {"Gray1", 0xFF7F7F7F, 1}, {"White1", 0xFFFFFFFF, 2},
-    {"Green1", 0xFF00FF00, 3}, {"Blue1", 0xFF0000FF, 4},
-};
-
-// Whole-window alpha by transparency level (the caption names how much of the desktop shows
-// through); a stored code of none of them gives "0 %".
-inline constexpr TOptionRow kTransparencies[] = {
-    {"N01", 255, 0}, {"N201", 203, 1}, {"N401", 153, 2}, {"N601", 102, 3}, {"N801", 51, 4},
-};
-
-// The clock's size in percent, which is also its stored code; a stored code of none of them is
-// refused.
-inline constexpr TOptionRow kSizes[] = {
-    {"N751", 75, 75}, {"N1001", 100, 100}, {"N1251", 125, 125}, {"N1501", 150, 150}, {"N2001", 200, 200},
-};
-
-// The row's menu item among root's components; a form without it raises EReadError.
-TMenuItem& RowItem(TComponent& root, const TOptionRow& row);
 
 // The intro: the clock fades in, kFadeStep of alpha every kFadeStepSleep ms up to the last step
 // below its target, takes the target, then shows the dial text in each of kIntroTextColors for

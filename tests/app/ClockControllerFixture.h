@@ -182,7 +182,7 @@ struct TClockUnderTest {
       if (!Window.Timers.contains(TClockTimer::Intro)) return;
     }
   }
-  TMenuItem& Item(const char* name) { return RowItem(Menu, {name, 0, 0}); }
+  TMenuItem& Item(const char* name) { return ItemNamed(Menu, name); }
   // The checked item among the named ones; "none" when none is.
   std::string Checked(std::initializer_list<const char*> names) {
     for (const char* name : names)

@@ -59,13 +59,13 @@ using TValues = std::map<std::string, TMemorySettings::TValue, std::less<>>;
 
 // An option's value in the options as a number: an on/off option 0 or 1, the place kNoValue while
 // there is none. (The text option, the time zone, has a test of its own.)
-int32_t ValueOf(const TClockOptions& options, const TClockController::TOptionRule& rule) {
+int32_t ValueOf(const TClockOptions& options, const TOptionRule& rule) {
   return std::visit(
       [&](auto field) -> int32_t {
         const auto& value = options.*field;
         using TValue = std::decay_t<decltype(value)>;
         if constexpr (std::is_same_v<TValue, std::optional<int32_t>>)
-          return value.value_or(TClockController::kNoValue);
+          return value.value_or(kNoValue);
         else if constexpr (std::is_same_v<TValue, std::string>)
           throw std::logic_error("a text option has no number");
         else
@@ -75,7 +75,7 @@ int32_t ValueOf(const TClockOptions& options, const TClockController::TOptionRul
 }
 
 // Whether the menu shows the value: its item checked as an on/off option is, or the item of its row.
-::testing::AssertionResult MenuShows(TClockUnderTest& t, const TClockController::TOptionRule& rule, int32_t value) {
+::testing::AssertionResult MenuShows(TClockUnderTest& t, const TOptionRule& rule, int32_t value) {
   if (rule.Item && t.Item(rule.Item).Checked() != (value != 0))
     return ::testing::AssertionFailure() << rule.Item << " is " << (value ? "unchecked" : "checked");
   for (const TOptionRow& row : rule.Rows)
@@ -85,7 +85,8 @@ int32_t ValueOf(const TClockOptions& options, const TClockController::TOptionRul
 }
 
 TEST(ClockController, EachOptionOfTheTableIsReadShownChosenAndStored) {
-  for (const TClockController::TOptionRule& rule : TClockController::kOptionRules) {
+  for (const TOptionRule& rule : TClockController::kOptionRules) {
+    if (rule.Name == nullptr) continue;  // Autostart, which the autostart entry keeps: below
     SCOPED_TRACE(rule.Name);
     if (std::holds_alternative<std::string TClockOptions::*>(rule.Field)) continue;  // the time zone: below
     const bool onOff = std::holds_alternative<bool TClockOptions::*>(rule.Field);
@@ -119,6 +120,51 @@ TEST(ClockController, EachOptionOfTheTableIsReadShownChosenAndStored) {
       EXPECT_EQ(std::get<int32_t>(t.Settings.Values[rule.Name]), other) << "stored at once";
     }
   }
+}
+
+// What StoreOptions writes (a new clock's values) is what a start reads back: every option of the
+// store, and nothing of Autostart, which the autostart entry keeps for all the clocks.
+TEST(ClockController, StoredOptionsAreReadBackAndAutostartIsNotStored) {
+  TClockOptions options;
+  options.Left = -40;
+  options.Top = 700;
+  options.Glass = false;
+  options.StayOnTop = true;
+  options.OnDesktop = false;
+  options.HandColor = 3;
+  options.Transparency = 4;
+  options.SecondHand = false;
+  options.LockPosition = true;
+  options.Size = 150;
+  options.HideForFullScreen = true;
+  options.TimeZone = "Asia/Tokyo";
+  options.Autostart = true;
+  TClockUnderTest t;
+  TClockController::StoreOptions(t.Settings, options);
+  EXPECT_TRUE(StoreHolds(t.Settings, {{kPosLeft, -40},
+                                      {kPosTop, 700},
+                                      {kGlass, 0},
+                                      {kStayOnTop, 1},
+                                      {kOnDesktop, 0},
+                                      {kHandColor, 3},
+                                      {kTransparency, 4},
+                                      {kSecondHand, 0},
+                                      {kLockPosition, 1},
+                                      {kSize, 150},
+                                      {kHideForFullScreen, 1},
+                                      {kTimeZone, std::string("Asia/Tokyo")}}));
+  t.Create();
+  EXPECT_TRUE(t.Window.Errors.empty());
+  options.Autostart = false;  // no autostart entry
+  EXPECT_EQ(t.Controller.Options(), options);
+  EXPECT_FALSE(t.Item("Autostart1").Checked());
+  EXPECT_FALSE(t.Item("Local1").Checked());
+
+  options.Left.reset();
+  TMemorySettings placeless;
+  TClockController::StoreOptions(placeless, options);
+  EXPECT_FALSE(placeless.Values.contains(kPosLeft)) << "no place, none stored";
+  EXPECT_TRUE(placeless.Values.contains(kPosTop));
 }
 
 // The time zone: stored by its IANA name ("TimeZone", absent or "" for the local time); the dial
@@ -520,8 +566,10 @@ TEST(ClockController, GlassAutostartTheWebPageAndClose) {
 
   t.Item("Autostart1").Click();  // on: written
   EXPECT_EQ(t.Autostart.Entry, "this program");
+  EXPECT_TRUE(t.Item("Autostart1").Checked());
   t.Item("Autostart1").Click();  // off: removed
   EXPECT_FALSE(t.Autostart.Entry);
+  EXPECT_FALSE(t.Item("Autostart1").Checked());
   t.Autostart.Entry = "another copy";  // appears meanwhile
   t.Item("Autostart1").Click();        // on: left as it is
   EXPECT_EQ(t.Autostart.Entry, "another copy");

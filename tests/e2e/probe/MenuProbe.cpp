@@ -17,8 +17,8 @@
 #include <span>
 #include <string>
 
+#include "app/core/ClockController.h"
 #include "app/core/ClockMenu.h"
-#include "app/core/ClockRules.h"
 #include "assets/Form1Stream.h"
 #include "forms/FormStream.h"
 
