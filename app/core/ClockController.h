@@ -152,6 +152,7 @@ class TClockController {
   void Choose(TValue TClockOptions::*field, TValue value);
   // The time zone option's values: the zones offered whose rules the system has.
   static bool KnownTimeZone(const std::string& iana);
+  // The table's Apply of each option: they give it to the drawing or the window.
   void ApplyPlace();
   void ApplyGlass();
   void ApplyHandColor();
@@ -159,8 +160,8 @@ class TClockController {
   void ApplySecondHand();
   void ApplyLockPosition();
   void ApplySize();
-  // Takes the clock off the screen, or lets it sleep, as the full-screen window and the options
-  // have it.
+  // Takes the clock off the screen or lets it sleep, or brings it back, as the full-screen window
+  // and the options have it.
   void ApplyHideForFullScreen();
   // Gives the dial the zone's rules and its city; the local time where there is no zone or the
   // system has no rules for it.

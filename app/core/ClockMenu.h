@@ -28,9 +28,9 @@ class TClockMenu : public TComponent {
   TMethodLookup FLookup;
 };
 
-// The zone table's items under `zones`, as the Time Zone menu lists them: a submenu per region in the
-// table's order, each listing its zones by city, and a zone of no region (UTC) as an item of its
-// own, all radio items. `owner` owns them, as a form owns its items; `bind` gets each zone's item
+// Adds the zone table's items under `zones`, as the Time Zone menu lists them: a submenu per region
+// in the table's order, each listing its zones by city, and a zone of no region (UTC) as an item of
+// its own, all radio items. `owner` owns them, as a form owns its items; `bind` gets each zone's item
 // with its IANA name.
 void AddZoneItems(TComponent& owner, TMenuItem& zones,
                   const std::function<void(TMenuItem& item, const char* iana)>& bind);

@@ -1,7 +1,9 @@
 #pragma once
 // The clock's options as a plain value: what the user chose, as the store keeps it. The controller
-// (app/core/ClockController.h) holds one, reads it from the store and writes it back through one table of
-// its options; the menu's check marks only show it.
+// (app/core/ClockController.h) holds one, reads it from the store and writes it back through its
+// table of options (kOptionRules, app/core/OptionTable.h); the menu's check marks only show it.
+// The members' initial values are the clock window's design-time ones (Form1.lfm): the options
+// that a start which stops at a wrong-typed value has not read keep them.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,5 +31,3 @@ struct TClockOptions {
 
   bool operator==(const TClockOptions&) const = default;
 };
-// The members' initial values are the clock window's design-time ones (Form1.lfm): the options
-// that a start which stops at a wrong-typed value has not read keep them.

@@ -57,7 +57,7 @@ TPoint PlaceBeside(const TRect& clock, std::span<const TRect> monitors, std::spa
     if (Holds(monitor, At(corner, size)) && free(corner)) return corner;
   for (const TPoint corner : sides)
     if (Holds(monitor, At(corner, size))) return corner;
-  // Its left and top edges kept on the monitor when it is larger than the monitor.
+  // A clock larger than the monitor keeps its left and top edges on it.
   const auto onto = [](int at, int low, int high) { return std::max(low, std::min(at, high)); };
   return {onto(clock.Left - size.Width / 4, monitor.Left, monitor.Right - size.Width),
           onto(clock.Top + size.Height / 4, monitor.Top, monitor.Bottom - size.Height)};

@@ -2,17 +2,9 @@
 // The program's clocks: the first, whose values are kept where a single clock's always were, and up
 // to kMaxClocks - 1 further ones, each with its own options, time zone and place, kept under its
 // own number (settings/SettingsPort.h, TClockStorePort). Each clock is one controller with its
-// window (app/core/ClockController.h); the set opens them, adds and removes them, and gives them their
-// one timer (app/core/ClockTicker.h). Written once for both programs; each platform opens and destroys
-// the clocks' windows (TClockPlatformPort).
-//
-// - The start opens the first clock and then every further clock stored, whatever its number, in
-//   the order of the numbers, kMaxClocks in all.
-// - "New Clock" stores a new clock's values (the clock it was chosen on's options, the local time,
-//   a place beside it) under the lowest number free and opens it.
-// - "Remove Clock" forgets a further clock's values and closes it for good. The others keep their
-//   numbers: a number names one clock's values for as long as they are stored.
-// - "Close" ends the program; each clock stores its place as its window goes (the shells').
+// window (app/core/ClockController.h); the set opens them, adds and removes them, and gives them
+// their one timer (app/core/ClockTicker.h). Written once for both programs; each platform opens and
+// destroys the clocks' windows (TClockPlatformPort).
 #include <string>
 #include <vector>
 
@@ -42,17 +34,20 @@ class TClockSet : public TClockSetPort {
   TClockSet(TClockPlatformPort& platform, TClockStorePort& store, TTickTimerPort& tickTimer)
       : FPlatform(platform), FStore(store), FTicker(tickTimer) {}
 
-  // Opens the first clock, then each further clock stored. A further clock that cannot be made is
-  // reported and left stored; the first one's failure is raised, as the program has no clock then.
+  // Opens the first clock, then every further clock stored, whatever its number, in the order of
+  // the numbers, up to kMaxClocks in all. A further clock that cannot be made is reported and left
+  // stored; the first one's failure is raised, as the program has no clock then.
   void Start();
 
   int Count() const { return int(FClocks.size()); }
   // --- TClockSetPort
   bool CanAddClock() const override { return Count() < kMaxClocks; }
-  // Nothing at kMaxClocks.
+  // Stores a new clock's values (`from`'s options in the local time, at a place beside it) under the
+  // lowest number free, and opens it; does nothing at kMaxClocks.
   void AddClockBeside(const TClockController& from) override;
-  // Forgets clock `number`'s values and closes it. A store that cannot be changed raises, the clock
-  // staying open.
+  // Forgets clock `number`'s values and closes it for good. The others keep their numbers: a number
+  // names one clock's values for as long as they are stored. A store that cannot be changed raises,
+  // the clock staying open.
   void RemoveClock(int number) override;
 
   // The open clocks' controllers, by number.

@@ -8,8 +8,8 @@ class TClockSetPort {
   virtual ~TClockSetPort() = default;
   // Whether another clock may be added.
   virtual bool CanAddClock() const = 0;
-  // A new clock beside `from`, with its options and the local time.
+  // Opens a new clock beside `from`, with its options in the local time.
   virtual void AddClockBeside(const TClockController& from) = 0;
-  // The clock of that number forgotten and closed for good; never the first clock.
+  // Forgets the clock of that number and closes it for good; never the first clock.
   virtual void RemoveClock(int number) = 0;
 };

@@ -30,7 +30,7 @@ bool TClockTicker::Armed(const void* clock) const {
 // What is due is told by the instant the timer was armed for, not by the steady clock now: a timer
 // that fires a little late, or a steady clock read coarsely, takes the same ticks together.
 void TClockTicker::Fired() {
-  if (!FTimerDue) return;  // a run disarmed on its way
+  if (!FTimerDue) return;  // the run was disarmed on its way
   const uint64_t due = *FTimerDue + kTickSlack;
   FTimerDue.reset();
   for (TEntry& entry : FEntries) entry.Running = entry.Due && *entry.Due <= due;
@@ -42,7 +42,7 @@ void TClockTicker::Fired() {
       const auto next =
           std::find_if(FEntries.begin(), FEntries.end(), [](const TEntry& entry) { return entry.Running; });
       if (next == FEntries.end()) break;
-      // Run, the tick is spent: a clock that arms no other is left without one.
+      // A tick is spent once it runs: a clock whose tick arms no other is left without one.
       next->Running = false;
       next->Due.reset();
       const TTick tick = next->Tick;

@@ -39,8 +39,8 @@ class TClockTicker {
 
   explicit TClockTicker(TTickTimerPort& timer) : FTimer(timer) {}
 
-  // The clock's next tick after the time, replacing one it had asked for; `tick` runs it. A tick
-  // must not raise: each shell runs its clock's tick inside its own catch boundary.
+  // Asks for the clock's next tick after the time, replacing one it had asked for; `tick` runs it.
+  // A tick must not raise: each shell runs its clock's tick inside its own catch boundary.
   void Arm(const void* clock, unsigned milliseconds, TTick tick);
   // The clock asks for no tick (it cannot be seen, or it goes).
   void Disarm(const void* clock);
@@ -56,8 +56,9 @@ class TClockTicker {
     TTick Tick;
     bool Running;  // due in the wakeup under way, and not yet run
   };
-  // The platform's timer armed for the earliest tick asked for, or stopped when none is; after it
-  // has fired (a platform's timer may fire again unless it is stopped) in either case.
+  // Arms the platform's timer for the earliest tick asked for, or stops it when none is. Unless the
+  // timer has just fired, a timer already armed for that tick is left alone; after it has fired it
+  // is armed or stopped anew, as a platform's timer may fire again unless it is stopped.
   void ArmTimer(bool fired = false);
 
   TTickTimerPort& FTimer;

@@ -32,20 +32,21 @@ class TClockWindowPort {
   virtual TRect Bounds() const = 0;
   // Puts the window's top left corner at the screen point.
   virtual void MoveTo(TPoint place) = 0;
-  // The window at a new side, its top left corner at the screen point, with the frame's buffers
-  // rebuilt at that size and a frame pushed.
+  // Gives the window a new side, its top left corner at the screen point, rebuilds the frame's
+  // buffers at that size and pushes a frame.
   virtual void Resize(TPoint place, int side) = 0;
-  // Kept above the other windows, or not.
+  // Keeps the window above the other windows, or stops keeping it there.
   virtual void SetStayOnTop(bool on) = 0;
-  // Sunk into the desktop, below the other windows, or not.
+  // Sinks the window into the desktop, below the other windows, or takes it out.
   virtual void SetOnDesktop(bool on) = 0;
-  // To the top of its band.
+  // Brings the window to the top of its band.
   virtual void Raise() = 0;
-  // On the screen, in its place and placement, or off it.
+  // Puts the window on the screen, in its place and placement, or takes it off.
   virtual void SetVisible(bool on) = 0;
-  // Whether pressing and dragging the clock moves it (the menu opens on a right click either way).
+  // Sets whether pressing and dragging the clock moves it (the menu opens on a right click either
+  // way).
   virtual void SetMovable(bool on) = 0;
-  // The text shown while the pointer rests on the clock.
+  // Sets the text shown while the pointer rests on the clock.
   virtual void SetHoverText(const std::string& text) = 0;
 
   // --- The display

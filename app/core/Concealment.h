@@ -1,6 +1,6 @@
 #pragma once
 // Why nobody can see the clock: while any of these holds, no frame is drawn and no tick wakes the
-// program. A bit set each.
+// program. Each is a bit of its own, as several may hold at once.
 enum class TConcealment : unsigned {
   Minimised = 1,    // the window minimised, or unmapped by the window manager
   ScreenSaver = 2,  // the screen saver runs
