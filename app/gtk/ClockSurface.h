@@ -17,7 +17,7 @@ class TClockSurface {
   // The part of the image that the update names goes to the screen, and the input shape (where
   // the image is not transparent) follows the rows whose opaque runs changed.
   virtual void Push(TWindowImage& image, const TWindowImage::TUpdate& update) = 0;
-  // The whole input shape again (a compositing manager came or went, the window was shown).
+  // Sends the whole input shape again (a compositing manager came or went, the window was shown).
   virtual void ShapeAll(const TWindowImage& image) = 0;
 
   // The window's top left corner on the screen (where it was asked to be until it is shown).
@@ -28,7 +28,7 @@ class TClockSurface {
   virtual bool MovesWhileDragged() const = 0;
 
   virtual void SetPlacement(TPlacement placement) = 0;
-  // To the top of its band.
+  // Raises the window to the top of its band (above the windows, among them, or on the desktop).
   virtual void Raise() = 0;
 
   // The window manager has moved the window on its own (to keep it on the screen, to another

@@ -4,7 +4,7 @@
 
 namespace {
 
-// The reading of the property, checked at every step against its end.
+// Reads the property's fields in order, each checked against the end of the data.
 class TXSettingsReader {
  public:
   TXSettingsReader(std::span<const uint8_t> data, bool bigEndian) : FData(data), FBigEndian(bigEndian) {}

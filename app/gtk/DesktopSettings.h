@@ -1,8 +1,8 @@
 #pragma once
-// The desktop's display scale as X11 holds it (app/gtk/DesktopScale.h): GDK_SCALE, the settings of
-// the screen's XSETTINGS manager and the Xft.dpi resource, read afresh on each call, and a call
-// whenever the manager's settings change or another manager takes over (desktops such as GNOME
-// and Xfce change the scale through it while programs run).
+// Reads the desktop's display scale as X11 holds it (app/gtk/DesktopScale.h): GDK_SCALE, the
+// settings of the screen's XSETTINGS manager and the Xft.dpi resource, afresh on each Scale(); calls
+// OnChange whenever the manager's settings change or another manager takes over (desktops such as
+// GNOME and Xfce change the scale through it while programs run).
 #include <gtk/gtk.h>
 
 #include <functional>

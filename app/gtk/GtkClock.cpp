@@ -123,7 +123,7 @@ TGtkClock::TGtkClock(std::span<const uint8_t> formStream, TSettingsFile settings
                      clock->FSurface->ShapeAll(clock->FImage);
                    }),
                    this);
-  // A Wayland monitor's scale (an X11 window is kept at GDK's scale 1, app/gtk/DesktopSettings.h).
+  // Follows a Wayland monitor's scale (an X11 window is kept at GDK's scale 1, app/gtk/DesktopSettings.h).
   if (surface == TSurfaceKind::LayerShell)
     g_signal_connect(FWindow, "notify::scale-factor", G_CALLBACK(+[](GtkWidget* window, GParamSpec*, gpointer self) {
                        static_cast<TGtkClock*>(self)->SetDisplayScale({gtk_widget_get_scale_factor(window), 96});
@@ -176,7 +176,7 @@ TGtkClock::~TGtkClock() {
   if (FImageSurface) cairo_surface_destroy(FImageSurface);
 }
 
-// Also on standard error, where a session's log keeps it.
+// Every error goes to standard error too, where a session's log keeps it.
 void TGtkClock::ShowError(const std::string& message) {
   std::fprintf(stderr, "lumidal: %s\n", message.c_str());
   if (auto text = FErrorBoxes.Post(message)) OpenErrorBox(*text);
@@ -429,7 +429,7 @@ std::string TGtkClock::LongDateOf(const TWallTime& date) const {
   return LongDateText(day);
 }
 
-// The date in the locale's long format.
+// Writes the date in the locale's long format.
 std::string TGtkClock::LongDateText(const tm& local) {
   char text[256];
   const size_t length = strftime(text, sizeof text, LongDateFormat(nl_langinfo(_DATE_FMT)).c_str(), &local);
@@ -442,13 +442,13 @@ std::string TGtkClock::LongDateText(const tm& local) {
 
 // --- The menu -----------------------------------------------------------------------------------
 
-// Its check marks show the options as they are now.
+// Sets the menu's check marks to the options as they are now, then opens it at the press.
 void TGtkClock::PopupMenu(GdkEventButton* event) {
   FController.ShowOptionsInMenu();
   FMenu.Popup(FMenuItems.Items(), FWindow, event);
 }
 
-// The user's default handler for https addresses; a failure is not reported.
+// Opens the address with the user's default handler for https; a failure is not reported.
 void TGtkClock::OpenWebPage(const std::string& address) {
   GError* error = nullptr;
   gtk_show_uri_on_window(GTK_WINDOW(FWindow), address.c_str(), GDK_CURRENT_TIME, &error);

@@ -1,14 +1,12 @@
 #pragma once
-// The clock on the Linux desktop: a GTK 3 window around the clock's behaviour
-// (app/core/ClockController.h), which it shares with the Windows program. The shell holds what only GTK
-// has: the window and its signals, the drag, the menu's widgets and the timers of the main loop;
-// it answers the controller through its port. How frames reach the screen, where the window is and
-// how it keeps its placement is its surface's: an X11 window (also under XWayland), or a
-// layer-shell surface on a Wayland compositor that offers one (app/gtk/ClockSurface.h). The face,
-// the glass, the menu and the timers come from the same form stream as on Windows; the settings
-// from its group of the settings file (settings/SettingsFile.h). It is one of the program's clocks
-// (app/gtk/GtkClocks.h), which asks the set's one timer for its ticks; what the session tells comes
-// to it from there.
+// The clock on the Linux desktop: a GTK 3 window around the behaviour it shares with the Windows
+// program (app/core/ClockController.h), answering the controller as its window port. It holds only
+// what GTK has: the window and its signals, the drag, the menu's widgets and the main loop's
+// timers. Frames, the window's place and its placement are its surface's (app/gtk/ClockSurface.h).
+// Its ticks come from the set's one timer, and what the session tells through TGtkClocks.
+//
+// Use: 1. construct it (within the program's TClockSet); 2. Start() shows it; 3. the main loop
+// runs; 4. Stop() stores its place before it is destroyed.
 #include <gtk/gtk.h>
 
 #include <cstdint>
@@ -50,18 +48,18 @@ class TGtkClock : private TClockWindowPort {
   // Reads and applies the settings and the placement (errors shown in a message box, the rest of
   // the step skipped), shows the window and starts the timers as the form has them.
   void Start();
-  // After the main loop: the place is stored.
+  // Stores the place; called after the main loop.
   void Stop();
-  // Another start of the program asked for the clock.
+  // Brings the clock into view: another start of the program asked for it.
   void BringIntoView();
-  // What the session tells: the system's time or zone changed, a resume; a reason why nobody can
-  // see any clock (the lock, the screen saver, the display off) begins or ends.
+  // Pass on what the session tells: the system's time or zone changed, a resume; a reason why
+  // nobody can see any clock (the lock, the screen saver, the display off) begins or ends.
   void TimeChanged();
   void SetConcealed(TConcealment reason, bool on);
-  // Off the screen at once, before the clock is destroyed.
+  // Takes the window off the screen at once, before the clock is destroyed.
   void Hide() { gtk_widget_hide(FWindow); }
-  // In a message box captioned "Quorvane Desktop Clock" (TErrorBoxes: one at a time), and on
-  // standard error.
+  // Shows the message in a message box captioned "Quorvane Desktop Clock" (TErrorBoxes: one at a
+  // time), and on standard error.
   void ShowError(const std::string& message) override;
   // The display's scale has changed (the desktop's settings): the clock is drawn afresh at it.
   void SetDisplayScale(TDisplayScale scale);
@@ -98,11 +96,12 @@ class TGtkClock : private TClockWindowPort {
   // Takes the frame the composition has just made where it changed: scaled by the whole-window
   // alpha into the window's image, and that part and the input shape handed to the surface.
   void PushFrame();
-  // The window at the frame's side, in its own units (the monitor's scale divides device pixels).
+  // Sizes the window to the frame's side, in its own units (the monitor's scale divides device
+  // pixels).
   void SetWindowSide(int side);
-  // The window mapped or not, minimised or not.
+  // Tells the controller whether the window is out of sight: unmapped or minimised.
   void WindowSeen();
-  // The placement the controller has asked for, to the surface.
+  // Hands the placement the controller asked for to the surface.
   void Place();
   void PopupMenu(GdkEventButton* event);
   // The clock's own move: from a press of the left button to its release, the pointer held. A
@@ -138,7 +137,7 @@ class TGtkClock : private TClockWindowPort {
   bool FStayOnTop = false, FOnDesktop = false;
   TErrorBoxes FErrorBoxes;
 
-  guint FTimerSources[3] = {};  // by TClockTimer, but the tick, which is the set's
+  guint FTimerSources[3] = {};  // indexed by TClockTimer; the tick's slot stays 0, as the set's ticker runs it
   bool FDragging = false;
   TPoint FDragOffset;  // from the window's corner to the pointer where the drag began
   TPoint FDragStart;   // the window's corner and the pointer on it where the drag began

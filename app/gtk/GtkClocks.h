@@ -1,9 +1,9 @@
 #pragma once
-// The clocks of the native program (app/core/ClockSet.h): each a TGtkClock of its own number, with its
-// values in its group of the one settings file ([Settings] for the first clock, [Clock<number>] for
-// each further one, TSettingsFileClockStore), and their ticks on one timer of the main loop. What
-// the session tells goes to every clock: the wall clock set or a resume, the lock, the screen
-// saver, the display's scale, another start of the program, the session's end.
+// Holds the native program's clocks (app/core/ClockSet.h): each a TGtkClock of its own number, with
+// its values in its group of the one settings file ([Settings] for the first clock,
+// [Clock<number>] for each further one, TSettingsFileClockStore), all ticking on one timer of the
+// main loop. What the session tells goes to every clock: the wall clock set or a resume, the lock,
+// the screen saver, the display's scale, another start of the program, the session's end.
 #include <gtk/gtk.h>
 
 #include <cstdint>
@@ -20,7 +20,7 @@
 
 class TGtkClocks : private TClockPlatformPort, private TTickTimerPort {
  public:
-  // As TGtkClock takes them, the files by their paths.
+  // Takes what TGtkClock takes, the settings and autostart files by their paths.
   TGtkClocks(std::span<const uint8_t> formStream, std::string settingsPath, std::string autostartPath,
              std::string programPath, TDisplayScale scale, TGtkClock::TSurfaceKind surface);
   ~TGtkClocks() override;
@@ -30,9 +30,9 @@ class TGtkClocks : private TClockPlatformPort, private TTickTimerPort {
   // Opens and shows every clock, the first one first (TClockSet::Start). Raises when the first
   // cannot be made.
   void Start() { FSet.Start(); }
-  // After the main loop: each clock stores its place.
+  // Has each clock store its place; called after the main loop.
   void Stop();
-  // Another start of the program asked for the clocks.
+  // Brings every clock into view: another start of the program asked for them.
   void BringIntoView();
   // The display's scale has changed (the desktop's settings): every clock is drawn afresh at it.
   void SetDisplayScale(TDisplayScale scale);
@@ -42,9 +42,9 @@ class TGtkClocks : private TClockPlatformPort, private TTickTimerPort {
  private:
   // --- TClockPlatformPort
   TClockController& OpenClock(int number) override;
-  // Hidden now, destroyed from the main loop once the clock's own command is done.
+  // Hides the clock now and destroys it from the main loop once its own menu command has returned.
   void DiscardClock(TClockController& clock) override;
-  // In the first clock's error box.
+  // Shows the message in the first clock's error box, or in a fatal one while there is none.
   void ShowError(const std::string& message) override;
 
   // --- TTickTimerPort

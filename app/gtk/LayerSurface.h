@@ -15,7 +15,7 @@
 
 class TLayerSurface final : public TClockSurface {
  public:
-  // Makes the window a layer surface: before it is realized.
+  // Makes the window a layer surface; runs before the window is realized.
   explicit TLayerSurface(GtkWidget* window);
   ~TLayerSurface() override;
   TLayerSurface(const TLayerSurface&) = delete;

@@ -1,5 +1,5 @@
 #pragma once
-// What the system tells the clock beyond its own window: the wall clock set or stepped (a resume
+// Watches what the system tells the clock beyond its own window: the wall clock set or stepped (a resume
 // from sleep sets it too), the X screen saver on and off (the MIT-SCREEN-SAVER extension), and,
 // where a bus offers them, the session's screen saver (org.freedesktop.ScreenSaver's
 // ActiveChanged), its lock (logind's Lock and Unlock) and the resume from sleep (logind's
@@ -21,7 +21,7 @@ class TSessionWatch {
   std::function<void(TConcealment reason, bool on)> OnConcealed;
 
  private:
-  // A timer of the wall clock that never expires, and is cancelled whenever the clock is set.
+  // Arms a timer of the wall clock that never expires and is cancelled whenever the clock is set.
   void ArmTimeWatch();
   static gboolean TimeWatchReady(gint fd, GIOCondition condition, gpointer data);
   static GdkFilterReturn Filter(GdkXEvent* xevent, GdkEvent* event, gpointer data);

@@ -1,11 +1,12 @@
 #pragma once
-// The window's image (gfx/WindowPixels.h) on an X11 window: the parts of each frame that changed,
-// each one PutImage request of the push's own (no paint cycle of a toolkit's, so nothing comes back
-// to wake the program), and the window's input shape, the image's runs of pixels that are not
-// transparent: whole for a whole image, else only the pieces of rows that became transparent
-// (taken out) and those that are no longer (added), which a moving hand keeps to a few a row. Without a compositing
-// manager the window shows its pixels as they are, over black where they are translucent: its visible shape is then cut
-// the same way, as a layered window is on Windows.
+// Puts the window's image (gfx/WindowPixels.h) on an X11 window: the parts of each frame that
+// changed, each in a PutImage request of the push's own (no paint cycle of a toolkit's, so nothing
+// comes back to wake the program), and the window's input shape, the image's runs of pixels that
+// are not transparent: whole for a whole image, else only the pieces of rows that became
+// transparent (taken out) and those that are no longer (added), which a moving hand keeps to a few
+// a row. Without a compositing manager the window shows its pixels as they are, over black where
+// they are translucent: its visible shape is then cut the same way, as a layered window is on
+// Windows.
 //
 // Xlib alone: the native clock's X11 surface pushes through it, and its tests on a real X server.
 #include <X11/Xlib.h>
@@ -20,16 +21,16 @@ class TX11Push {
   TX11Push(const TX11Push&) = delete;
   TX11Push& operator=(const TX11Push&) = delete;
 
-  // The update's areas of the image on the window, and the shape's changes it names.
+  // Puts the update's areas of the image on the window and applies the shape's changes it names.
   void Push(TWindowImage& image, const TWindowImage::TUpdate& update, bool composited);
-  // The whole shape (a compositing manager came or went, the window was shown).
+  // Sends the whole shape (a compositing manager came or went, the window was shown).
   void ShapeAll(const TWindowImage& image, bool composited);
 
  private:
   void SendArea(TWindowImage& image, TRect area);
-  // The whole shape of the image.
+  // Sets the whole shape from the image.
   void Shape(const TWindowImage& image, bool composited);
-  // The shape's pieces gained and lost since the last frame.
+  // Applies the shape's pieces gained and lost since the last frame.
   void ShapeChanges(const TWindowImage::TUpdate& update, bool composited);
 
   Display* FDisplay;

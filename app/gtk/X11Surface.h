@@ -7,10 +7,10 @@
 // (_NET_SUPPORTING_WM_CHECK, _NET_CLIENT_LIST): a new window manager, or a wallpaper window come
 // or gone, has the placement asked again as they need it. So is the active window
 // (_NET_ACTIVE_WINDOW), whose state and place tell whether a full-screen window covers the clock's
-// monitor (_NET_WM_STATE_FULLSCREEN): property changes only, no polling. A change of the window type takes the
-// window off the screen and back, as the type is read only when a window is mapped; it is mapped
-// again once the window manager has let it go (ICCCM: WM_STATE withdrawn), so that the window
-// manager's clean-up of the old window cannot drop the states asked for the new one.
+// monitor (_NET_WM_STATE_FULLSCREEN): property changes only, no polling. A change of the window
+// type takes the window off the screen and back, as the type is read only when a window is mapped;
+// it is mapped again once the window manager has let it go (ICCCM: WM_STATE withdrawn), so that
+// the window manager's clean-up of the old window cannot drop the states asked for the new one.
 #include <gtk/gtk.h>
 
 #include <optional>
@@ -38,15 +38,15 @@ class TX11Surface final : public TClockSurface {
   bool Composited() const;
 
   TDesktopFacts ReadDesktop();
-  // The hints of the placement for the desktop as it is now, asked of the window manager.
+  // Asks the window manager for the placement's hints for the desktop as it is now.
   void ApplyPlacement();
   void ApplyHints(const TWindowHints& hints);
-  // The window off the screen and back, with the hints of the new type.
+  // Takes the window off the screen and maps it back with the hints of the new type.
   void BeginRemap();
   void FinishRemap();
   void SetTransientFor(unsigned long window);
   void WindowMovedOrSized();
-  // Follows the active window: its state and place from now on.
+  // Follows the active window: watches its state and place from now on.
   void WatchActiveWindow();
   // Whether the active window is full-screen on the clock's monitor; said when that changes.
   void CheckFullScreen();

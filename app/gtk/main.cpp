@@ -22,7 +22,7 @@
 
 namespace {
 
-// The program's own absolute path, for the autostart entry.
+// Finds the program's own absolute path, for the autostart entry.
 std::string ProgramPath(const char* argv0) {
   char path[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
