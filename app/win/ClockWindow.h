@@ -7,9 +7,9 @@
 // window and the hover tip (app/win/HoverTip.h). It owns its drawing, a TClockDial of its own size and
 // glass images.
 //
-// A clock of the program's set (app/win/WinClocks.h) has its number, its values under that number's
-// key, and its ticks from the set's one timer; a clock made alone (the tests') is the first clock,
-// ticked by its own Timer1.
+// Every clock belongs to a set (app/win/WinClocks.h): it has its number, its values under that
+// number's key, and its ticks from the set's one timer. The stream's Timer1 gives only the first
+// tick's interval and stays off.
 #include <windows.h>
 
 #include <memory>
@@ -31,7 +31,7 @@ class TClockSet;
 
 class TForm1 : public TForm, private TClockWindowPort {
  public:
-  explicit TForm1(TComponent* AOwner, TClockSet* set = nullptr, int number = 1);
+  TForm1(TComponent* AOwner, TClockSet& set, int number);
   ~TForm1() override;
   static const char* ClassName() { return "TForm1"; }
 
@@ -149,7 +149,7 @@ class TForm1 : public TForm, private TClockWindowPort {
 
   TFormDial FDial{*this};
   THoverTip FHoverTip{[this] { return Handle(); }};
-  TClockSet* FSet;
+  TClockSet& FSet;
   int FNumber;
   TRegistrySettings FSettings;
   TRunValueAutostart FAutostart;

@@ -51,10 +51,10 @@ TForm1* TWinClocks::Form(int number) const {
 TClockController& TWinClocks::OpenClock(int number) {
   TForm1* form = nullptr;
   if (number == 1) {
-    Application->CreateForm(Form1, &FSet, number);
+    Application->CreateForm(Form1, FSet, number);
     form = Form1;
   } else {
-    Application->CreateForm(form, &FSet, number);
+    Application->CreateForm(form, FSet, number);
     form->Show();
   }
   FForms.push_back({number, form});

@@ -145,22 +145,21 @@ TEST_F(ClockWindowTest, AWrongTypedValueIsShownAndTheLaterStepsAreSkipped) {
   EXPECT_EQ(clock.LayeredForm1->AlphaBlendValue(), 203);
 }
 
-TEST_F(ClockWindowTest, ATickPushesTheFrameOfTheDrawingAndArmsTimer1ForTheNextSecondOrMinute) {
+TEST_F(ClockWindowTest, ATickPushesTheFrameOfTheDrawingAndAsksTheSetForTheNextSecondOrMinute) {
   TForm1& clock = Create();
   clock.Dial().LocalTime = [] { return TTimeOfDay{10, 10, 10, 400}; };
-  Fire(clock.Timer1);
+  FireTick();
   EXPECT_EQ(clock.Dial().Dpi(), 96) << "the test prefix runs at 100 %";
   EXPECT_TRUE(PushedFrameIs(clock, 96, {10, 10, 10, 400}));
-  EXPECT_EQ(clock.Timer1->Interval(), NextTickInterval(400));
-  EXPECT_TRUE(clock.Timer1->Enabled());
+  EXPECT_EQ(TickInterval(), NextTickInterval(400));
+  EXPECT_TRUE(TickArmed(clock));
 
-  // Without the second hand the window's timer is armed for the start of the next minute.
+  // Without the second hand the next tick is asked for the start of the next minute.
   clock.SecondHand1->Click();
-  Fire(clock.Timer1);
-  EXPECT_EQ(clock.Timer1->Interval(), NextMinuteInterval(10, 400));
-  EXPECT_EQ(clock.Timer1->Interval(), 49'000u + NextTickInterval(400))
-      << "the rest of the minute, then a second's tick";
-  EXPECT_TRUE(clock.Timer1->Enabled());
+  FireTick();
+  EXPECT_EQ(TickInterval(), NextMinuteInterval(10, 400));
+  EXPECT_EQ(TickInterval(), 49'000u + NextTickInterval(400)) << "the rest of the minute, then a second's tick";
+  EXPECT_TRUE(TickArmed(clock));
 }
 
 // Wine moves no window between monitors of different scales, so the test sends the message
@@ -182,7 +181,7 @@ TEST_F(ClockWindowTest, AnotherMonitorScaleRedrawsTheClockThereAtThatScale) {
     EXPECT_EQ(clock.Dial().Dpi(), c.Dpi);
     EXPECT_EQ(clock.Left(), c.Suggested.left) << c.Dpi;
     EXPECT_EQ(clock.Top(), c.Suggested.top) << c.Dpi;
-    Fire(clock.Timer1);
+    FireTick();
     EXPECT_TRUE(PushedFrameIs(clock, c.Dpi, {3, 0, 15, 0})) << c.Dpi << " dpi";
   }
   clock.Free();
@@ -285,7 +284,7 @@ TEST_F(ClockWindowTest, AFullScreenApplicationOnItsMonitorHidesTheClockThatIsAsk
   WriteIntSetting(kSettingsKey, kHideForFullScreen, 1);
   TForm1& clock = Create();
   clock.Show();
-  Fire(clock.Timer1);
+  FireTick();
   ASSERT_TRUE(IsWindowVisible(clock.Handle()));
   const UINT appBar = RegisterWindowMessageW(L"LumidalAppBar");
   bool shellSaid = false;
@@ -313,7 +312,7 @@ TEST_F(ClockWindowTest, AFullScreenApplicationOnItsMonitorHidesTheClockThatIsAsk
     SCOPED_TRACE(step.What);
     SendMessageW(Application->Handle(), appBar, ABN_FULLSCREENAPP, step.Opened);
     EXPECT_EQ(bool(IsWindowVisible(clock.Handle())), step.Visible);
-    EXPECT_EQ(clock.Timer1->Enabled(), step.Ticking);
+    EXPECT_EQ(TickArmed(clock), step.Ticking);
   }
   // A full-screen application on the clock's monitor that is not the foreground window (another
   // monitor's, say): the clock stays.
@@ -345,8 +344,8 @@ TEST_F(ClockWindowTest, TimeChangesWakingTheLockAndTheDisplayReachTheClock) {
     UINT Msg;
     WPARAM WParam;
     LPARAM LParam;
-    bool Ticking;  // Timer1 armed afterwards
-    bool Draws;    // a frame of the time now pushed at once, and Timer1 armed from it
+    bool Ticking;  // a tick asked for afterwards
+    bool Draws;    // a frame of the time now pushed at once, and the next tick asked from it
   } cases[] = {
       {"the time set", WM_TIMECHANGE, 0, 0, true, true},
       {"a setting, the time zone among them", WM_SETTINGCHANGE, 0, 0, true, true},
@@ -361,20 +360,20 @@ TEST_F(ClockWindowTest, TimeChangesWakingTheLockAndTheDisplayReachTheClock) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     clock.Dial().LocalTime = [] { return TTimeOfDay{7, 7, 7, 0}; };
-    Fire(clock.Timer1);
+    FireTick();
     const TTimeOfDay now{8, 9, ++second, 250};
     clock.Dial().LocalTime = [now] { return now; };
     SendMessageW(Application->Handle(), c.Msg, c.WParam, c.LParam);
-    EXPECT_EQ(clock.Timer1->Enabled(), c.Ticking);
+    EXPECT_EQ(TickArmed(clock), c.Ticking);
     if (c.Draws && !PushedFrameIs(clock, 96, now)) {
       // Within a second of the last frame drawn for a change of the time, the change is shown
-      // when that second is up: Timer1 is armed for it.
-      EXPECT_LE(clock.Timer1->Interval(), kCatchUpSpacing);
-      Fire(clock.Timer1);
+      // when that second is up: the tick is asked for then.
+      EXPECT_LE(TickInterval(), kCatchUpSpacing);
+      FireTick();
     }
     EXPECT_EQ(bool(PushedFrameIs(clock, 96, now)), c.Draws);
     if (c.Draws) {
-      EXPECT_EQ(clock.Timer1->Interval(), NextTickInterval(250)) << "armed for the next second of the time now";
+      EXPECT_EQ(TickInterval(), NextTickInterval(250)) << "armed for the next second of the time now";
     }
   }
 }
@@ -452,7 +451,8 @@ TEST_F(ClockWindowTest, ATickThatFailsTheSameWayIsShownOnceUntilOneSucceeds) {
   TForm1& clock = Create();
   TBoxWatcher boxes(kTitle);
   const HWND window = clock.Handle();
-  auto tick = [&] { GuardedCall([&] { Fire(clock.Timer1); }); };
+  // The set's tick runs inside the clock's catch boundary, which shows the error box.
+  const auto tick = [&] { FireTick(); };
   // A second more at each tick: a frame that changes nothing would not be pushed at all.
   int second = 0;
   clock.Dial().LocalTime = [&] { return TTimeOfDay{10, 10, second++ % 60, 0}; };
