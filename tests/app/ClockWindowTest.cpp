@@ -198,18 +198,15 @@ TEST_F(ClockWindowTest, DestructionStoresThePositionTheFormHolds) {
   EXPECT_TRUE(StoredIs(kPosTop, 33));
 }
 
+// The controller's table holds the cases (ClockControllerTest.cpp); here the real window lands
+// where the form says, against the real screen's size: just beyond its right edge is off it, its
+// last pixel on it.
 TEST_F(ClockWindowTest, AStoredPlaceOnNoMonitorGivesTheFirstRunPlace) {
   const int w = Screen->Width(), h = Screen->Height();
   struct TCase {
     int Left, Top;
     bool Kept;
-  } cases[] = {
-      {-5000, 9000, false},                      // far off every monitor
-      {w, 0, false},        {0, h, false},       // just beyond the right and bottom edges
-      {-196, 0, false},     {0, -196, false},    // just beyond the left and top edges
-      {w - 1, h - 1, true}, {-195, -195, true},  // one pixel on the monitor
-      {300, 200, true},
-  };
+  } cases[] = {{w, 0, false}, {w - 1, h - 1, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "stored at (" << c.Left << ", " << c.Top << ")");
     ClearSettings();
@@ -221,6 +218,7 @@ TEST_F(ClockWindowTest, AStoredPlaceOnNoMonitorGivesTheFirstRunPlace) {
     RECT r;
     GetWindowRect(clock.Handle(), &r);
     EXPECT_EQ(r.left, clock.Left()) << "the window is where the form says";
+    EXPECT_EQ(r.top, clock.Top());
     clock.Free();
     EXPECT_TRUE(StoredIs(kPosLeft, c.Kept ? c.Left : w - 196)) << "and that place is stored at the end";
   }
