@@ -220,9 +220,7 @@ TForm1::TForm1(TComponent* AOwner, TClockSet& set, int number)
   for (const TClockHandler& handler : kClockHandlers)
     PublishMethod(handler.Name,
                   TNotifyEvent([this, run = handler.Run](TObject* sender) { run(Controller(), sender); }));
-  PublishMethod<TLayeredPaintEvent>("LayeredForm1Paint", [this](TObject* sender, PBitmap32 skin, PBitmap32 alpha) {
-    FDial.LayeredForm1Paint(sender, skin, alpha);
-  });
+  PublishMethod("LayeredForm1Paint", &TForm1::LayeredForm1Paint);
 
   ViewTimer = new TTimer(this);
   ViewTimer->SetEnabled(false);
@@ -315,6 +313,9 @@ void TForm1::FormCreate(TObject*) {
 
 void TForm1::FormDestroy(TObject*) { Controller().WindowClosing(); }
 void TForm1::FormShow(TObject*) { Controller().WindowShowing(); }
+void TForm1::LayeredForm1Paint(TObject* Sender, PBitmap32 Skin, PBitmap32 Alpha) {
+  FDial.DrawFrame(Sender, Skin, Alpha);
+}
 
 void RegisterClockClasses() {
   TReader::RegisterClass<TLayeredForm>("TLayeredForm");

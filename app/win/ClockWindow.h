@@ -84,8 +84,10 @@ class TForm1 : public TForm, private TClockWindowPort {
   void FormCreate(TObject* Sender);
   void FormDestroy(TObject* Sender);
   void FormShow(TObject* Sender);
+  // LayeredForm1's OnPaint: the dial draws the frame.
+  void LayeredForm1Paint(TObject* Sender, PBitmap32 Skin, PBitmap32 Alpha);
 
-  // The clock's drawing, which LayeredForm1Paint binds.
+  // The clock's drawing.
   TClockDial& Dial() { return FDial; }
   // The clock's behaviour, made when first needed: it acts on LayeredForm1, which the stream
   // creates.
