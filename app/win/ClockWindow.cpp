@@ -146,7 +146,7 @@ void TForm1::OpenWebPage(const std::string& address) {
   ShellExecuteA(Handle(), "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-// The ticks come from the set's one timer; the intro and the view have the form's own.
+// The ticks come from the set's one timer; the intro and the view run on timers of the form's.
 void TForm1::StartTimer(TClockTimer timer, unsigned milliseconds) {
   if (timer == TClockTimer::Tick) {
     FSet.Ticker().Arm(this, milliseconds, [this] { GuardedCall([this] { Controller().Tick(); }); });

@@ -87,7 +87,7 @@ void TWinClocks::StartTickTimer(unsigned milliseconds) {
   FTickTimer.SetEnabled(true);
 }
 
-// To the millisecond (GetTickCount64 moves in steps of about 16 ms).
+// Reads the steady clock to the millisecond: GetTickCount64 moves in steps of about 16 ms.
 uint64_t TWinClocks::SteadyMilliseconds() const {
   return uint64_t(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
