@@ -134,6 +134,7 @@ class TForm1 : public TForm, private TClockWindowPort {
   void StartTimer(TClockTimer timer, unsigned milliseconds) override;
   void StopTimer(TClockTimer timer) override;
   uint64_t SteadyMilliseconds() const override { return GetTickCount64(); }
+  // The form's timer of the intro or of the view; the ticks have the set's.
   TTimer& Timer(TClockTimer timer) const;
 
   // Handles the messages of the desktop around the clock. They come on the clock's window and on
