@@ -35,7 +35,7 @@ void TPolygonCoverage::Render(std::span<const TFixedPoint> points, int width, in
     FArea.Begin(points, width, height);
     Sweep(FArea);
   } else {
-    FCentres.Begin(points, width, height, 1);
+    FCentres.Begin(points, width, height);
     Sweep(FCentres);
   }
   FValid = true;

@@ -1,11 +1,12 @@
 #pragma once
-// Coverage of a closed polygon, pixel row by pixel row, by the even-odd rule: each pixel counts
-// the sub-samples (a square grid of n x n at the sub-pixel centres, n a power of two up to
-// kMaxSubSamples) that lie inside the polygon, and the count 0..n*n is scaled to 0..255. Coverage
-// only: blending it into pixels is the caller's business, so each can be tested alone.
+// The pixels of a closed polygon, pixel row by pixel row, by the even-odd rule: a pixel is covered
+// (255) when its centre lies inside, else not (0). Antialiased fills take each pixel's covered area
+// instead (gfx/AreaRasterizer.h). Coverage only: blending it into pixels is the caller's business,
+// so each can be tested alone.
 //
-// The rasteriser keeps its buffers between polygons; once they have grown to the image's width
-// and the polygon's edge count, sweeping allocates nothing.
+// A centre on an edge is inside on the polygon's left and top edges and outside on its right and
+// bottom ones, so that two polygons sharing an edge cover each pixel on it once. The rasteriser keeps its buffers
+// between polygons; once they have grown to the image's width and the polygon's edge count, sweeping allocates nothing.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -14,22 +15,17 @@
 
 class TPolygonRasterizer {
  public:
-  // NOTE: at most 2^4 = 16 sub-samples a side (256 a pixel), so that the crossings' count of each
-  // sample row of a pixel row lives in a fixed array.
-  static constexpr int kMaxSubSampleShift = 4;
-  static constexpr int kMaxSubSamples = 1 << kMaxSubSampleShift;
-
   // Takes the closed contour through points (16.16 fixed point), to be swept over an image of
-  // width x height pixels with subSamples x subSamples samples per pixel (1, 2, 4, 8 or 16; other
-  // counts round down to one of these).
-  void Begin(std::span<const TFixedPoint> points, int width, int height, int subSamples);
+  // width x height pixels.
+  void Begin(std::span<const TFixedPoint> points, int width, int height);
 
   // The rows [FirstRow, EndRow) that the polygon may touch, clipped to the image.
   int FirstRow() const { return FFirstRow; }
   int EndRow() const { return FEndRow; }
 
   // Computes the coverage of row y. Returns false when the row has none; otherwise left and right
-  // bound the pixels [left, right) that may have some, and Coverage()[x] holds each one's.
+  // bound the pixels [left, right) that may have some, and Coverage()[x] holds each one's. The
+  // coverage stays valid until the next SweepRow or Begin.
   bool SweepRow(int y, int& left, int& right);
   const uint8_t* Coverage() const { return FCoverage.data(); }
 
@@ -40,14 +36,13 @@ class TPolygonRasterizer {
   };
 
   void AddSpan(int64_t x0, int64_t x1);
+  // Zeroes the pixels the last row covered and starts an empty row.
+  void ClearRow();
 
-  int FWidth = 0, FHeight = 0, FShift = 0, FSub = 1;  // FSub = 1 << FShift
+  int FWidth = 0, FHeight = 0;
   int FFirstRow = 0, FEndRow = 0;
   std::vector<TEdge> FEdges;
-  std::vector<int64_t> FCrossings;  // per sample row of the current pixel row: up to one per edge
-  int FCrossingCount[kMaxSubSamples] = {};
-  std::vector<int32_t> FCells;  // per pixel: samples of partly covered runs
-  std::vector<int32_t> FRuns;   // per pixel: running difference of fully covered pixels
-  std::vector<uint8_t> FCoverage;
+  std::vector<int64_t> FCrossings;  // of the current row's centre line: up to one per edge
+  std::vector<uint8_t> FCoverage;   // 255 or 0 per pixel; 0 outside [FMinPixel, FMaxPixel]
   int FMinPixel = 0, FMaxPixel = -1;
 };

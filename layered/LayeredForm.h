@@ -1,8 +1,8 @@
 #pragma once
-// The layered window component: turns its owner form into a borderless window with per-pixel
+// The layered window component: it turns its owner form into a borderless window with per-pixel
 // alpha, pushes every composed frame to the window manager, and hooks the form's messages so that
 // the whole window is a drag handle, a right click opens the popup menu, and a resize rebuilds the
-// buffers. Also switches off the application's taskbar button.
+// buffers. With HideFromTaskbar it takes the application's button off the taskbar.
 #include <windows.h>
 
 #include "base/Dib.h"

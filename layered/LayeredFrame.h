@@ -1,7 +1,7 @@
 #pragma once
-// The frame composition of the layered window: a source image, the colour and alpha layers
-// derived from it at the owner's size, and each frame composed from fresh copies of those layers
-// through the paint events, ready in a 32-bit device-independent bitmap for the push.
+// Composes the layered window's frames: from a source image it derives a colour and an alpha
+// layer at the owner's size, and composes each frame from fresh copies of those layers through the
+// paint events, into a 32-bit bitmap for the push.
 //
 // A frame costs what its changes cost: the copies are kept from frame to frame, and the frame is
 // recomposed only where the last frame or this one drew; an overlay that stays the same (the glass)
@@ -32,6 +32,12 @@ class TFrameTarget {
   virtual uint32_t* Bits() = 0;
 };
 
+// Use:
+//   1. Give it the source image (the stream's Bitmap, or SetBitmap) and an OnPaint handler.
+//   2. Activate it (TLayeredForm::SetActive, TOffscreenLayeredFrame::Activate): the buffers are
+//      built at the owner's size and the first frame is pushed.
+//   3. Call UpdateLayered for each frame after that; a new owner size rebuilds the layers and
+//      pushes a frame (ResizeBuffers).
 class TLayeredFrame : public TComponent {
  public:
   explicit TLayeredFrame(TComponent* AOwner);
@@ -137,10 +143,8 @@ class TLayeredFrame : public TComponent {
   std::unique_ptr<TBitmap32> FAlphaMask;
   std::unique_ptr<TBitmap32> FSkin;
   std::unique_ptr<TFrameTarget> FDib;
-  // The frame's two copies. Each frame starts from fresh copies of the layers. The images are
-  // kept from frame to frame, and so is what the last frame drew on them: restoring just those
-  // pixels makes them fresh copies again, and only where the last frame or this one drew can the
-  // finished frame differ from the last one.
+  // The frame's two copies, kept from frame to frame with what the last frame drew on them
+  // (FLastChanges): restoring just those pixels makes them fresh copies again.
   std::unique_ptr<TBitmap32> FSkinCopy;
   std::unique_ptr<TBitmap32> FAlphaCopy;
   bool FCopiesCurrent = false;  // the copies equal the layers but for FLastChanges
@@ -175,8 +179,9 @@ class TMemoryFrameTarget : public TFrameTarget {
   std::vector<uint32_t> FBits;
 };
 
-// A layered frame without a window, at a fixed size: activating builds the buffers and composes
-// the first frame; every frame stays in Dib(). For tools, tests and benchmarks.
+// A layered frame without a window, at the size it is given: activating builds the buffers and
+// composes the first frame; every frame stays in Dib(). For tools, tests, benchmarks and the
+// native clock, whose window takes each frame from there (OnPush).
 class TOffscreenLayeredFrame : public TLayeredFrame {
  public:
   TOffscreenLayeredFrame(TComponent* AOwner, TSize size) : TLayeredFrame(AOwner), FSize(size) {}

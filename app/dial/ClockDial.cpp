@@ -32,7 +32,7 @@ TTimeOfDay TClockDial::ShownTime() const {
 
 int RoundHalfEven(double value) { return int(std::nearbyint(value)); }
 
-void TClockDial::LayeredForm1Paint(TObject* Sender, PBitmap32 Skin, PBitmap32 Alpha) {
+void TClockDial::DrawFrame(TObject* Sender, PBitmap32 Skin, PBitmap32 Alpha) {
   const TTimeOfDay now = ShownTime();
   const int hour = now.Hour % 12, minute = now.Minute, second = now.Second;
   const TSize size = DialSize();

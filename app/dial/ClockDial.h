@@ -36,7 +36,7 @@ class TClockDial {
 
   // The paint handler of the layered window: draws the current frame's elements. With a layered
   // frame as Sender, the glass goes to that frame as its overlay; otherwise onto Skin.
-  void LayeredForm1Paint(TObject* Sender, PBitmap32 Skin, PBitmap32 Alpha);
+  void DrawFrame(TObject* Sender, PBitmap32 Skin, PBitmap32 Alpha);
 
   // Where the drawing reads the time: the local time of day, and the present instant for a clock
   // of another zone; tests and tools pin them.

@@ -29,9 +29,7 @@ TOffscreenClock::TOffscreenClock(std::span<const uint8_t> formStream, int dpi)
   if (FFrame->Bitmap().Empty()) throw EReadError("The form stream has no image for LayeredForm1");
   if (FGlassImages->Count() == 0) throw EReadError("The form stream has no image in Bitmap32List1");
 
-  FFrame->OnPaint = [this](TObject* sender, PBitmap32 skin, PBitmap32 alpha) {
-    LayeredForm1Paint(sender, skin, alpha);
-  };
+  FFrame->OnPaint = [this](TObject* sender, PBitmap32 skin, PBitmap32 alpha) { DrawFrame(sender, skin, alpha); };
   ScaleArtwork(dpi, FFrame->Bitmap(), GlassImage());
   FFrame->Activate();
 }

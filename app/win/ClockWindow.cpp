@@ -146,10 +146,10 @@ void TForm1::OpenWebPage(const std::string& address) {
   ShellExecuteA(Handle(), "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-// A clock of a set asks the set's one timer for its ticks.
+// The ticks come from the set's one timer; the intro and the view run on timers of the form's.
 void TForm1::StartTimer(TClockTimer timer, unsigned milliseconds) {
-  if (timer == TClockTimer::Tick && FSet != nullptr) {
-    FSet->Ticker().Arm(this, milliseconds, [this] { GuardedCall([this] { Controller().Tick(); }); });
+  if (timer == TClockTimer::Tick) {
+    FSet.Ticker().Arm(this, milliseconds, [this] { GuardedCall([this] { Controller().Tick(); }); });
     return;
   }
   TTimer& t = Timer(timer);
@@ -159,24 +159,17 @@ void TForm1::StartTimer(TClockTimer timer, unsigned milliseconds) {
 }
 
 void TForm1::StopTimer(TClockTimer timer) {
-  if (timer == TClockTimer::Tick && FSet != nullptr)
-    FSet->Ticker().Disarm(this);
+  if (timer == TClockTimer::Tick)
+    FSet.Ticker().Disarm(this);
   else
     Timer(timer).SetEnabled(false);
 }
 
-TTimer& TForm1::Timer(TClockTimer timer) const {
-  switch (timer) {
-    case TClockTimer::Tick: return *Timer1;
-    case TClockTimer::Intro: return *Timer2;
-    case TClockTimer::View: break;
-  }
-  return *ViewTimer;
-}
+TTimer& TForm1::Timer(TClockTimer timer) const { return timer == TClockTimer::Intro ? *Timer2 : *ViewTimer; }
 
 // --- The form -----------------------------------------------------------------------------------
 
-TForm1::TForm1(TComponent* AOwner, TClockSet* set, int number)
+TForm1::TForm1(TComponent* AOwner, TClockSet& set, int number)
     : TForm(AOwner), FSet(set), FNumber(number), FSettings(ClockKey(number)), FAutostart(Application->ExeName()) {
   PublishField("LayeredForm1", LayeredForm1);
   PublishField("Timer1", Timer1);
@@ -227,9 +220,7 @@ TForm1::TForm1(TComponent* AOwner, TClockSet* set, int number)
   for (const TClockHandler& handler : kClockHandlers)
     PublishMethod(handler.Name,
                   TNotifyEvent([this, run = handler.Run](TObject* sender) { run(Controller(), sender); }));
-  PublishMethod<TLayeredPaintEvent>("LayeredForm1Paint", [this](TObject* sender, PBitmap32 skin, PBitmap32 alpha) {
-    FDial.LayeredForm1Paint(sender, skin, alpha);
-  });
+  PublishMethod("LayeredForm1Paint", &TForm1::LayeredForm1Paint);
 
   ViewTimer = new TTimer(this);
   ViewTimer->SetEnabled(false);
@@ -239,7 +230,7 @@ TForm1::TForm1(TComponent* AOwner, TClockSet* set, int number)
 
 TForm1::~TForm1() {
   if (Application != nullptr) Application->UnhookMainWindow(this);
-  if (FSet != nullptr) FSet->Ticker().Disarm(this);
+  FSet.Ticker().Disarm(this);
   UnwatchSession();
 }
 
@@ -295,7 +286,7 @@ TClockController& TForm1::Controller() {
     if (LayeredForm1 == nullptr) throw EReadError("The form has no LayeredForm1");
     TClockWindowPort& port = *this;
     FController =
-        std::make_unique<TClockController>(FDial, *LayeredForm1, *this, port, FSettings, FAutostart, FSet, FNumber);
+        std::make_unique<TClockController>(FDial, *LayeredForm1, *this, port, FSettings, FAutostart, &FSet, FNumber);
   }
   return *FController;
 }
@@ -313,16 +304,18 @@ void TForm1::FormCreate(TObject*) {
     return false;
   });
   if (FNumber == 1) WatchSession();
-  // A clock of a set takes its first tick, as its own Timer1 would have it, from the set's timer.
-  if (FSet != nullptr) {
-    Timer1->SetEnabled(false);
-    StartTimer(TClockTimer::Tick, Timer1->Interval());
-  }
+  // The first tick comes from the set's timer after Timer1's interval, as Timer1 would give it;
+  // Timer1 itself stays off.
+  Timer1->SetEnabled(false);
+  StartTimer(TClockTimer::Tick, Timer1->Interval());
   Controller().Start();
 }
 
 void TForm1::FormDestroy(TObject*) { Controller().WindowClosing(); }
 void TForm1::FormShow(TObject*) { Controller().WindowShowing(); }
+void TForm1::LayeredForm1Paint(TObject* Sender, PBitmap32 Skin, PBitmap32 Alpha) {
+  FDial.DrawFrame(Sender, Skin, Alpha);
+}
 
 void RegisterClockClasses() {
   TReader::RegisterClass<TLayeredForm>("TLayeredForm");

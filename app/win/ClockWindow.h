@@ -1,15 +1,13 @@
 #pragma once
-// The clock window on Windows: the form with its components, read from the form stream, and the
-// shell around the clock's behaviour (app/core/ClockController.h). The handlers its menu items and
-// timers bind come from the controller's table (kClockHandlers); the window answers the
-// controller as its window port (bounds, monitors, placement, timers, the error box), and handles
-// what only Windows has: its messages, the desktop's icon view, WM_DPICHANGED, the application
-// window and the hover tip (app/win/HoverTip.h). It owns its drawing, a TClockDial of its own size and
-// glass images.
+// The clock window on Windows: the form, read with its components from the form stream, is the
+// shell around the clock's behaviour (app/core/ClockController.h). Its menu items and timers bind
+// the controller's handlers (kClockHandlers); the form answers the controller as its window port
+// and handles what only Windows has: its messages, the desktop's icon view, WM_DPICHANGED, the
+// application window and the hover tip.
 //
-// A clock of the program's set (app/win/WinClocks.h) has its number, its values under that number's
-// key, and its ticks from the set's one timer; a clock made alone (the tests') is the first clock,
-// ticked by its own Timer1.
+// Every clock belongs to a set (app/win/WinClocks.h): it has its number, its values under that
+// number's key, and its ticks from the set's one timer. The stream's Timer1 gives only the first
+// tick's interval and stays off.
 #include <windows.h>
 
 #include <memory>
@@ -31,7 +29,7 @@ class TClockSet;
 
 class TForm1 : public TForm, private TClockWindowPort {
  public:
-  explicit TForm1(TComponent* AOwner, TClockSet* set = nullptr, int number = 1);
+  TForm1(TComponent* AOwner, TClockSet& set, int number);
   ~TForm1() override;
   static const char* ClassName() { return "TForm1"; }
 
@@ -84,15 +82,16 @@ class TForm1 : public TForm, private TClockWindowPort {
   void FormCreate(TObject* Sender);
   void FormDestroy(TObject* Sender);
   void FormShow(TObject* Sender);
+  // LayeredForm1's OnPaint: the dial draws the frame.
+  void LayeredForm1Paint(TObject* Sender, PBitmap32 Skin, PBitmap32 Alpha);
 
-  // The clock's drawing, which LayeredForm1Paint binds.
   TClockDial& Dial() { return FDial; }
   // The clock's behaviour, made when first needed: it acts on LayeredForm1, which the stream
   // creates.
   TClockController& Controller();
 
-  // How long a clock sunk into the desktop stays lifted above the windows when another start of
-  // the program asks for it. Made in code; tests shorten its interval.
+  // Times how long a clock sunk into the desktop stays lifted above the windows when another start
+  // of the program asks for it. Made in code; tests shorten its interval.
   TTimer* ViewTimer = nullptr;
 
  protected:
@@ -135,12 +134,13 @@ class TForm1 : public TForm, private TClockWindowPort {
   void StartTimer(TClockTimer timer, unsigned milliseconds) override;
   void StopTimer(TClockTimer timer) override;
   uint64_t SteadyMilliseconds() const override { return GetTickCount64(); }
+  // The form's timer of the intro or of the view; the ticks have the set's.
   TTimer& Timer(TClockTimer timer) const;
 
-  // The messages of the desktop around the clock, on the clock's window and on the application's
-  // (which, top-level and always there, gets them also while the clock is sunk into the desktop
-  // or has lost its window); each is handled idempotently, as it may come on both. The messages
-  // go on to their default handling.
+  // Handles the messages of the desktop around the clock. They come on the clock's window and on
+  // the application's (which, top-level and always there, gets them also while the clock is sunk
+  // into the desktop or has lost its window), so each is handled idempotently; all go on to their
+  // default handling.
   void DesktopMessage(const TMessage& message);
   void PowerMessage(const TMessage& message);
   void FullScreenMessage(const TMessage& message);
@@ -149,7 +149,7 @@ class TForm1 : public TForm, private TClockWindowPort {
 
   TFormDial FDial{*this};
   THoverTip FHoverTip{[this] { return Handle(); }};
-  TClockSet* FSet;
+  TClockSet& FSet;
   int FNumber;
   TRegistrySettings FSettings;
   TRunValueAutostart FAutostart;

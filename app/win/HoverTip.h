@@ -1,7 +1,7 @@
 #pragma once
-// The text shown while the pointer rests on the clock window on Windows (the date): a tooltip of
-// the system's, shown below the pointer when the system says the pointer hovers, hidden when it
-// leaves, on a press of a button and over an open menu. Made when first shown.
+// Shows a text (the date) while the pointer rests on the clock window: a tooltip of the system's,
+// below the pointer, from when the system says the pointer hovers until it leaves or a button is
+// pressed, and never over an open menu. The tooltip window is made when first shown.
 #include <windows.h>
 
 #include <functional>

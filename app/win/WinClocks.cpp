@@ -51,10 +51,10 @@ TForm1* TWinClocks::Form(int number) const {
 TClockController& TWinClocks::OpenClock(int number) {
   TForm1* form = nullptr;
   if (number == 1) {
-    Application->CreateForm(Form1, &FSet, number);
+    Application->CreateForm(Form1, FSet, number);
     form = Form1;
   } else {
-    Application->CreateForm(form, &FSet, number);
+    Application->CreateForm(form, FSet, number);
     form->Show();
   }
   FForms.push_back({number, form});
@@ -87,7 +87,7 @@ void TWinClocks::StartTickTimer(unsigned milliseconds) {
   FTickTimer.SetEnabled(true);
 }
 
-// To the millisecond (GetTickCount64 moves in steps of about 16 ms).
+// Reads the steady clock to the millisecond: GetTickCount64 moves in steps of about 16 ms.
 uint64_t TWinClocks::SteadyMilliseconds() const {
   return uint64_t(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())

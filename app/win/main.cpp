@@ -1,4 +1,4 @@
-// The program: the application with its clocks, the first of them its main window.
+// Runs the program: the application with its clocks, the first of them its main window.
 #include <windows.h>
 
 #include "app/win/Startup.h"

@@ -1,6 +1,6 @@
 #pragma once
-// The system's time: the local time of day, in the system's own zone as it stands at the call, and
-// the present instant.
+// Reads the system's time: the local time of day, in the system's own zone as it stands at the
+// call, and the present instant.
 #include <cstdint>
 
 struct TTimeOfDay {
@@ -13,7 +13,8 @@ struct TInstant {
   int Millisecond = 0;
 };
 
-// The local time of day as the system reports it (the platform's rules file has it).
+// The local time of day as the system reports it (defined beside the platform's zone rules,
+// TimeZoneWin.cpp or TimeZoneCctz.cpp).
 TTimeOfDay SystemLocalTime();
 // The present instant as the system's clock reports it.
 TInstant SystemNow();

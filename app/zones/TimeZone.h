@@ -1,8 +1,9 @@
 #pragma once
-// A time zone by its IANA name ("Asia/Tokyo"), with the system's own rules for it: the time zone
-// database (/usr/share/zoneinfo) through cctz on Linux, Windows' zone rules (the registry's zones,
-// which Windows updates, year by year) on Windows, reached through the CLDR mapping of ZoneTable.h.
-// It turns an instant into that zone's wall time, daylight saving time included.
+// A time zone by its IANA name ("Asia/Tokyo"): it turns an instant into the zone's wall time,
+// daylight saving time included, by the system's own rules for it. On Linux these come from the
+// time zone database (/usr/share/zoneinfo) through cctz; on Windows from Windows' zone rules (the
+// registry's zones, which Windows updates, year by year), reached through the CLDR mapping of
+// ZoneTable.h.
 #include <cstdint>
 #include <memory>
 #include <string>

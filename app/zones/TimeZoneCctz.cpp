@@ -1,7 +1,7 @@
-// The zone's rules from the time zone database, through cctz: it reads the system's compiled
-// zone files (TZif, /usr/share/zoneinfo) itself, keeps each zone once loaded, and answers by table
-// lookup. It reports a name it cannot load rather than throwing, and it leaves the process's own
-// zone (TZ, localtime) alone.
+// Reads the zone's rules from the time zone database through cctz, which reads the system's
+// compiled zone files (TZif, /usr/share/zoneinfo) itself, keeps each zone once loaded and answers
+// by table lookup. It reports a name it cannot load rather than throwing, and it leaves the
+// process's own zone (TZ, localtime) alone.
 #include <cctz/civil_time.h>
 #include <cctz/time_zone.h>
 

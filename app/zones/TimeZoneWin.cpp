@@ -1,7 +1,7 @@
-// The zone's rules from Windows: the IANA name's Windows zone (ZoneTable, the CLDR mapping), its
-// rules for the year in question (GetTimeZoneInformationForYear, which reads the zone's dynamic
-// daylight saving rules that Windows updates, from Vista on), and the conversion by those rules
-// (SystemTimeToTzSpecificLocalTime).
+// Reads the zone's rules from Windows: it finds the IANA name's Windows zone (ZoneTable, the CLDR
+// mapping), takes that zone's rules for the year in question (GetTimeZoneInformationForYear, which
+// reads the dynamic daylight saving rules that Windows updates, from Vista on), and converts by
+// those rules (SystemTimeToTzSpecificLocalTime).
 #include <windows.h>
 
 #include <cassert>

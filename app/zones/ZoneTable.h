@@ -1,9 +1,9 @@
 #pragma once
 // The time zones the clock offers, one vocabulary on every platform: each by its IANA name
 // ("Asia/Tokyo"), which is also how a clock's zone is stored, with the Windows zone that the
-// Unicode CLDR maps it to ("Tokyo Standard Time"). The table is written at build time (zonegen)
-// from the time zone database's zones by country and ICU's copy of the CLDR mapping; it is sorted
-// by IANA name and ends with nothing after "UTC" but the zones of later letters.
+// Unicode CLDR maps it to ("Tokyo Standard Time"). zonegen writes the table at build time from the
+// time zone database's zones by country and ICU's copy of the CLDR mapping, sorted by IANA name
+// for FindZone's binary search.
 #include <cstddef>
 #include <span>
 #include <string>

@@ -183,7 +183,7 @@ TEST_F(ClockCommandsTest, AClockWhoseDesktopGoesAwayComesBackAndSinksIntoTheNext
   EXPECT_EQ(r.left, 300);
   EXPECT_EQ(r.top, 200);
   EXPECT_EQ(r.right - r.left, 196);
-  Fire(clock.Timer1);  // a tick pushes to the new window
+  FireTick();  // a tick pushes to the new window
   EXPECT_TRUE(clock.OnDesktop1->Checked());
 
   // Explorer starts again and says so: the clock sinks into the new icon view.
@@ -191,7 +191,7 @@ TEST_F(ClockCommandsTest, AClockWhoseDesktopGoesAwayComesBackAndSinksIntoTheNext
   SendMessageW(Application->Handle(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
   EXPECT_EQ(clock.Handle(), restored);
   EXPECT_EQ(ParentOf(restored), next.IconView());
-  Fire(clock.Timer1);
+  FireTick();
   PumpUntil([] { return false; }, 200);
   EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
 }

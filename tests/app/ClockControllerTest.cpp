@@ -902,6 +902,7 @@ TEST(ClockController, APlaceOnNoMonitorGivesTheFirstRunPlace) {
       {{1280, 0}, one, false},     {{0, 1024}, one, false},    // just beyond the right and bottom edges
       {{-196, 0}, one, false},     {{0, -196}, one, false},    // just beyond the left and top edges
       {{1279, 1023}, one, true},   {{-195, -195}, one, true},  // one pixel on the monitor
+      {{300, 200}, one, true},                                 // well inside it
       {{1500, 100}, two, true},    {{1500, 800}, two, false},  // on the second monitor, and below it
   };
   for (const auto& c : cases) {
@@ -910,7 +911,11 @@ TEST(ClockController, APlaceOnNoMonitorGivesTheFirstRunPlace) {
     t.Window.MonitorRects = c.Monitors;
     t.Settings.Values = {{kPosLeft, c.Stored.X}, {kPosTop, c.Stored.Y}};
     t.Create();
-    EXPECT_EQ(t.Window.Place, (c.Kept ? c.Stored : TPoint{1280 - 196, 0}));
+    const TPoint place = c.Kept ? c.Stored : TPoint{1280 - 196, 0};
+    EXPECT_EQ(t.Window.Place, place);
+    t.Controller.WindowClosing();
+    EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kPosLeft]), place.X) << "that place is stored at the end";
+    EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kPosTop]), place.Y);
   }
 }
 

@@ -34,7 +34,7 @@ class TDialProbe : public TClockDial {
   void Paint(TTimeOfDay time) {
     Reset();
     LocalTime = [time] { return time; };
-    LayeredForm1Paint(nullptr, &Skin, &Alpha);
+    DrawFrame(nullptr, &Skin, &Alpha);
   }
 
   void Hand(int width, double angle) {
@@ -443,7 +443,7 @@ TEST(ScaledClock, EveryFrameEqualsTheFreshCopyFrame) {
       auto alpha = std::make_unique<TBitmap32>();
       skin->Assign(*clock.Frame().Skin());
       alpha->Assign(*clock.Frame().AlphaMask());
-      clock.LayeredForm1Paint(nullptr, &skin, &alpha);
+      clock.DrawFrame(nullptr, &skin, &alpha);
       IntensityToAlpha(*skin, *alpha);
       ASSERT_EQ(clock.Side(), m.Side);
       ASSERT_TRUE(std::equal(skin->Bits(), skin->Bits() + m.Side * m.Side, clock.Frame().Dib()->Bits()))

@@ -1,13 +1,16 @@
 #pragma once
-// The clock window as the program makes it, from its real stream, with the clock's settings
-// cleared in the registry of the test's Wine prefix before and after each test.
+// The clock window as the program makes it, from its real stream and in a set of clocks, with the
+// clock's settings cleared in the registry of the test's Wine prefix before and after each test.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "app/core/ClockSet.h"
 #include "app/dial/OffscreenClock.h"
 #include "app/win/ClockWindow.h"
 #include "assets/Form1Stream.h"
@@ -81,6 +84,48 @@ inline bool Above(HWND upper, HWND lower) {
 // Runs the timer's handler, as a tick of the timer would.
 inline void Fire(TTimer* timer) { timer->OnTimer()(timer); }
 
+// The set a test's clock belongs to: the program's set (app/win/WinClocks.h) but for its one
+// timer, which fires when the test says, over a steady clock that stands still between firings.
+// It opens no clock itself: the fixture makes the clock in it, and the tests of several clocks
+// take the program's own set (WinClocksTest.cpp).
+class TTestClockSet : private TClockPlatformPort, private TTickTimerPort {
+ public:
+  TClockSet& Set() { return FSet; }
+  // The timer fires if it is armed, the steady clock moved on to when it was due: the ticks due
+  // then run. Returns whether it was armed.
+  bool Fire() {
+    if (!FDue) return false;
+    FNow = *FDue;
+    FDue.reset();
+    FSet.Ticker().Fired();
+    return true;
+  }
+  // What the timer was last armed for, in milliseconds from then.
+  unsigned Interval() const { return FInterval; }
+
+ private:
+  // --- TClockPlatformPort
+  TClockController& OpenClock(int number) override {
+    throw Exception("the tests' set opens no clock " + std::to_string(number));
+  }
+  void DiscardClock(TClockController&) override {}
+  void ShowError(const std::string& message) override { Application->HandleException(Exception(message)); }
+
+  // --- TTickTimerPort
+  void StartTickTimer(unsigned milliseconds) override {
+    FInterval = milliseconds;
+    FDue = FNow + milliseconds;
+  }
+  void StopTickTimer() override { FDue.reset(); }
+  uint64_t SteadyMilliseconds() const override { return FNow; }
+
+  uint64_t FNow = 1'000'000;
+  std::optional<uint64_t> FDue;
+  unsigned FInterval = 0;
+  TRegistryClockStore FStore;
+  TClockSet FSet{*this, FStore, *this};
+};
+
 // The intro: a run of Timer2 after another while the clock arms it again; how many ran.
 inline int RunIntro(TForm1& clock) {
   int runs = 0;
@@ -104,11 +149,18 @@ class ClockWindowTest : public TAppTest {
     ClearSettings();
   }
 
-  // The window as the program makes it; an error in its start is shown in the error box.
+  // The window as the program makes it, the first clock of the set; an error in its start is
+  // shown in the error box.
   TForm1& Create() {
-    Application->CreateForm(Form1);
+    Application->CreateForm(Form1, FClocks.Set(), 1);
     return *Form1;
   }
+
+  // The set's timer fires, as it does when the clock's next tick is due; nothing when none is asked.
+  void FireTick() { FClocks.Fire(); }
+  // Whether the clock has asked for its next tick, and in how many milliseconds.
+  bool TickArmed(const TForm1& clock) { return FClocks.Set().Ticker().Armed(&clock); }
+  unsigned TickInterval() const { return FClocks.Interval(); }
 
   // The checked item of a submenu.
   static TMenuItem* Checked(TMenuItem* submenu) {
@@ -132,4 +184,7 @@ class ClockWindowTest : public TAppTest {
     if (stored != expected) return ::testing::AssertionFailure() << name << " holds " << stored << ", not " << expected;
     return ::testing::AssertionSuccess();
   }
+
+  // Outlives the forms, which the application frees in TearDown.
+  TTestClockSet FClocks;
 };

@@ -145,22 +145,21 @@ TEST_F(ClockWindowTest, AWrongTypedValueIsShownAndTheLaterStepsAreSkipped) {
   EXPECT_EQ(clock.LayeredForm1->AlphaBlendValue(), 203);
 }
 
-TEST_F(ClockWindowTest, ATickPushesTheFrameOfTheDrawingAndArmsTimer1ForTheNextSecondOrMinute) {
+TEST_F(ClockWindowTest, ATickPushesTheFrameOfTheDrawingAndAsksTheSetForTheNextSecondOrMinute) {
   TForm1& clock = Create();
   clock.Dial().LocalTime = [] { return TTimeOfDay{10, 10, 10, 400}; };
-  Fire(clock.Timer1);
+  FireTick();
   EXPECT_EQ(clock.Dial().Dpi(), 96) << "the test prefix runs at 100 %";
   EXPECT_TRUE(PushedFrameIs(clock, 96, {10, 10, 10, 400}));
-  EXPECT_EQ(clock.Timer1->Interval(), NextTickInterval(400));
-  EXPECT_TRUE(clock.Timer1->Enabled());
+  EXPECT_EQ(TickInterval(), NextTickInterval(400));
+  EXPECT_TRUE(TickArmed(clock));
 
-  // Without the second hand the window's timer is armed for the start of the next minute.
+  // Without the second hand the next tick is asked for the start of the next minute.
   clock.SecondHand1->Click();
-  Fire(clock.Timer1);
-  EXPECT_EQ(clock.Timer1->Interval(), NextMinuteInterval(10, 400));
-  EXPECT_EQ(clock.Timer1->Interval(), 49'000u + NextTickInterval(400))
-      << "the rest of the minute, then a second's tick";
-  EXPECT_TRUE(clock.Timer1->Enabled());
+  FireTick();
+  EXPECT_EQ(TickInterval(), NextMinuteInterval(10, 400));
+  EXPECT_EQ(TickInterval(), 49'000u + NextTickInterval(400)) << "the rest of the minute, then a second's tick";
+  EXPECT_TRUE(TickArmed(clock));
 }
 
 // Wine moves no window between monitors of different scales, so the test sends the message
@@ -182,7 +181,7 @@ TEST_F(ClockWindowTest, AnotherMonitorScaleRedrawsTheClockThereAtThatScale) {
     EXPECT_EQ(clock.Dial().Dpi(), c.Dpi);
     EXPECT_EQ(clock.Left(), c.Suggested.left) << c.Dpi;
     EXPECT_EQ(clock.Top(), c.Suggested.top) << c.Dpi;
-    Fire(clock.Timer1);
+    FireTick();
     EXPECT_TRUE(PushedFrameIs(clock, c.Dpi, {3, 0, 15, 0})) << c.Dpi << " dpi";
   }
   clock.Free();
@@ -199,18 +198,15 @@ TEST_F(ClockWindowTest, DestructionStoresThePositionTheFormHolds) {
   EXPECT_TRUE(StoredIs(kPosTop, 33));
 }
 
+// The controller's table holds the cases (ClockControllerTest.cpp); here the real window lands
+// where the form says, against the real screen's size: just beyond its right edge is off it, its
+// last pixel on it.
 TEST_F(ClockWindowTest, AStoredPlaceOnNoMonitorGivesTheFirstRunPlace) {
   const int w = Screen->Width(), h = Screen->Height();
   struct TCase {
     int Left, Top;
     bool Kept;
-  } cases[] = {
-      {-5000, 9000, false},                      // far off every monitor
-      {w, 0, false},        {0, h, false},       // just beyond the right and bottom edges
-      {-196, 0, false},     {0, -196, false},    // just beyond the left and top edges
-      {w - 1, h - 1, true}, {-195, -195, true},  // one pixel on the monitor
-      {300, 200, true},
-  };
+  } cases[] = {{w, 0, false}, {w - 1, h - 1, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "stored at (" << c.Left << ", " << c.Top << ")");
     ClearSettings();
@@ -222,6 +218,7 @@ TEST_F(ClockWindowTest, AStoredPlaceOnNoMonitorGivesTheFirstRunPlace) {
     RECT r;
     GetWindowRect(clock.Handle(), &r);
     EXPECT_EQ(r.left, clock.Left()) << "the window is where the form says";
+    EXPECT_EQ(r.top, clock.Top());
     clock.Free();
     EXPECT_TRUE(StoredIs(kPosLeft, c.Kept ? c.Left : w - 196)) << "and that place is stored at the end";
   }
@@ -285,7 +282,7 @@ TEST_F(ClockWindowTest, AFullScreenApplicationOnItsMonitorHidesTheClockThatIsAsk
   WriteIntSetting(kSettingsKey, kHideForFullScreen, 1);
   TForm1& clock = Create();
   clock.Show();
-  Fire(clock.Timer1);
+  FireTick();
   ASSERT_TRUE(IsWindowVisible(clock.Handle()));
   const UINT appBar = RegisterWindowMessageW(L"LumidalAppBar");
   bool shellSaid = false;
@@ -313,7 +310,7 @@ TEST_F(ClockWindowTest, AFullScreenApplicationOnItsMonitorHidesTheClockThatIsAsk
     SCOPED_TRACE(step.What);
     SendMessageW(Application->Handle(), appBar, ABN_FULLSCREENAPP, step.Opened);
     EXPECT_EQ(bool(IsWindowVisible(clock.Handle())), step.Visible);
-    EXPECT_EQ(clock.Timer1->Enabled(), step.Ticking);
+    EXPECT_EQ(TickArmed(clock), step.Ticking);
   }
   // A full-screen application on the clock's monitor that is not the foreground window (another
   // monitor's, say): the clock stays.
@@ -345,8 +342,8 @@ TEST_F(ClockWindowTest, TimeChangesWakingTheLockAndTheDisplayReachTheClock) {
     UINT Msg;
     WPARAM WParam;
     LPARAM LParam;
-    bool Ticking;  // Timer1 armed afterwards
-    bool Draws;    // a frame of the time now pushed at once, and Timer1 armed from it
+    bool Ticking;  // a tick asked for afterwards
+    bool Draws;    // a frame of the time now pushed at once, and the next tick asked from it
   } cases[] = {
       {"the time set", WM_TIMECHANGE, 0, 0, true, true},
       {"a setting, the time zone among them", WM_SETTINGCHANGE, 0, 0, true, true},
@@ -361,20 +358,20 @@ TEST_F(ClockWindowTest, TimeChangesWakingTheLockAndTheDisplayReachTheClock) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     clock.Dial().LocalTime = [] { return TTimeOfDay{7, 7, 7, 0}; };
-    Fire(clock.Timer1);
+    FireTick();
     const TTimeOfDay now{8, 9, ++second, 250};
     clock.Dial().LocalTime = [now] { return now; };
     SendMessageW(Application->Handle(), c.Msg, c.WParam, c.LParam);
-    EXPECT_EQ(clock.Timer1->Enabled(), c.Ticking);
+    EXPECT_EQ(TickArmed(clock), c.Ticking);
     if (c.Draws && !PushedFrameIs(clock, 96, now)) {
       // Within a second of the last frame drawn for a change of the time, the change is shown
-      // when that second is up: Timer1 is armed for it.
-      EXPECT_LE(clock.Timer1->Interval(), kCatchUpSpacing);
-      Fire(clock.Timer1);
+      // when that second is up: the tick is asked for then.
+      EXPECT_LE(TickInterval(), kCatchUpSpacing);
+      FireTick();
     }
     EXPECT_EQ(bool(PushedFrameIs(clock, 96, now)), c.Draws);
     if (c.Draws) {
-      EXPECT_EQ(clock.Timer1->Interval(), NextTickInterval(250)) << "armed for the next second of the time now";
+      EXPECT_EQ(TickInterval(), NextTickInterval(250)) << "armed for the next second of the time now";
     }
   }
 }
@@ -452,7 +449,8 @@ TEST_F(ClockWindowTest, ATickThatFailsTheSameWayIsShownOnceUntilOneSucceeds) {
   TForm1& clock = Create();
   TBoxWatcher boxes(kTitle);
   const HWND window = clock.Handle();
-  auto tick = [&] { GuardedCall([&] { Fire(clock.Timer1); }); };
+  // The set's tick runs inside the clock's catch boundary, which shows the error box.
+  const auto tick = [&] { FireTick(); };
   // A second more at each tick: a frame that changes nothing would not be pushed at all.
   int second = 0;
   clock.Dial().LocalTime = [&] { return TTimeOfDay{10, 10, second++ % 60, 0}; };

@@ -41,7 +41,7 @@ TEST_F(DisplayScaleWindow, ShowsTheFrameRenderedAtThatScale) {
   EXPECT_EQ(clock.Left(), Screen->Width() - c->Side) << "the first run's place, the top right corner";
   for (TTimeOfDay time : {TTimeOfDay{10, 10, 10, 0}, TTimeOfDay{10, 10, 11, 0}, TTimeOfDay{3, 0, 15, 0}}) {
     clock.Dial().LocalTime = [time] { return time; };
-    Fire(clock.Timer1);
+    FireTick();
     EXPECT_TRUE(PushedFrameIs(clock, dpi, time)) << time.Hour << ":" << time.Minute << ":" << time.Second;
   }
 }

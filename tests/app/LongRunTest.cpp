@@ -52,7 +52,7 @@ TEST_F(LongRunTest, HundredThousandFramesEndWhereTheFirstThousandLeftOff) {
   // window system's own events pile up in a process that stops taking them.
   auto run = [&](int frames) {
     for (int i = 0; i < frames; ++i, ++second) {
-      Fire(clock.Timer1);
+      FireTick();
       Application->ProcessMessages();
     }
   };

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "gfx/AreaRasterizer.h"
@@ -13,15 +15,17 @@ namespace {
 
 TFixedPoint Fx(double x, double y) { return {TFixed(std::lround(x * 65536)), TFixed(std::lround(y * 65536))}; }
 
-// Coverage of every pixel of a w x h image, row by row. The rows' bounds are checked on the way,
-// reported at the caller's line.
+// Coverage of every pixel of a w x h image, row by row, swept by the rasteriser given (kept from
+// polygon to polygon, as TPolygonCoverage keeps its own) or a fresh one. The rows' bounds are
+// checked on the way, reported at the caller's line.
 #define CoverageOf(...) CoverageOf_(__FILE__, __LINE__, __VA_ARGS__)
 std::vector<int> CoverageOf_(const char* file, int line, const std::vector<TFixedPoint>& points, int w, int h,
-                             int subSamples = 8) {
+                             TPolygonRasterizer* kept = nullptr) {
   const ::testing::ScopedTrace trace(file, line, "the coverage swept here");
   std::vector<int> out(size_t(w * h), 0);
-  TPolygonRasterizer r;
-  r.Begin(points, w, h, subSamples);
+  TPolygonRasterizer fresh;
+  TPolygonRasterizer& r = kept ? *kept : fresh;
+  r.Begin(points, w, h);
   for (int y = r.FirstRow(); y < r.EndRow(); ++y) {
     int left, right;
     if (!r.SweepRow(y, left, right)) continue;
@@ -49,23 +53,24 @@ std::vector<TFixedPoint> Rect(double x0, double y0, double x1, double y1) {
   return {Fx(x0, y0), Fx(x1, y0), Fx(x1, y1), Fx(x0, y1)};
 }
 
-TEST(PolygonCoverage, RectanglesAndPartialEdges) {
+TEST(PolygonCoverage, RectanglesFillThePixelsWhoseCentresLieInside) {
   struct TCase {
     const char* Name;
     std::vector<TFixedPoint> Points;
-    int SubSamples;
     // Expected coverage by column inside rows 1..3; every other row is empty.
     std::vector<int> Row;
   } cases[] = {
-      {"integer rectangle", Rect(2, 1, 6, 4), 8, {0, 0, 255, 255, 255, 255, 0, 0}},
-      {"half-pixel left edge", Rect(2.5, 1, 6, 4), 8, {0, 0, 128, 255, 255, 255, 0, 0}},
-      {"quarter-pixel edges", Rect(2.25, 1, 5.75, 4), 8, {0, 0, 191, 255, 255, 191, 0, 0}},
-      {"clockwise or not, the same", {Fx(2, 1), Fx(2, 4), Fx(6, 4), Fx(6, 1)}, 8, {0, 0, 255, 255, 255, 255, 0, 0}},
-      {"pixel centres only", Rect(2.6, 1, 6.4, 4), 1, {0, 0, 0, 255, 255, 255, 0, 0}},
-      {"clipped at the left", Rect(-30, 1, 1.5, 4), 8, {255, 128, 0, 0, 0, 0, 0, 0}},
+      {"integer rectangle", Rect(2, 1, 6, 4), {0, 0, 255, 255, 255, 255, 0, 0}},
+      {"edges short of the centres", Rect(2.6, 1, 6.4, 4), {0, 0, 0, 255, 255, 255, 0, 0}},
+      {"edges just past the centres", Rect(2.4, 1, 5.6, 4), {0, 0, 255, 255, 255, 255, 0, 0}},
+      {"a left edge on a centre takes it, a right edge leaves it",
+       Rect(2.5, 1, 5.5, 4),
+       {0, 0, 255, 255, 255, 0, 0, 0}},
+      {"clockwise or not, the same", {Fx(2, 1), Fx(2, 4), Fx(6, 4), Fx(6, 1)}, {0, 0, 255, 255, 255, 255, 0, 0}},
+      {"clipped at the left", Rect(-30, 1, 1.5, 4), {255, 0, 0, 0, 0, 0, 0, 0}},
   };
   for (const auto& c : cases) {
-    const std::vector<int> got = CoverageOf(c.Points, 8, 6, c.SubSamples);
+    const std::vector<int> got = CoverageOf(c.Points, 8, 6);
     for (int y = 0; y < 6; ++y)
       for (int x = 0; x < 8; ++x) {
         const int expected = (y >= 1 && y <= 3) ? c.Row[size_t(x)] : 0;
@@ -74,9 +79,9 @@ TEST(PolygonCoverage, RectanglesAndPartialEdges) {
   }
 }
 
-TEST(PolygonCoverage, HalfPixelTopAndBottomEdges) {
+TEST(PolygonCoverage, ATopEdgeOnACentreTakesItABottomEdgeLeavesIt) {
   const std::vector<int> got = CoverageOf(Rect(1, 0.5, 3, 2.5), 4, 4);
-  const int expected[4][4] = {{0, 128, 128, 0}, {0, 255, 255, 0}, {0, 128, 128, 0}, {0, 0, 0, 0}};
+  const int expected[4][4] = {{0, 255, 255, 0}, {0, 255, 255, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) EXPECT_EQ(got[size_t(y * 4 + x)], expected[y][x]) << x << "," << y;
 }
@@ -102,12 +107,65 @@ TEST(PolygonCoverage, EvenOddLeavesHoles) {
   EXPECT_EQ(s[10 * 50 + 25], 255);  // inside the top point
 }
 
-TEST(PolygonCoverage, TotalCoverageIsTheArea) {
-  const std::vector<int> got = CoverageOf({Fx(0.3, 0.7), Fx(16.2, 1.1), Fx(3.9, 15.6)}, 20, 20);
-  double sum = 0;
-  for (int v : got) sum += v / 255.0;
-  const double area = std::abs((16.2 - 0.3) * (15.6 - 0.7) - (3.9 - 0.3) * (1.1 - 0.7)) / 2;
-  EXPECT_NEAR(sum, area, 0.5);
+// The model: a pixel is inside when its centre is, by the even-odd rule, counted in doubles on the
+// points as the rasteriser gets them: the edges crossing the centre's row at or left of it, the top
+// end of an edge counted and the bottom one not. Returns 255 or 0, or -1 where a crossing lies
+// within 1/16384 of a pixel of the centre, which the rasteriser's rounding may put on either side
+// (the exact ties are the tables' above).
+int ModelCoverage(const std::vector<TFixedPoint>& points, int x, int y) {
+  const double cx = x + 0.5, cy = y + 0.5;
+  int left = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const TFixedPoint a = points[i], b = points[(i + 1) % points.size()];
+    const double ax = a.X / 65536.0, ay = a.Y / 65536.0, bx = b.X / 65536.0, by = b.Y / 65536.0;
+    if (std::min(ay, by) > cy || std::max(ay, by) <= cy) continue;
+    const double crossing = ax + (cy - ay) * (bx - ax) / (by - ay);
+    if (std::abs(crossing - cx) < 1.0 / 16384) return -1;
+    if (crossing <= cx) ++left;
+  }
+  return left % 2 ? 255 : 0;
+}
+
+// A hand's bar: a rectangle of the length and width about (cx, cy), turned by the angle.
+std::vector<TFixedPoint> Bar(double cx, double cy, double length, double tail, double width, double degrees) {
+  const double a = degrees * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
+  std::vector<TFixedPoint> turned;
+  for (auto [x, y] : {std::pair{-tail, -width / 2}, {length, -width / 2}, {length, width / 2}, {-tail, width / 2}})
+    turned.push_back(Fx(cx + x * c - y * s, cy + x * s + y * c));
+  return turned;
+}
+
+TEST(PolygonCoverage, EachPixelIsCoveredWhenItsCentreLiesInside) {
+  std::vector<std::pair<std::string, std::vector<TFixedPoint>>> shapes = {
+      {"a triangle", {Fx(0.3, 0.7), Fx(16.2, 1.1), Fx(3.9, 15.6)}},
+      {"the same, wound the other way", {Fx(0.3, 0.7), Fx(3.9, 15.6), Fx(16.2, 1.1)}},
+      {"a concave arrow", {Fx(2.2, 2.1), Fx(15.3, 9.4), Fx(2.6, 17.8), Fx(6.1, 9.7)}},
+      {"across every side of the image", {Fx(-6.3, 4.4), Fx(9.1, -5.2), Fx(27.7, 8.9), Fx(11.4, 26.1)}},
+      {"a sliver narrower than a pixel", {Fx(1.1, 5.2), Fx(18.9, 6.3), Fx(18.9, 6.6), Fx(1.1, 5.4)}},
+  };
+  std::vector<TFixedPoint> star;  // crosses itself: its middle is enclosed twice
+  for (int i = 0; i < 5; ++i) {
+    const double a = (i * 2 % 5) * 2 * std::numbers::pi / 5 - std::numbers::pi / 2;
+    star.push_back(Fx(10.3 + 9.1 * std::cos(a), 10.2 + 9.3 * std::sin(a)));
+  }
+  shapes.emplace_back("a pentagram", star);
+  for (int degrees = 0; degrees < 360; degrees += 11)
+    shapes.emplace_back("a bar at " + std::to_string(degrees) + " degrees", Bar(10.2, 10.4, 9.3, 2.6, 3.7, degrees));
+  // One rasteriser for all, as the clock keeps one: nothing of a polygon stays for the next.
+  TPolygonRasterizer kept;
+  for (const auto& [name, points] : shapes) {
+    SCOPED_TRACE(name);
+    const std::vector<int> got = CoverageOf(points, 20, 20, &kept);
+    int compared = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x) {
+        const int want = ModelCoverage(points, x, y);
+        if (want < 0) continue;
+        ++compared;
+        EXPECT_EQ(got[size_t(y * 20 + x)], want) << x << "," << y;
+      }
+    EXPECT_GT(compared, 390) << "few pixels left to either side";
+  }
 }
 
 TEST(PolygonCoverage, WhollyOutsideCoversNothing) {
