@@ -27,7 +27,7 @@ struct TFont {
   std::string Name = "Arial";
   int Size = 8;
   unsigned Style = 0;  // TFontStyle bits
-  TColor Color = 0;
+  TColor Color{};      // black
   int Height = 0;
   bool operator==(const TFont&) const = default;
 };
@@ -128,7 +128,7 @@ class TBitmap32 {
   TDrawMode DrawMode = dmOpaque;
   TCombineMode CombineMode = cmBlend;
   uint8_t MasterAlpha = 255;
-  TColor32 OuterColor = 0;
+  TColor32 OuterColor{};  // transparent black
   TResampler Resampler = TNearestResampler{};
   TFont Font;
 

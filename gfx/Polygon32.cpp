@@ -63,7 +63,7 @@ void TPolygon32::Transform(const TAffineTransformation& t) {
 }
 
 void TPolygon32::DrawFill(TBitmap32& bitmap, TColor32 color, TPolygonCoverage& coverage) const {
-  if (FCount < 3 || bitmap.Empty() || (color >> 24) == 0) return;
+  if (FCount < 3 || bitmap.Empty() || AlphaComponent(color) == 0) return;
   coverage.Render(Points(), bitmap.Width(), bitmap.Height(), Antialiased);
   coverage.Fill(bitmap, color);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gfx/ChangedSpans.h"
+#include "gfx/Color32.h"
 #include "gfx/Geometry.h"
 
 // The channel c scaled by the whole-window alpha k: round(c * k / 255). (c * k / 255 is never
@@ -32,7 +33,7 @@ constexpr uint32_t ScalePixel(uint32_t p, uint32_t k) {
 
 // Copies the pixels of `area` (within the frame) from the frame, `width` pixels a row, to the same
 // place of dest, whose rows are destStride bytes apart, each scaled by the whole-window alpha k.
-void ScaleByWindowAlpha(const uint32_t* frame, int width, TRect area, uint32_t k, uint8_t* dest, size_t destStride);
+void ScaleByWindowAlpha(const TColor32* frame, int width, TRect area, uint32_t k, uint8_t* dest, size_t destStride);
 
 // The rows of an image as runs of pixels whose alpha is not 0, kept from frame to frame.
 class TOpaqueRuns {
@@ -81,7 +82,7 @@ class TWindowImage {
   // Takes a frame of width x height pixels that differs from the last one taken only within the
   // spans of `changed`, at the whole-window alpha k. A frame of another size is taken whole. The
   // update holds until the next call.
-  const TUpdate& Take(const uint32_t* frame, int width, int height, const TChangedSpans& changed, uint32_t k);
+  const TUpdate& Take(const TColor32* frame, int width, int height, const TChangedSpans& changed, uint32_t k);
 
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }

@@ -88,7 +88,7 @@ class TClockDial {
   struct TDialText {
     std::string Text;
     int X = 0, Y = 0, Height = 0;
-    TColor Color = 0;
+    TColor Color{};
     TDrawingReplay Replay;
   };
   // The text centred on (X, Y), in 8-point Arial at the drawing's scale. Drawn by the text engine
@@ -109,7 +109,7 @@ class TClockDial {
   // The dial state.
   bool FGlass = false;
   TColor FTextColor = clRed;
-  TColor32 FHandColor = 0xFF000000;
+  TColor32 FHandColor = TColor32::Argb(0xFF000000);
   bool FSecondHand = true;
 
  private:
