@@ -1,6 +1,4 @@
 #pragma once
-// A 32-bit image of TColor32 pixels, rows from the top down, with a font for text output and the
-// settings that decide how it is drawn onto another image.
 #include <cassert>
 #include <cstdint>
 #include <memory>
@@ -58,6 +56,8 @@ struct TKernelResampler {
 // replaces (releases) the previous one.
 using TResampler = std::variant<TNearestResampler, TKernelResampler>;
 
+// A 32-bit image of TColor32 pixels, rows from the top down. It carries a font for text output and
+// the settings that decide how it is drawn onto another image.
 class TBitmap32 {
  public:
   TBitmap32() = default;

@@ -1,5 +1,5 @@
-// Runs of pixels blended four at a time with SSE2 where it is there, each exactly as the
-// per-pixel functions of Color32.h blend.
+// Blends four pixels at a time with SSE2 where the target has it, each exactly as the per-pixel
+// functions of Color32.h blend.
 #include "gfx/Blend.h"
 
 #include <cstring>
@@ -40,8 +40,6 @@ inline bool Transparent4(__m128i s) {
 
 }  // namespace
 
-// A row of n pixels blended by BlendPixel. Runs of fully transparent source pixels, most of an
-// overlay such as the glass, are passed over sixteen at a time.
 void BlendRow(TColor32* dst, const TColor32* src, int n) {
   int i = 0;
 #if defined(__SSE2__)

@@ -22,7 +22,7 @@ TFloatPoint TAffineTransformation::Transform(TFloatPoint p) const {
 
 namespace {
 
-// Pixels to 16.16, rounded, held to the range of TFixed.
+// Converts pixels to 16.16, rounded and held to the range of TFixed.
 TFixed ToFixed(float v) {
   const double scaled = std::clamp(double(v) * kFixedOne, double(INT32_MIN), double(INT32_MAX));
   return TFixed(std::llround(scaled));

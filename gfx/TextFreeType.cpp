@@ -35,7 +35,7 @@ char32_t NextCodePoint(std::string_view text, size_t& i) {
   return cp;
 }
 
-// Points at 96 dots per inch to pixels, rounded as the system rounds them.
+// Converts points at 96 dots per inch to pixels, rounded as the system rounds them.
 int PointsToPixels(int points) { return int(std::lround(points * 96.0 / 72.0)); }
 
 struct TGlyph {

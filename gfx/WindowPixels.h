@@ -1,9 +1,10 @@
 #pragma once
-// A finished frame made ready for a window system that takes premultiplied pixels and knows no
-// constant alpha of the whole window (X11 with a compositing manager): each channel of each pixel
-// scaled by the whole-window alpha, as a layered window's constant alpha scales it, and the runs of
-// pixels that are not wholly transparent, which make the window's input shape (a layered window is
-// hit-tested the same way).
+// Makes a finished frame ready for a window system that takes premultiplied pixels and knows no
+// constant alpha of the whole window (X11 with a compositing manager). Each channel of each pixel
+// is scaled by the whole-window alpha, as a layered window's constant alpha scales it, and the runs
+// of pixels that are not wholly transparent make the window's input shape (a layered window is
+// hit-tested the same way). The window's
+// image is in the window system's words (uint32_t), not in TColor32.
 //
 // Both passes work on a rectangle of the frame, so that a frame that changed in one part costs
 // that part: TWindowImage keeps the window's image from frame to frame and takes each frame only

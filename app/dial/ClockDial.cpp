@@ -10,7 +10,7 @@ namespace {
 
 // The opacity of every hand, drawn as grey on the alpha layer: white at alpha 175.
 constexpr TColor32 kHandOpacity = TColor32::Argb(0xAFFFFFFF);
-// The opacity of the dial text: grey 160.
+// The opacity of the dial text: grey 160, a form colour as the alpha layer's font takes it.
 constexpr TColor kTextOpacity = TColor::Bgr(0xA0A0A0);
 constexpr TColor32 kSecondHandColor = TColor32::Argb(0x7FFF0000);
 

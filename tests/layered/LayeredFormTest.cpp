@@ -288,7 +288,9 @@ TEST_F(LayeredFormTest, LoadedCompletesAPendingActivationAndHidesTheTaskbarButto
 
 TEST_F(LayeredFormTest, AFramePushedToAWindowThatIsNotLayeredRaisesTheSystemsError) {
   // Each frame draws a pixel of another colour: a frame that changes nothing is not pushed.
-  layered->OnPaint = [this](TObject*, PBitmap32 skin, PBitmap32) { (*skin)->SetPixel(3, 4, 0xFF000000u + ++paints); };
+  layered->OnPaint = [this](TObject*, PBitmap32 skin, PBitmap32) {
+    (*skin)->SetPixel(3, 4, TColor32::Argb(0xFF000000u + ++paints));
+  };
   layered->SetActive(true);
   SetWindowLongPtrW(Window(), GWL_EXSTYLE, 0);  // behind the component's back
   try {
