@@ -34,7 +34,7 @@ TTimeOfDay Second(int64_t frame) { return {10, 10 + int(frame / 60 % 50), int(fr
 void ClockFrame(benchmark::State& state) {
   TOffscreenClock clock(Form1Stream(), int(state.range(0)));
   clock.SetGlass(true);
-  clock.SetTextColor(0x101070);
+  clock.SetTextColor(TColor::Bgr(0x101070));
   int64_t frame = 0;
   clock.SetTime(Second(frame++));
   clock.Render();

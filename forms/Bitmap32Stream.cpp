@@ -37,7 +37,7 @@ std::vector<uint8_t> SaveBitmap32Data(const TBitmap32& bitmap) {
   PutInt32(block.data() + 4, bitmap.Height());
   uint8_t* out = block.data() + kHeaderSize;
   const TColor32* bits = bitmap.Bits();
-  for (size_t i = 0; i < count; ++i, out += 4) PutInt32(out, int32_t(bits[i]));
+  for (size_t i = 0; i < count; ++i, out += 4) PutInt32(out, int32_t(bits[i].Argb()));
   return block;
 }
 
@@ -54,7 +54,8 @@ void LoadBitmap32Data(TBitmap32& bitmap, std::span<const uint8_t> block) {
   bitmap.SetSize(width, height);
   const uint8_t* in = block.data() + kHeaderSize;
   TColor32* bits = bitmap.Bits();
-  for (size_t i = 0, n = size_t(width) * size_t(height); i < n; ++i, in += 4) bits[i] = TColor32(GetInt32(in));
+  for (size_t i = 0, n = size_t(width) * size_t(height); i < n; ++i, in += 4)
+    bits[i] = TColor32::Argb(uint32_t(GetInt32(in)));
 }
 
 void ReadBitmap32Property(TBitmap32& bitmap, std::string_view name, const TFormProperty& property) {
@@ -69,7 +70,7 @@ void ReadBitmap32Property(TBitmap32& bitmap, std::string_view name, const TFormP
     else
       throw EReadError("Unknown draw mode " + mode + " in " + property.Name);
   } else if (name == "OuterColor") {
-    bitmap.OuterColor = TColor32(IntValue(property));
+    bitmap.OuterColor = TColor32::Argb(uint32_t(IntValue(property)));
   } else if (name == "ResamplerClassName") {
     const std::string& className = NameValue(property);
     if (className == "TKernelResampler")

@@ -13,7 +13,7 @@
 #include "fuzz/FuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  constexpr TColor32 kBefore = 0x12345678;
+  constexpr TColor32 kBefore = TColor32::Argb(0x12345678);
   TBitmap32 image;
   image.SetSize(2, 1);
   image.Clear(kBefore);

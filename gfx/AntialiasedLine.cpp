@@ -1,6 +1,6 @@
-// Antialiased lines. Straight lines (horizontal, vertical, exactly diagonal) get the colour at its
-// own alpha in every pixel; all others are drawn by Xiaolin Wu's method, each step along the major
-// axis sharing the colour between two pixels across it, weighted through GAMMA_TABLE.
+// TBitmap32::LineAS. A straight line (horizontal, vertical, exactly diagonal) gets the colour at its
+// own alpha in every pixel; any other is drawn by Xiaolin Wu's method: each step along the major
+// axis shares the colour between two pixels across it, weighted through GAMMA_TABLE.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>

@@ -4,13 +4,13 @@
 #include <cmath>
 
 // The cells of a row hold signed areas: an edge that goes down (in y) adds, one that goes up
-// subtracts. Within its row an edge runs from (xa, ya) to (xb, yb), d = yb - ya times its
-// direction. Of the cell of pixel x it crosses it adds d times the part of the cell's height band
-// that lies right of it; what it does not add there it adds to the cell after, so that the sum of
-// the cells from the left is, at each pixel, the area of the pixel inside the polygon (for a
-// polygon whose edges do not cross; its absolute value for either winding). An edge left of the
-// image acts as if it ran down the image's left side, one right of it as if it ran past its last
-// pixel: the coverage inside the image is the same.
+// subtracts. Each edge adds, in the cells of the pixels it crosses, the area between itself and the
+// cell's right side, and the rest of its height to the cell after. Within its row an edge runs from (xa, ya) to (xb,
+// yb), d = yb - ya times its direction. Of the cell of pixel x it crosses it adds d times the part of the cell's height
+// band that lies right of it; what it does not add there it adds to the cell after, so that the sum of the cells from
+// the left is, at each pixel, the area of the pixel inside the polygon (for a polygon whose edges do not cross; its
+// absolute value for either winding). An edge left of the image acts as if it ran down the image's left side, one right
+// of it as if it ran past its last pixel: the coverage inside the image is the same.
 
 void TAreaRasterizer::Begin(std::span<const TFixedPoint> points, int width, int height) {
   FWidth = std::max(width, 0);
@@ -109,7 +109,7 @@ bool TAreaRasterizer::SweepRow(int y, int& left, int& right) {
   FMaxCell = -1;
   for (const TEdge& e : FEdges) AddEdge(e, double(y));
   if (FMaxCell < 0) return false;
-  // Sum the cells into coverage and clear them for the next row (the cell past the last pixel
+  // Sums the cells into coverage and clears them for the next row (the cell past the last pixel
   // only collects what lies right of the image).
   double sum = 0;
   const int last = std::min(FMaxCell, FWidth - 1);

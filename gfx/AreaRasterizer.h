@@ -1,14 +1,14 @@
 #pragma once
-// Exact coverage of a closed polygon, pixel row by pixel row: each pixel gets the area of itself
-// that the polygon covers (non-zero winding), scaled to 0..255, by the signed-area accumulation
-// that font and vector rasterisers use. Each edge adds, in the cells of the pixels it crosses, the
-// area between itself and the cell's right side times its direction, and the rest of its height
-// to the cell after; summing a row's cells from the left gives each pixel's covered area. Coverage
-// only, as TPolygonRasterizer gives it (whose interface it shares), at a fraction of the work of
-// sampling.
+// Computes the exact coverage of a closed polygon row by row: each pixel gets the area of itself
+// that the polygon covers (non-zero winding), scaled to 0..255, by the signed-area accumulation of
+// font and vector rasterisers (AreaRasterizer.cpp). It shares TPolygonRasterizer's interface and
+// does a fraction of the work of sampling.
 //
-// The rasteriser keeps its buffers between polygons; once they have grown to the image's width
-// and the polygon's edge count, sweeping allocates nothing.
+//   1. Begin with the polygon and the image's size.
+//   2. SweepRow for each row of [FirstRow, EndRow); Coverage() holds the row until the next call.
+//
+// The buffers are kept between polygons; once they have grown to the image's width and the
+// polygon's edge count, sweeping allocates nothing.
 #include <cstdint>
 #include <span>
 #include <vector>

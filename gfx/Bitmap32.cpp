@@ -53,8 +53,8 @@ const std::vector<TBitmap32::TExtent>& TBitmap32::AlphaExtents() const {
   for (int y = 0; y < FHeight; ++y) {
     const TColor32* line = ScanLine(y);
     int left = 0, right = FWidth;
-    while (left < right && (line[left] >> 24) == 0) ++left;
-    while (right > left && (line[right - 1] >> 24) == 0) --right;
+    while (left < right && AlphaComponent(line[left]) == 0) ++left;
+    while (right > left && AlphaComponent(line[right - 1]) == 0) --right;
     FAlphaExtents[size_t(y)] = {left, right};
   }
   FAlphaExtentsValid = true;

@@ -1,6 +1,4 @@
 #pragma once
-// A 32-bit image of TColor32 pixels, rows from the top down, with a font for text output and the
-// settings that decide how it is drawn onto another image.
 #include <cassert>
 #include <cstdint>
 #include <memory>
@@ -27,7 +25,7 @@ struct TFont {
   std::string Name = "Arial";
   int Size = 8;
   unsigned Style = 0;  // TFontStyle bits
-  TColor Color = 0;
+  TColor Color{};      // black
   int Height = 0;
   bool operator==(const TFont&) const = default;
 };
@@ -58,6 +56,8 @@ struct TKernelResampler {
 // replaces (releases) the previous one.
 using TResampler = std::variant<TNearestResampler, TKernelResampler>;
 
+// A 32-bit image of TColor32 pixels, rows from the top down. It carries a font for text output and
+// the settings that decide how it is drawn onto another image.
 class TBitmap32 {
  public:
   TBitmap32() = default;
@@ -128,7 +128,7 @@ class TBitmap32 {
   TDrawMode DrawMode = dmOpaque;
   TCombineMode CombineMode = cmBlend;
   uint8_t MasterAlpha = 255;
-  TColor32 OuterColor = 0;
+  TColor32 OuterColor{};  // transparent black
   TResampler Resampler = TNearestResampler{};
   TFont Font;
 

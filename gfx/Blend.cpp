@@ -1,5 +1,5 @@
-// Runs of pixels blended four at a time with SSE2 where it is there, each exactly as the
-// per-pixel functions of Color32.h blend.
+// Blends four pixels at a time with SSE2 where the target has it, each exactly as the per-pixel
+// functions of Color32.h blend.
 #include "gfx/Blend.h"
 
 #include <cstring>
@@ -40,8 +40,6 @@ inline bool Transparent4(__m128i s) {
 
 }  // namespace
 
-// A row of n pixels blended by BlendPixel. Runs of fully transparent source pixels, most of an
-// overlay such as the glass, are passed over sixteen at a time.
 void BlendRow(TColor32* dst, const TColor32* src, int n) {
   int i = 0;
 #if defined(__SSE2__)
@@ -64,12 +62,12 @@ void BlendRow(TColor32* dst, const TColor32* src, int n) {
   }
 #endif
   for (; i < n; ++i)
-    if (src[i] >> 24) dst[i] = BlendPixel(src[i], dst[i]);
+    if (AlphaComponent(src[i])) dst[i] = BlendPixel(src[i], dst[i]);
 }
 
 void BlendRowMaster(TColor32* dst, const TColor32* src, int n, uint8_t master) {
   for (int i = 0; i < n; ++i)
-    if (src[i] >> 24) dst[i] = BlendPixelCoverage(src[i], dst[i], master);
+    if (AlphaComponent(src[i])) dst[i] = BlendPixelCoverage(src[i], dst[i], master);
 }
 
 void BlendCoverageRun(TColor32* dst, const uint8_t* coverage, int n, TColor32 color) {
@@ -78,8 +76,8 @@ void BlendCoverageRun(TColor32* dst, const uint8_t* coverage, int n, TColor32 co
   // Per pixel a = (alpha * coverage + 127) div 255, worked out as ((alpha * coverage + 128) * 257)
   // div 65536, which is the same for every product of two bytes.
   const __m128i zero = _mm_setzero_si128();
-  const __m128i alpha = _mm_set1_epi16(int16_t(color >> 24));
-  const __m128i rgb = _mm_set1_epi32(int(color & 0x00FFFFFF));
+  const __m128i alpha = _mm_set1_epi16(int16_t(AlphaComponent(color)));
+  const __m128i rgb = _mm_set1_epi32(int(color.Argb() & 0x00FFFFFF));
   for (; i + 4 <= n; i += 4) {
     int32_t packed;
     std::memcpy(&packed, coverage + i, 4);

@@ -1,6 +1,6 @@
 #pragma once
-// Runs of pixels blended as BlendPixel and BlendPixelCoverage blend one pixel, with the same
-// results, only faster.
+// Blends runs of pixels as BlendPixel and BlendPixelCoverage blend one pixel: the same results,
+// faster.
 #include <cstdint>
 
 #include "gfx/Color32.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 bool TDrawingReplay::Replay(TBitmap32& a, TBitmap32& b) {
   FReplayed = false;
@@ -9,12 +10,13 @@ bool TDrawingReplay::Replay(TBitmap32& a, TBitmap32& b) {
   for (TBitmap32* image : images)
     if (!FValid || image->Width() != FWidth || image->Height() != FHeight) return false;
   const int w = FBox.Width();
-  // Read through const images: reading is not a change.
+  // Read through const images: reading is not a change. Rows are compared as bytes, which for
+  // pixels is equality, at the speed of memcmp rather than of a loop over the pixels.
   for (int i = 0; i < 2; ++i) {
     const TBitmap32& image = *images[i];
     for (int y = FBox.Top; y < FBox.Bottom; ++y)
-      if (!std::equal(FLayers[i].Before.begin() + ptrdiff_t(y - FBox.Top) * w,
-                      FLayers[i].Before.begin() + ptrdiff_t(y - FBox.Top + 1) * w, image.ScanLine(y) + FBox.Left))
+      if (std::memcmp(FLayers[i].Before.data() + ptrdiff_t(y - FBox.Top) * w, image.ScanLine(y) + FBox.Left,
+                      size_t(w) * sizeof(TColor32)) != 0)
         return false;
   }
   for (int i = 0; i < 2; ++i)

@@ -1,15 +1,17 @@
 #pragma once
-// A drawing done again and again over the same pixels of two images (a frame's colour and alpha
-// layers), such as the dial text in every frame: the first time it is drawn, and the pixels it
-// changed are kept with what lay there before; each time after, while those pixels are still what
-// it found, the kept result is copied back instead of drawn. The result is the drawing's own, to
-// the bit, for any drawing whose effect on a pixel depends on that pixel alone (text, fills,
-// blends). The caller says when the drawing itself changes (another text, colour or place): Forget.
 #include <cstdint>
 #include <vector>
 
 #include "gfx/Bitmap32.h"
 
+// Replays a drawing done again and again over the same pixels of two images (a frame's colour and
+// alpha layers), such as the dial text in every frame. The first Draw draws and keeps the pixels it
+// changed with what lay there before; each Draw after it copies the kept result back instead, while
+// those pixels are still what it found. The result is the drawing's own, to the bit, for any drawing
+// whose effect on a pixel depends on that pixel alone (text, fills, blends).
+//
+//   1. Draw each frame with the same drawing.
+//   2. Forget when the drawing itself changes (another text, colour or place); the next Draw draws.
 class TDrawingReplay {
  public:
   // Draws on a and b through draw(), or puts back what the last drawing left where it is sure to
@@ -23,7 +25,6 @@ class TDrawingReplay {
     End(a, b);
   }
 
-  // The next Draw draws.
   void Forget() { FValid = false; }
 
   // Whether the last Draw put the kept pixels back rather than drawing.

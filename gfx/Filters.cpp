@@ -11,14 +11,14 @@ void AlphaToGrayscale(TBitmap32& dst, const TBitmap32& src) {
   const size_t n = size_t(src.Width()) * size_t(src.Height());
   const TColor32* s = src.Bits();
   TColor32* d = dst.Bits();
-  for (size_t i = 0; i < n; ++i) d[i] = 0xFF000000u | (s[i] >> 24) * 0x010101u;
+  for (size_t i = 0; i < n; ++i) d[i] = TColor32::Argb(0xFF000000u | AlphaComponent(s[i]) * 0x010101u);
   dst.Changed(dst.BoundsRect());
 }
 
 namespace {
 
 constexpr uint32_t Intensity(TColor32 c) {
-  return (((c >> 16) & 0xFF) * 61 + ((c >> 8) & 0xFF) * 174 + (c & 0xFF) * 21) >> 8;
+  return (RedComponent(c) * 61 + GreenComponent(c) * 174 + BlueComponent(c) * 21) >> 8;
 }
 
 }  // namespace
@@ -49,5 +49,5 @@ void IntensityToAlphaRow(TColor32* out, const TColor32* colour, const TColor32* 
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(rgb, alphas));
   }
 #endif
-  for (; i < n; ++i) out[i] = (colour[i] & 0x00FFFFFF) | Intensity(a[i]) << 24;
+  for (; i < n; ++i) out[i] = TColor32::Argb((colour[i].Argb() & 0x00FFFFFF) | Intensity(a[i]) << 24);
 }

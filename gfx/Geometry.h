@@ -1,5 +1,5 @@
 #pragma once
-// Points and rectangles in whole pixels (x right, y down) and in 16.16 fixed point.
+// Points and rectangles count whole pixels, x to the right and y down, or 16.16 fixed point.
 #include <cstdint>
 
 struct TPoint {

@@ -22,7 +22,7 @@ TFloatPoint TAffineTransformation::Transform(TFloatPoint p) const {
 
 namespace {
 
-// Pixels to 16.16, rounded, held to the range of TFixed.
+// Converts pixels to 16.16, rounded and held to the range of TFixed.
 TFixed ToFixed(float v) {
   const double scaled = std::clamp(double(v) * kFixedOne, double(INT32_MIN), double(INT32_MAX));
   return TFixed(std::llround(scaled));
@@ -63,7 +63,7 @@ void TPolygon32::Transform(const TAffineTransformation& t) {
 }
 
 void TPolygon32::DrawFill(TBitmap32& bitmap, TColor32 color, TPolygonCoverage& coverage) const {
-  if (FCount < 3 || bitmap.Empty() || (color >> 24) == 0) return;
+  if (FCount < 3 || bitmap.Empty() || AlphaComponent(color) == 0) return;
   coverage.Render(Points(), bitmap.Width(), bitmap.Height(), Antialiased);
   coverage.Fill(bitmap, color);
 }

@@ -1,5 +1,4 @@
 #pragma once
-// Filled polygons and the rotation that turns them.
 #include <array>
 #include <cstddef>
 #include <span>
@@ -21,9 +20,9 @@ class TAffineTransformation {
   float FCx = 0, FCy = 0, FCos = 1, FSin = 0;
 };
 
-// One closed contour. Antialiased polygons take each pixel's covered area as its coverage (by the
-// non-zero rule, which for a contour that does not cross itself is the even-odd one); the others
-// fill the pixels whose centres lie inside, by the even-odd rule.
+// A closed contour. An antialiased polygon takes each pixel's covered area as its coverage (by the
+// non-zero rule, which for a contour that does not cross itself is the even-odd one); any other
+// fills the pixels whose centres lie inside, by the even-odd rule.
 class TPolygon32 {
  public:
   bool Antialiased = false;

@@ -53,7 +53,7 @@ void TPolygonCoverage::Sweep(TRasterizer& rasterizer) {
 
 void TPolygonCoverage::Fill(TBitmap32& bitmap, TColor32 color) const {
   assert(!FValid || (bitmap.Width() == FWidth && bitmap.Height() == FHeight));
-  if ((color >> 24) == 0) return;
+  if (AlphaComponent(color) == 0) return;
   for (const TRow& row : FRows) {
     BlendCoverageRun(bitmap.ScanLine(row.Y) + row.Left, FValues.data() + row.Offset, row.Right - row.Left, color);
     bitmap.Changed(row.Y, row.Left, row.Right);
@@ -63,7 +63,7 @@ void TPolygonCoverage::Fill(TBitmap32& bitmap, TColor32 color) const {
 void TPolygonCoverage::Fill(TBitmap32& first, TColor32 firstColor, TBitmap32& second, TColor32 secondColor) const {
   assert(!FValid || (first.Width() == FWidth && first.Height() == FHeight && second.Width() == FWidth &&
                      second.Height() == FHeight));
-  const bool toFirst = (firstColor >> 24) != 0, toSecond = (secondColor >> 24) != 0;
+  const bool toFirst = AlphaComponent(firstColor) != 0, toSecond = AlphaComponent(secondColor) != 0;
   for (const TRow& row : FRows) {
     const uint8_t* coverage = FValues.data() + row.Offset;
     const int n = row.Right - row.Left;

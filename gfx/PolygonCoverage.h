@@ -1,8 +1,4 @@
 #pragma once
-// The coverage of one filled polygon, in storage the caller keeps: the polygon is swept once and
-// its coverage then blended onto as many images of the size it was swept for as the caller likes,
-// each with a colour of its own. The clock keeps one for each hand: a hand's bar is swept once and
-// filled on both layers, and swept again only when the hand has moved.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -13,6 +9,12 @@
 #include "gfx/Geometry.h"
 #include "gfx/PolygonRasterizer.h"
 
+// Holds the coverage of one filled polygon in storage the caller keeps, so that a polygon swept once
+// fills any number of images of its size, each in a colour of its own. The clock keeps one for each
+// hand: a hand's bar is swept once, filled on both layers, and swept again only once it has moved.
+//
+//   1. Render the polygon for an image size (nothing is swept when it holds that sweep already).
+//   2. Fill images of that size.
 class TPolygonCoverage {
  public:
   // Sweeps the closed contour through points (16.16 fixed point) over an image of width x height

@@ -67,16 +67,16 @@ uint8_t ClampChannel(double v) { return uint8_t(std::clamp(std::floor(v + 0.5), 
 // A resampled pixel over the destination: alpha 0 leaves it, any other alpha blends all four
 // channels by (d * (256 - a) + c * a + 128) div 256, even at 255.
 TColor32 MergeResampled(TColor32 src, TColor32 dst, uint8_t master) {
-  uint32_t a = src >> 24;
+  uint32_t a = AlphaComponent(src);
   if (master != 255) a = (a * master + 127) / 255;
   if (a == 0) return dst;
-  src = (src & 0x00FFFFFF) | a << 24;
-  TColor32 out = 0;
+  const uint32_t s = (src.Argb() & 0x00FFFFFF) | a << 24;
+  uint32_t out = 0;
   for (int shift = 0; shift < 32; shift += 8) {
-    const uint32_t c = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
+    const uint32_t c = (s >> shift) & 0xFF, d = (dst.Argb() >> shift) & 0xFF;
     out |= ((d * (256 - a) + c * a + 128) >> 8) << shift;
   }
-  return out;
+  return TColor32::Argb(out);
 }
 
 void Put(TColor32& d, TColor32 s, const TBitmap32& src) {
@@ -104,10 +104,10 @@ void DrawKernel(TBitmap32& dst, const TRect& dstRect, const TRect& clip, const T
       for (int k = xs.First[i]; k < xs.First[i + 1]; ++k) {
         const TColor32 p = line[xs.Index[k]];
         const double wt = xs.Weight[k];
-        out[0] += wt * (p & 0xFF);
-        out[1] += wt * ((p >> 8) & 0xFF);
-        out[2] += wt * ((p >> 16) & 0xFF);
-        out[3] += wt * (p >> 24);
+        out[0] += wt * BlueComponent(p);
+        out[1] += wt * GreenComponent(p);
+        out[2] += wt * RedComponent(p);
+        out[3] += wt * AlphaComponent(p);
       }
     }
   }
@@ -119,8 +119,8 @@ void DrawKernel(TBitmap32& dst, const TRect& dstRect, const TRect& clip, const T
         const double* in = rows.data() + (size_t(ys.Index[k] - rowLo) * size_t(w) + size_t(i)) * 4;
         for (int c = 0; c < 4; ++c) sum[c] += ys.Weight[k] * in[c];
       }
-      const TColor32 p = TColor32(ClampChannel(sum[3])) << 24 | TColor32(ClampChannel(sum[2])) << 16 |
-                         TColor32(ClampChannel(sum[1])) << 8 | ClampChannel(sum[0]);
+      const TColor32 p =
+          Color32(ClampChannel(sum[2]), ClampChannel(sum[1]), ClampChannel(sum[0]), ClampChannel(sum[3]));
       Put(line[i], p, src);
     }
   }

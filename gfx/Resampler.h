@@ -1,5 +1,5 @@
 #pragma once
-// Drawing one image into another at a different size: the part of Bitmap32's Draw that resamples.
+// The part of TBitmap32::Draw that resamples: it draws one image into another at a different size.
 #include "gfx/Bitmap32.h"
 
 // Draws srcRect of src into dstRect of dst (sizes differ) with src's resampler, draw mode and

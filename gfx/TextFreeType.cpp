@@ -35,7 +35,7 @@ char32_t NextCodePoint(std::string_view text, size_t& i) {
   return cp;
 }
 
-// Points at 96 dots per inch to pixels, rounded as the system rounds them.
+// Converts points at 96 dots per inch to pixels, rounded as the system rounds them.
 int PointsToPixels(int points) { return int(std::lround(points * 96.0 / 72.0)); }
 
 struct TGlyph {
@@ -191,7 +191,7 @@ TSize TBitmap32::TextExtent(std::string_view text) const {
 void TBitmap32::Textout(int x, int y, std::string_view text) {
   TFace& face = Engine().Face(Font);
   // Opaque: a glyph pixel's coverage alone mixes the font colour with what lies beneath.
-  const TColor32 color = Color32FromColor(Font.Color);
+  const TColor32 color = Color32(Font.Color);
   // Positions in 64 bits: a text far outside the image must not overflow them.
   const int64_t baseline = int64_t(y) + face.Ascent();
   int64_t pen = x;

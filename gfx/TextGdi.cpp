@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "base/Dib.h"
@@ -58,15 +59,19 @@ class TGdiTextEngine {
     const int w = right - left, h = bottom - top;
     Reserve(w, h);
     const size_t stride = size_t(FDib.Width());
-    TColor32* scratch = FDib.Bits();
-    for (int row = 0; row < h; ++row) std::copy_n(bitmap.ScanLine(top + row) + left, w, scratch + size_t(row) * stride);
-    SetTextColor(Context(), COLORREF(font.Color & 0x00FFFFFF));
+    // The DIB's words are TColor32's layout: rows go across as bytes.
+    const size_t rowBytes = size_t(w) * sizeof(TColor32);
+    uint32_t* scratch = FDib.Bits();
+    for (int row = 0; row < h; ++row)
+      std::memcpy(scratch + size_t(row) * stride, bitmap.ScanLine(top + row) + left, rowBytes);
+    SetTextColor(Context(), COLORREF(font.Color.Bgr() & 0x00FFFFFF));
     const RECT clip{0, 0, w, h};
     const BOOL drawn =
         ExtTextOutW(Context(), x - left, y - top, ETO_CLIPPED, &clip, FWide.data(), UINT(FWide.size()), nullptr);
     scratch = FDib.Bits();  // finishes the drawing
     if (!drawn) throw Exception("Cannot draw text");
-    for (int row = 0; row < h; ++row) std::copy_n(scratch + size_t(row) * stride, w, bitmap.ScanLine(top + row) + left);
+    for (int row = 0; row < h; ++row)
+      std::memcpy(bitmap.ScanLine(top + row) + left, scratch + size_t(row) * stride, rowBytes);
     bitmap.Changed(TRect{left, top, right, bottom});
   }
 

@@ -5,15 +5,15 @@
 #include <span>
 #include <utility>
 
-void ScaleByWindowAlpha(const uint32_t* frame, int width, TRect area, uint32_t k, uint8_t* dest, size_t destStride) {
+void ScaleByWindowAlpha(const TColor32* frame, int width, TRect area, uint32_t k, uint8_t* dest, size_t destStride) {
   for (int y = area.Top; y < area.Bottom; ++y) {
-    const uint32_t* in = frame + size_t(y) * size_t(width);
+    const TColor32* in = frame + size_t(y) * size_t(width);
     auto out = reinterpret_cast<uint32_t*>(dest + size_t(y) * destStride);
     if (k == 255) {
       std::memcpy(out + area.Left, in + area.Left, size_t(area.Width()) * sizeof(uint32_t));
       continue;
     }
-    for (int x = area.Left; x < area.Right; ++x) out[x] = ScalePixel(in[x], k);
+    for (int x = area.Left; x < area.Right; ++x) out[x] = ScalePixel(in[x].Argb(), k);
   }
 }
 
@@ -84,7 +84,7 @@ bool TOpaqueRuns::Update(const uint8_t* pixels, size_t stride, int width, int y,
   return true;
 }
 
-const TWindowImage::TUpdate& TWindowImage::Take(const uint32_t* frame, int width, int height,
+const TWindowImage::TUpdate& TWindowImage::Take(const TColor32* frame, int width, int height,
                                                 const TChangedSpans& changed, uint32_t k) {
   FUpdate.Areas.clear();
   FUpdate.Gained.clear();

@@ -1,9 +1,10 @@
 #pragma once
-// A finished frame made ready for a window system that takes premultiplied pixels and knows no
-// constant alpha of the whole window (X11 with a compositing manager): each channel of each pixel
-// scaled by the whole-window alpha, as a layered window's constant alpha scales it, and the runs of
-// pixels that are not wholly transparent, which make the window's input shape (a layered window is
-// hit-tested the same way).
+// Makes a finished frame ready for a window system that takes premultiplied pixels and knows no
+// constant alpha of the whole window (X11 with a compositing manager). Each channel of each pixel
+// is scaled by the whole-window alpha, as a layered window's constant alpha scales it, and the runs
+// of pixels that are not wholly transparent make the window's input shape (a layered window is
+// hit-tested the same way). The window's
+// image is in the window system's words (uint32_t), not in TColor32.
 //
 // Both passes work on a rectangle of the frame, so that a frame that changed in one part costs
 // that part: TWindowImage keeps the window's image from frame to frame and takes each frame only
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "gfx/ChangedSpans.h"
+#include "gfx/Color32.h"
 #include "gfx/Geometry.h"
 
 // The channel c scaled by the whole-window alpha k: round(c * k / 255). (c * k / 255 is never
@@ -32,7 +34,7 @@ constexpr uint32_t ScalePixel(uint32_t p, uint32_t k) {
 
 // Copies the pixels of `area` (within the frame) from the frame, `width` pixels a row, to the same
 // place of dest, whose rows are destStride bytes apart, each scaled by the whole-window alpha k.
-void ScaleByWindowAlpha(const uint32_t* frame, int width, TRect area, uint32_t k, uint8_t* dest, size_t destStride);
+void ScaleByWindowAlpha(const TColor32* frame, int width, TRect area, uint32_t k, uint8_t* dest, size_t destStride);
 
 // The rows of an image as runs of pixels whose alpha is not 0, kept from frame to frame.
 class TOpaqueRuns {
@@ -81,7 +83,7 @@ class TWindowImage {
   // Takes a frame of width x height pixels that differs from the last one taken only within the
   // spans of `changed`, at the whole-window alpha k. A frame of another size is taken whole. The
   // update holds until the next call.
-  const TUpdate& Take(const uint32_t* frame, int width, int height, const TChangedSpans& changed, uint32_t k);
+  const TUpdate& Take(const TColor32* frame, int width, int height, const TChangedSpans& changed, uint32_t k);
 
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }

@@ -12,7 +12,8 @@ class TDibFrameTarget : public TFrameTarget {
   void SetSize(int width, int height) override { FBitmap.SetSize(width, height); }
   int Width() const override { return FBitmap.Width(); }
   int Height() const override { return FBitmap.Height(); }
-  uint32_t* Bits() override { return FBitmap.Bits(); }
+  // The section's memory holds TColor32's words, blue first.
+  TColor32* Bits() override { return reinterpret_cast<TColor32*>(FBitmap.Bits()); }
   HDC CanvasHandle() const { return FBitmap.CanvasHandle(); }
 
  private:

@@ -60,7 +60,7 @@ void TLayeredFrame::ResizeBuffers() {
   FAlphaMask->SetSize(size.Width, size.Height);
   // The colour layer is drawn from zero as at activation, also when the size has not changed:
   // drawn over the old layer, the face's translucent edges would grow more opaque each time.
-  FSkin->Clear(0);
+  FSkin->Clear(TColor32{});
   StretchSkin(*FBitmap, *FSkin);
   AlphaToGrayscale(*FAlphaMask, *FSkin);
   FRow.resize(size_t(FSkin->Width()));
@@ -264,7 +264,7 @@ void TLayeredFrame::RecomposeAll() {
 
 void TLayeredFrame::RecomposeRegion(const TRect& limit, bool throughSkin) {
   const int dibWidth = FDib->Width(), dibHeight = FDib->Height();
-  uint32_t* const dibBits = FDib->Bits();
+  TColor32* const dibBits = FDib->Bits();
   // Laid over here only on the way into the frame bitmap: otherwise it is on the copy already.
   const TBitmap32* const overlay = throughSkin ? nullptr : FOverlay;
   TRect bounds{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
@@ -303,7 +303,7 @@ void TMemoryFrameTarget::SetSize(int width, int height) {
   if (width == FWidth && height == FHeight) return;
   FWidth = width;
   FHeight = height;
-  FBits.assign(size_t(width) * size_t(height), 0);
+  FBits.assign(size_t(width) * size_t(height), TColor32{});
 }
 
 void TOffscreenLayeredFrame::Activate() {

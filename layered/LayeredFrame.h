@@ -29,7 +29,7 @@ class TFrameTarget {
   virtual void SetSize(int width, int height) = 0;
   virtual int Width() const = 0;
   virtual int Height() const = 0;
-  virtual uint32_t* Bits() = 0;
+  virtual TColor32* Bits() = 0;
 };
 
 // Use:
@@ -172,11 +172,11 @@ class TMemoryFrameTarget : public TFrameTarget {
   void SetSize(int width, int height) override;
   int Width() const override { return FWidth; }
   int Height() const override { return FHeight; }
-  uint32_t* Bits() override { return FBits.data(); }
+  TColor32* Bits() override { return FBits.data(); }
 
  private:
   int FWidth = 0, FHeight = 0;
-  std::vector<uint32_t> FBits;
+  std::vector<TColor32> FBits;
 };
 
 // A layered frame without a window, at the size it is given: activating builds the buffers and

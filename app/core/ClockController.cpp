@@ -185,7 +185,9 @@ void TClockController::ApplyTimeZone() {
 
 void TClockController::ApplyGlass() { FDial.SetGlass(FOptions.Glass); }
 
-void TClockController::ApplyHandColor() { FDial.SetHandColor(RowOfCode(kHandColors, FOptions.HandColor)->Value); }
+void TClockController::ApplyHandColor() {
+  FDial.SetHandColor(TColor32::Argb(RowOfCode(kHandColors, FOptions.HandColor)->Value));
+}
 
 void TClockController::ApplyTransparency() { FFrame.SetAlphaBlendValue(uint8_t(TargetAlpha())); }
 

@@ -10,8 +10,9 @@
 // below its target, takes the target, then shows the dial text in each of kIntroTextColors for
 // kColorStepSleep ms and ends with kFinalTextColor.
 inline constexpr TColor kStartTextColor = clRed;
-inline constexpr TColor kIntroTextColors[] = {0x6060C0, 0x8080FF, 0x6060C0, 0x3030A0};
-inline constexpr TColor kFinalTextColor = 0x101070;
+inline constexpr TColor kIntroTextColors[] = {TColor::Bgr(0x6060C0), TColor::Bgr(0x8080FF), TColor::Bgr(0x6060C0),
+                                              TColor::Bgr(0x3030A0)};
+inline constexpr TColor kFinalTextColor = TColor::Bgr(0x101070);
 inline constexpr int kFadeStep = 10;
 inline constexpr unsigned kFadeStepSleep = 80;
 inline constexpr unsigned kColorStepSleep = 100;

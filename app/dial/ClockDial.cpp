@@ -9,10 +9,10 @@
 namespace {
 
 // The opacity of every hand, drawn as grey on the alpha layer: white at alpha 175.
-constexpr TColor32 kHandOpacity = 0xAFFFFFFF;
-// The opacity of the dial text: grey 160.
-constexpr TColor kTextOpacity = 0xA0A0A0;
-constexpr TColor32 kSecondHandColor = 0x7FFF0000;
+constexpr TColor32 kHandOpacity = TColor32::Argb(0xAFFFFFFF);
+// The opacity of the dial text: grey 160, a form colour as the alpha layer's font takes it.
+constexpr TColor kTextOpacity = TColor::Bgr(0xA0A0A0);
+constexpr TColor32 kSecondHandColor = TColor32::Argb(0x7FFF0000);
 
 // The measures at 100 %, in pixels.
 constexpr int kHandLength = 76;

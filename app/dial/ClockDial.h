@@ -1,17 +1,4 @@
 #pragma once
-// The clock's drawing: the dial text, the three hands and the glass, drawn onto each frame's two
-// layers. Every element goes onto the colour layer (Skin) in its colour and onto the alpha layer
-// (Alpha) as a grey whose level becomes its opacity; the glass goes onto Skin alone.
-//
-// At a display scale s = dpi / 96 every measure of the drawing follows one rule (ScaledPixels:
-// m x s, rounded to the nearest whole pixel, halves up): the hands' lengths (53, 76) and tail (10),
-// the width of each hand as drawn (8, 4 and 1 pixels), the dial text's offset below the centre (30;
-// a city's above it) and its character height (11 pixels, 8 points at 96 dpi). A bar stays centred
-// on its hand's axis; the second hand is a line while its width is 1 pixel and a bar from 150 % on.
-// At 96 dpi every measure, and so every pixel, is as at 100 %. The face and the glass come at the
-// same scale from the artwork (ScaleArtwork).
-//
-// Portable: the clock window inherits it, and so do the tools that draw a frame without a window.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,6 +17,19 @@
 // Round to the nearest integer, halves to even.
 int RoundHalfEven(double value);
 
+// Draws the clock, the dial text, the three hands and the glass, onto each frame's two layers.
+// Every element goes onto the colour layer (Skin) in its colour and onto the alpha layer (Alpha) as
+// a grey whose level becomes its opacity; the glass goes onto Skin alone.
+//
+// At a display scale s = dpi / 96 every measure of the drawing follows one rule (ScaledPixels:
+// m x s, rounded to the nearest whole pixel, halves up): the hands' lengths (53, 76) and tail (10),
+// the width of each hand as drawn (8, 4 and 1 pixels), the dial text's offset below the centre (30;
+// a city's above it) and its character height (11 pixels, 8 points at 96 dpi). A bar stays centred
+// on its hand's axis; the second hand is a line while its width is 1 pixel and a bar from 150 % on.
+// At 96 dpi every measure, and so every pixel, is as at 100 %. The face and the glass come at the
+// same scale from the artwork (ScaleArtwork).
+//
+// Portable: the clock window inherits it, and so do the tools that draw a frame without a window.
 class TClockDial {
  public:
   virtual ~TClockDial() = default;
@@ -49,7 +49,8 @@ class TClockDial {
   // The time of day the clock shows: the local time, or the zone's wall time now.
   TTimeOfDay ShownTime() const;
 
-  // The dial state, as the next frame draws it.
+  // The dial state, as the next frame draws it: the text in a form colour, the hands in a pixel
+  // colour with their own alpha.
   bool Glass() const { return FGlass; }
   TColor TextColor() const { return FTextColor; }
   TColor32 HandColor() const { return FHandColor; }
@@ -88,7 +89,7 @@ class TClockDial {
   struct TDialText {
     std::string Text;
     int X = 0, Y = 0, Height = 0;
-    TColor Color = 0;
+    TColor Color{};
     TDrawingReplay Replay;
   };
   // The text centred on (X, Y), in 8-point Arial at the drawing's scale. Drawn by the text engine
@@ -109,7 +110,7 @@ class TClockDial {
   // The dial state.
   bool FGlass = false;
   TColor FTextColor = clRed;
-  TColor32 FHandColor = 0xFF000000;
+  TColor32 FHandColor = TColor32::Argb(0xFF000000);
   bool FSecondHand = true;
 
  private:

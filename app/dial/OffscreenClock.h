@@ -1,14 +1,18 @@
 #pragma once
-// The clock's frame without a window: the real artwork from the clock window's form stream (drawn
-// afresh at a display scale other than 100 %), the real composition and drawing, at the window's
-// size: 196 x 196 at 100 %, round(196 x s) a side at scale s. For the tools, the tests, the
-// benchmark and front ends that draw the clock themselves.
 #include <cstdint>
 #include <span>
 
 #include "app/dial/ClockDial.h"
 #include "layered/LayeredFrame.h"
 
+// Draws the clock's frame without a window: the real artwork from the clock window's form stream
+// (drawn afresh at a display scale other than 100 %), the real composition and drawing, at the
+// window's size: 196 x 196 at 100 %, round(196 x s) a side at scale s. For the tools, the tests,
+// the benchmark and front ends that draw the clock themselves.
+//
+//   1. Construct it from the form stream at a dpi.
+//   2. Set the time (SetTime, SetInstant) and the dial state.
+//   3. Render, and read the frame from Frame().Dib().
 class TOffscreenClock : public TClockDial {
  public:
   // Loads the face and the glass from the form stream and puts the clock at the display scale of
@@ -27,7 +31,6 @@ class TOffscreenClock : public TClockDial {
     Now = [this] { return FInstant; };
   }
 
-  // Composes a frame for the current time and dial state; the result is in Frame().Dib().
   void Render() { FFrame->UpdateLayered(); }
   TOffscreenLayeredFrame& Frame() { return *FFrame; }
   TBitmap32& GlassImage() { return *FGlassImages->Bitmap(0); }

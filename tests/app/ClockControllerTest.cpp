@@ -314,7 +314,7 @@ TEST(ClockController, FirstStartPutsTheClockAtTheTopRightWithTheDefaults) {
   EXPECT_TRUE(t.Clock.Glass());
   EXPECT_TRUE(t.Item("GlassEffect1").Checked());
   EXPECT_EQ(t.CheckedHandColor(), "Black1");
-  EXPECT_EQ(t.Clock.HandColor(), 0xFF000000u);
+  EXPECT_EQ(t.Clock.HandColor(), TColor32::Argb(0xFF000000));
   EXPECT_EQ(t.Clock.TextColor(), clRed);
   EXPECT_EQ(t.CheckedTransparency(), "N201");
   EXPECT_TRUE(t.Item("OnDesktop1").Checked());
@@ -351,14 +351,17 @@ TEST(ClockController, StoredSettingsAreApplied) {
       {.Name = "HandColor 7",
        .Stored = {{kHandColor, 7}},
        .HandItem = "Black1",
-       .HandColor = 0xFF000000,
+       .HandColor = TColor32::Argb(0xFF000000),
        .StoredHandColor = 0},
       {.Name = "HandColor 1",
        .Stored = {{kHandColor, 1}},
        .HandItem = "Gray1",
-       .HandColor = 0xFF7F7F7F,
+       .HandColor = TColor32::Argb(0xFF7F7F7F),
        .StoredHandColor = 1},
-      {.Name = "HandColor 4", .Stored = {{kHandColor, 4}}, .HandItem = "Blue1", .HandColor = 0xFF0000FF},
+      {.Name = "HandColor 4",
+       .Stored = {{kHandColor, 4}},
+       .HandItem = "Blue1",
+       .HandColor = TColor32::Argb(0xFF0000FF)},
       {.Name = "Transparency 9",
        .Stored = {{kTransparency, 9}},
        .TransparencyItem = "N01",
@@ -547,7 +550,7 @@ TEST(ClockController, RadioItemsApplyAndStoreTheirLevelAndColour) {
     EXPECT_EQ(std::get<int32_t>(t.Settings.Values[c.Setting]), c.Code);
     const bool transparency = c.Setting == std::string(kTransparency);
     EXPECT_EQ(transparency ? t.CheckedTransparency() : t.CheckedHandColor(), c.Item);
-    EXPECT_EQ(transparency ? uint32_t(t.Clock.Frame().AlphaBlendValue()) : t.Clock.HandColor(), c.Value);
+    EXPECT_EQ(transparency ? uint32_t(t.Clock.Frame().AlphaBlendValue()) : t.Clock.HandColor().Argb(), c.Value);
     if (transparency) {
       EXPECT_EQ(t.Controller.TargetAlpha(), int32_t(c.Value));
     }
@@ -831,7 +834,7 @@ TEST(ClockController, TheIntroFadesInAndRunsTheTextColoursOneStepARunOfItsTimer)
     int Steps;
     uint8_t Final;
   } cases[] = {{{}, 20, 203}, {0, 25, 255}, {4, 5, 51}};
-  const TColor colours[] = {0x6060C0, 0x8080FF, 0x6060C0, 0x3030A0};
+  const TColor colours[] = {TColor::Bgr(0x6060C0), TColor::Bgr(0x8080FF), TColor::Bgr(0x6060C0), TColor::Bgr(0x3030A0)};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "Transparency " << c.Stored.value_or(-1));
     TClockUnderTest t;
@@ -854,7 +857,7 @@ TEST(ClockController, TheIntroFadesInAndRunsTheTextColoursOneStepARunOfItsTimer)
       } else {
         EXPECT_EQ(step.Next, 0u) << "the intro ends";
         EXPECT_EQ(step.Alpha, c.Final);
-        EXPECT_EQ(step.Text, 0x101070u);
+        EXPECT_EQ(step.Text, TColor::Bgr(0x101070));
       }
     }
     t.Controller.IntroStep();

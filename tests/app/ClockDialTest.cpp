@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr TColor32 kWhite = 0xFFFFFFFF;
+constexpr TColor32 kWhite = TColor32::Argb(0xFFFFFFFF);
 
 // The drawing on blank layers (transparent black skin, black alpha), so that each element's own
 // pixels can be read. The routines are called as the paint handler calls them.
@@ -28,7 +28,7 @@ class TDialProbe : public TClockDial {
     Skin->SetSize(196, 196);
     Alpha = std::make_unique<TBitmap32>();
     Alpha->SetSize(196, 196);
-    Alpha->Clear(0xFF000000);
+    Alpha->Clear(TColor32::Argb(0xFF000000));
   }
 
   void Paint(TTimeOfDay time) {
@@ -42,7 +42,7 @@ class TDialProbe : public TClockDial {
     DrawHand(&Skin, &Alpha, 98, 98, width == 7 ? 53 : 76, 10, width, angle, kWhite, FBar);
   }
 
-  uint8_t Opacity(int x, int y) const { return uint8_t(Alpha->Pixel(x, y)); }
+  uint8_t Opacity(int x, int y) const { return BlueComponent(Alpha->Pixel(x, y)); }
 
   std::unique_ptr<TBitmap32> Skin, Alpha;
 
@@ -105,7 +105,7 @@ TEST(ClockDial, SlantedSecondHandsStartAtTheTailAndStopBeforeTheTip) {
   for (const auto& c : cases) {
     dial.Hand(1, 360 - c.Second / 60.0 * 360);
     EXPECT_EQ(dial.Skin->Pixel(c.Tail.X, c.Tail.Y), kWhite) << c.Second << " s: the start pixel is drawn in full";
-    EXPECT_EQ(dial.Skin->Pixel(c.Tip.X, c.Tip.Y), 0u) << c.Second << " s: the end pixel is not drawn";
+    EXPECT_EQ(dial.Skin->Pixel(c.Tip.X, c.Tip.Y).Argb(), 0u) << c.Second << " s: the end pixel is not drawn";
     // Nothing before the tail or at the tip along the major axis: the line runs from the one to
     // just short of the other.
     const bool alongX = std::abs(c.Tip.X - c.Tail.X) >= std::abs(c.Tip.Y - c.Tail.Y);
@@ -115,9 +115,9 @@ TEST(ClockDial, SlantedSecondHandsStartAtTheTailAndStopBeforeTheTip) {
       const TPoint before = alongX ? TPoint{c.Tail.X - step, i} : TPoint{i, c.Tail.Y - step};
       const TPoint atTip = alongX ? TPoint{c.Tip.X, i} : TPoint{i, c.Tip.Y};
       const TPoint lastStep = alongX ? TPoint{c.Tip.X - step, i} : TPoint{i, c.Tip.Y - step};
-      EXPECT_EQ(dial.Skin->Pixel(before.X, before.Y), 0u) << c.Second << " s at " << before.X << "," << before.Y;
-      EXPECT_EQ(dial.Skin->Pixel(atTip.X, atTip.Y), 0u) << c.Second << " s at " << atTip.X << "," << atTip.Y;
-      reachesLastStep |= dial.Skin->Pixel(lastStep.X, lastStep.Y) != 0;
+      EXPECT_EQ(dial.Skin->Pixel(before.X, before.Y).Argb(), 0u) << c.Second << " s at " << before.X << "," << before.Y;
+      EXPECT_EQ(dial.Skin->Pixel(atTip.X, atTip.Y).Argb(), 0u) << c.Second << " s at " << atTip.X << "," << atTip.Y;
+      reachesLastStep |= dial.Skin->Pixel(lastStep.X, lastStep.Y) != TColor32{};
     }
     EXPECT_TRUE(reachesLastStep) << c.Second << " s: the line reaches the step before its tip";
   }
@@ -162,9 +162,9 @@ TEST(ClockDial, HourHandAtTenPastTenPointsToTen) {
 // The real clock: artwork, composition and drawing.
 class RealClockTest : public ::testing::Test {
  protected:
-  uint32_t Frame(int x, int y) { return clock.Frame().Dib()->Bits()[y * 196 + x]; }
-  std::vector<uint32_t> FrameCopy() {
-    const uint32_t* bits = clock.Frame().Dib()->Bits();
+  TColor32 Frame(int x, int y) { return clock.Frame().Dib()->Bits()[y * 196 + x]; }
+  std::vector<TColor32> FrameCopy() {
+    const TColor32* bits = clock.Frame().Dib()->Bits();
     return {bits, bits + 196 * 196};
   }
   void Render(TTimeOfDay time) {
@@ -179,9 +179,9 @@ TEST_F(RealClockTest, HandOpacityOverTheDialAndOverTheMarks) {
   clock.SetGlass(false);
   Render({3, 0, 0, 0});
   EXPECT_NEAR(AlphaComponent(Frame(130, 98)), 175, 1) << "hour hand over the transparent dial";
-  EXPECT_EQ(Frame(130, 98) & 0xFFFFFF, 0u) << "black hands";
+  EXPECT_EQ(Frame(130, 98).Argb() & 0xFFFFFF, 0u) << "black hands";
   EXPECT_EQ(AlphaComponent(Frame(97, 26)), 255) << "minute hand over the 12 o'clock mark";
-  EXPECT_EQ(Frame(97, 26) & 0xFFFFFF, 0u);
+  EXPECT_EQ(Frame(97, 26).Argb() & 0xFFFFFF, 0u);
   Render({3, 0, 30, 0});  // the second hand points down, alone below the text
   EXPECT_NEAR(RedComponent(Frame(98, 150)), 127, 2) << "second hand over the black dial: half red";
   EXPECT_NEAR(AlphaComponent(Frame(98, 150)), 175, 1);
@@ -198,7 +198,7 @@ TEST_F(RealClockTest, GlassChangesColoursButNoAlpha) {
   int changed = 0;
   for (int y = 0; y < 196; ++y)
     for (int x = 0; x < 196; ++x) {
-      const uint32_t p = plain[y * 196 + x], g = glass[y * 196 + x];
+      const TColor32 p = plain[y * 196 + x], g = glass[y * 196 + x];
       ASSERT_EQ(AlphaComponent(p), AlphaComponent(g)) << x << "," << y;
       if (p != g) {
         ++changed;
@@ -213,19 +213,20 @@ TEST_F(RealClockTest, DialTextCarriesItsColourAtOpacity160AndMoreUnderAHand) {
   // The text cell around (98, 128); at 00:00:00 every hand points up, clear of it.
   const TRect cell{40, 116, 156, 141};
   clock.SetGlass(false);
-  clock.SetTextColor(0x101070);
+  clock.SetTextColor(TColor::Bgr(0x101070));
   Render({0, 0, 0, 0});
   std::vector<int> textAlpha;
   int inked = 0, full = 0;
   for (int y = cell.Top; y < cell.Bottom; ++y)
     for (int x = cell.Left; x < cell.Right; ++x) {
-      const uint32_t p = Frame(x, y);
+      const TColor32 p = Frame(x, y);
       textAlpha.push_back(AlphaComponent(p));
       inked += AlphaComponent(p) > 0;
       EXPECT_LE(AlphaComponent(p), 160) << x << "," << y;
       if (AlphaComponent(p) == 160) {
         ++full;
-        EXPECT_EQ(p & 0xFFFFFF, 0x701010u) << "a fully covered glyph pixel has the text colour at " << x << "," << y;
+        EXPECT_EQ(p.Argb() & 0xFFFFFF, 0x701010u)
+            << "a fully covered glyph pixel has the text colour at " << x << "," << y;
       }
     }
   EXPECT_GT(inked, 100);
@@ -254,8 +255,8 @@ constexpr TScaledMeasures kScaled[] = {
 class TScaledClock : public TOffscreenClock {
  public:
   explicit TScaledClock(int dpi) : TOffscreenClock(Form1Stream(), dpi) {}
-  uint32_t At(int x, int y) { return Frame().Dib()->Bits()[y * Frame().Dib()->Width() + x]; }
-  uint8_t Opacity(int x, int y) { return uint8_t(At(x, y) >> 24); }
+  TColor32 At(int x, int y) { return Frame().Dib()->Bits()[y * Frame().Dib()->Width() + x]; }
+  uint8_t Opacity(int x, int y) { return AlphaComponent(At(x, y)); }
   int Side() { return Frame().Dib()->Width(); }
 };
 
@@ -346,17 +347,17 @@ TEST(ScaledClock, DialTextAndGlassAtTheirScaledPlaces) {
 
     // The glass changes colours, never alpha, and only within its scaled area (x 16 to 121 and y
     // 17 to 170 at 100 %).
-    std::vector<uint32_t> plain(clock.Frame().Dib()->Bits(), clock.Frame().Dib()->Bits() + m.Side * m.Side);
+    std::vector<TColor32> plain(clock.Frame().Dib()->Bits(), clock.Frame().Dib()->Bits() + m.Side * m.Side);
     clock.SetGlass(true);
     clock.Render();
     int changed = 0;
     const auto scaled = [&](int design) { return m.Centre + (design - 98) * s; };
     for (int y = 0; y < m.Side; ++y)
       for (int x = 0; x < m.Side; ++x) {
-        const uint32_t p = plain[size_t(y * m.Side + x)], g = clock.At(x, y);
+        const TColor32 p = plain[size_t(y * m.Side + x)], g = clock.At(x, y);
         if (p == g) continue;
         ++changed;
-        ASSERT_EQ(p >> 24, g >> 24) << x << "," << y;
+        ASSERT_EQ(AlphaComponent(p), AlphaComponent(g)) << x << "," << y;
         ASSERT_TRUE(x >= scaled(16) - 1 && x < scaled(122) + 1 && y >= scaled(17) - 1 && y < scaled(171) + 1)
             << "glass outside its area at " << x << "," << y;
       }
@@ -385,7 +386,7 @@ TEST(ScaledClock, ACityAboveTheHubMirrorsTheWebAddressBelowIt) {
                std::max(box.Right, x + 1),
                std::max(box.Bottom, y + 1),
                box.Inked + 1,
-               box.Full + (clock.Opacity(x, y) == 160 && (clock.At(x, y) & 0xFFFFFF) == 0x701010)};
+               box.Full + (clock.Opacity(x, y) == 160 && (clock.At(x, y).Argb() & 0xFFFFFF) == 0x701010)};
       }
     return box;
   };
@@ -395,7 +396,7 @@ TEST(ScaledClock, ACityAboveTheHubMirrorsTheWebAddressBelowIt) {
     const double s = m.Dpi / 96.0;
     TScaledClock& clock = ClockAt(m.Dpi);
     clock.SetGlass(false);
-    clock.SetTextColor(0x101070);
+    clock.SetTextColor(TColor::Bgr(0x101070));
     clock.SetTime({0, 0, 0, 0});  // the address's ink with every hand up, clear of it
     clock.Render();
     const TBox address = ink(clock, m, false);

@@ -34,7 +34,7 @@ TEST_F(ClockWindowTest, FirstRunPutsTheClockAtTheTopRightWithTheDefaults) {
   EXPECT_TRUE(clock.Dial().Glass());
   EXPECT_TRUE(clock.GlassEffect1->Checked());
   EXPECT_EQ(Checked(clock.Hand1), clock.Black1);
-  EXPECT_EQ(clock.Dial().HandColor(), 0xFF000000u);
+  EXPECT_EQ(clock.Dial().HandColor(), TColor32::Argb(0xFF000000));
   EXPECT_EQ(Checked(clock.ransparenz1), clock.N201);
   EXPECT_TRUE(clock.OnDesktop1->Checked());
   EXPECT_FALSE(clock.StayOnTop1->Checked());
@@ -72,7 +72,7 @@ TEST_F(ClockWindowTest, StoredSettingsAreApplied) {
       {.Name = "HandColor 1",
        .Stored = {{kHandColor, 1}},
        .HandItem = &TForm1::Gray1,
-       .HandColor = 0xFF7F7F7F,
+       .HandColor = TColor32::Argb(0xFF7F7F7F),
        .StoredHandColor = 1},
       {.Name = "Transparency 9",
        .Stored = {{kTransparency, 9}},

@@ -14,7 +14,7 @@ TEST(FrameAllocation, FramesAfterTheFirstAllocateNothing) {
     clock.SetGlass(true);
     clock.SetTime({10, 9, 59, 0});
     clock.Render();  // and the first with the glass
-    clock.SetTextColor(0x101070);
+    clock.SetTextColor(TColor::Bgr(0x101070));
     const uint64_t before = HeapAllocationCount();
     // A new minute turns every hand, so each bar is worked out afresh.
     for (TTimeOfDay time : {TTimeOfDay{10, 10, 0, 0}, TTimeOfDay{10, 10, 1, 0}, TTimeOfDay{10, 11, 30, 0}}) {

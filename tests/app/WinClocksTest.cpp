@@ -56,9 +56,9 @@ TEST_F(WinClocksTest, TheStartOpensEveryStoredClockEachTickingFromTheOneTimer) {
   // A new second's frame (its second hand moved) in both windows.
   const auto pixels = [](TForm1& form) {
     TFrameTarget& dib = *form.LayeredForm1->Dib();
-    return std::vector<uint32_t>(dib.Bits(), dib.Bits() + size_t(dib.Width()) * size_t(dib.Height()));
+    return std::vector<TColor32>(dib.Bits(), dib.Bits() + size_t(dib.Width()) * size_t(dib.Height()));
   };
-  const std::vector<uint32_t> firstBefore = pixels(*Form1), thirdBefore = pixels(*third);
+  const std::vector<TColor32> firstBefore = pixels(*Form1), thirdBefore = pixels(*third);
   EXPECT_TRUE(PumpUntil([&] { return pixels(*Form1) != firstBefore && pixels(*third) != thirdBefore; }))
       << "both clocks tick";
 }

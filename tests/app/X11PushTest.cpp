@@ -92,13 +92,13 @@ class TTestWindow {
 // whole-window alpha of its frame.
 struct TStep {
   const char* What;
-  std::function<void(std::vector<uint32_t>& frame, TChangedSpans& changed)> Draw;
+  std::function<void(std::vector<TColor32>& frame, TChangedSpans& changed)> Draw;
   uint32_t Alpha;
 };
 
-void Fill(std::vector<uint32_t>& frame, TChangedSpans& changed, TRect area, uint32_t colour) {
+void Fill(std::vector<TColor32>& frame, TChangedSpans& changed, TRect area, uint32_t argb) {
   for (int y = area.Top; y < area.Bottom; ++y) {
-    for (int x = area.Left; x < area.Right; ++x) frame[size_t(y * kWidth + x)] = colour;
+    for (int x = area.Left; x < area.Right; ++x) frame[size_t(y * kWidth + x)] = TColor32::Argb(argb);
     changed.Add(y, area.Left, area.Right);
   }
 }
@@ -146,7 +146,7 @@ void RunSteps(bool composited) {
   ASSERT_TRUE(window.Ready()) << "no X display with 32-bit visuals (DISPLAY unset?)";
   TX11Push push(window.Dpy(), window.Id(), window.Vis(), 32);
   TWindowImage image;
-  std::vector<uint32_t> frame(size_t(kWidth * kHeight), 0);
+  std::vector<TColor32> frame(size_t(kWidth * kHeight));
   TChangedSpans changed;
   for (const TStep& step : kSteps) {
     SCOPED_TRACE(step.What);
@@ -156,7 +156,7 @@ void RunSteps(bool composited) {
 
     // The whole conversion of the frame, and its runs.
     std::vector<uint32_t> whole(frame.size());
-    for (size_t i = 0; i < frame.size(); ++i) whole[i] = ScalePixel(frame[i], step.Alpha);
+    for (size_t i = 0; i < frame.size(); ++i) whole[i] = ScalePixel(frame[i].Argb(), step.Alpha);
     TOpaqueRuns runs;
     runs.Reset(kHeight);
     runs.Update(reinterpret_cast<const uint8_t*>(whole.data()), kWidth * sizeof(uint32_t), kWidth, 0, kHeight);

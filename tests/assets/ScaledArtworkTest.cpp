@@ -147,7 +147,7 @@ TEST(ScaledArtwork, TheRingIsAsSharpAsAt100Percent) {
         ASSERT_EQ(a, 0) << i << "," << j;
       }
       if (r > 89) {
-        ASSERT_EQ(p, 0x00FFFFFFu) << i << "," << j;
+        ASSERT_EQ(p, TColor32::Argb(0x00FFFFFF)) << i << "," << j;
       }
     });
     const double width = OuterEdgeWidth(face.Image, face.S);
@@ -186,7 +186,7 @@ TEST(ScaledArtwork, TheGlassAtItsScaledPlace) {
     int highest = 0, visible = 0;
     glass.ForEachPixel([&](int i, int j, TColor32 p) {
       const int a = AlphaComponent(p);
-      ASSERT_EQ(p & 0xFFFFFF, 0xFFFFFFu) << i << "," << j;
+      ASSERT_EQ(p.Argb() & 0xFFFFFF, 0xFFFFFFu) << i << "," << j;
       ASSERT_LE(a, 71) << i << "," << j;
       highest = std::max(highest, a);
       if (a == 0) return;

@@ -10,7 +10,7 @@ namespace {
 struct TSample : TBitmap32 {
   TSample() {
     SetSize(3, 2);
-    for (int i = 0; i < 6; ++i) Bits()[i] = 0x11223344u + TColor32(i) * 0x01010101u;
+    for (int i = 0; i < 6; ++i) Bits()[i] = TColor32::Argb(0x11223344u + uint32_t(i) * 0x01010101u);
   }
 };
 
@@ -50,10 +50,10 @@ TEST(Stream, ABlockOfTheWrongLengthOrNoPixelsIsRejectedAndChangesNothing) {
   for (const auto& block : bad) {
     TBitmap32 target;
     target.SetSize(1, 1);
-    target.Clear(0xCAFEBABE);
+    target.Clear(TColor32::Argb(0xCAFEBABE));
     EXPECT_THROW(LoadBitmap32Data(target, block), EReadError) << block.size() << " bytes";
     EXPECT_EQ(target.Width(), 1);
-    EXPECT_EQ(target.Pixel(0, 0), 0xCAFEBABEu);
+    EXPECT_EQ(target.Pixel(0, 0).Argb(), 0xCAFEBABEu);
   }
 }
 
@@ -73,7 +73,7 @@ TEST(Stream, StoredSettingsOfTheFace) {
   EXPECT_EQ(b.Width(), 3);
   EXPECT_EQ(b.Pixel(2, 1), TSample().Pixel(2, 1));
   EXPECT_EQ(b.DrawMode, dmBlend);
-  EXPECT_EQ(b.OuterColor, 0xFF000000u);
+  EXPECT_EQ(b.OuterColor.Argb(), 0xFF000000u);
   EXPECT_EQ(b.Resampler, TResampler(TKernelResampler{TLanczosKernel{3.0}, kmDynamic, 32}));
 
   ReadBitmap32Property(b, "ResamplerClassName", {"ResamplerClassName", std::string("TNearestResampler")});

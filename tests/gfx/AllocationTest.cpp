@@ -19,10 +19,10 @@ void DrawFrame(TBitmap32& skin, TBitmap32& alpha, const TBitmap32& skinSource, c
     layer->Font.Name = "Arial";
     layer->Font.Size = 8;
     const int w = layer->TextWidth("www.example.com"), h = layer->TextHeight("www.example.com");
-    layer->Font.Color = layer == &skin ? 0x0000FF : 0xA0A0A0;
+    layer->Font.Color = TColor::Bgr(layer == &skin ? 0x0000FF : 0xA0A0A0);
     layer->Textout(98 - w / 2, 128 - h / 2, "www.example.com");
-    HourBar(angle).DrawFill(*layer, 0xAFFFFFFF, bar);
-    layer->LineAS(89, 103, 164, 60, 0x7FFF0000);
+    HourBar(angle).DrawFill(*layer, TColor32::Argb(0xAFFFFFFF), bar);
+    layer->LineAS(89, 103, 164, 60, TColor32::Argb(0x7FFF0000));
   }
   glass.DrawTo(skin);
   IntensityToAlpha(skin, alpha);
@@ -32,10 +32,10 @@ void DrawFrame(TBitmap32& skin, TBitmap32& alpha, const TBitmap32& skinSource, c
 TEST(Allocation, SteadyFramesAllocateNothing) {
   TBitmap32 skinSource, alphaSource, glass, skin, alpha;
   for (TBitmap32* b : {&skinSource, &alphaSource, &glass}) b->SetSize(196, 196);
-  skinSource.Clear(0x80404040);
-  alphaSource.Clear(0xFF808080);
+  skinSource.Clear(TColor32::Argb(0x80404040));
+  alphaSource.Clear(TColor32::Argb(0xFF808080));
   glass.DrawMode = dmBlend;
-  for (int i = 0; i < 196 * 196; i += 7) glass.Bits()[i] = 0x47FFFFFF;
+  for (int i = 0; i < 196 * 196; i += 7) glass.Bits()[i] = TColor32::Argb(0x47FFFFFF);
   TPolygonCoverage bar;  // kept from frame to frame, as the clock keeps one for each hand
   DrawFrame(skin, alpha, skinSource, alphaSource, glass, bar, 55);  // warm-up: buffers, fonts, glyphs
 

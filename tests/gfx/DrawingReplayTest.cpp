@@ -13,14 +13,14 @@ constexpr int kW = 120, kH = 30;
 // Two layers of one ground each, with the dial text's font.
 struct TLayers {
   TBitmap32 Skin, Alpha;
-  explicit TLayers(TColor32 ground = 0x80404040) {
+  explicit TLayers(TColor32 ground = TColor32::Argb(0x80404040)) {
     for (TBitmap32* b : {&Skin, &Alpha}) {
       b->SetSize(kW, kH);
       b->Clear(ground);
       b->Font.Name = "Arial";
       b->Font.Size = 8;
     }
-    Alpha.Clear(0xFF000000);
+    Alpha.Clear(TColor32::Argb(0xFF000000));
   }
   bool operator==(const TLayers& o) const {
     return std::equal(Skin.Bits(), Skin.Bits() + kW * kH, o.Skin.Bits()) &&
@@ -33,9 +33,9 @@ struct TTextDrawing {
   int Drawn = 0;
   void operator()(TLayers& l) {
     ++Drawn;
-    l.Skin.Font.Color = 0x0000FF;
+    l.Skin.Font.Color = TColor::Bgr(0x0000FF);
     l.Skin.Textout(10, 8, "www.example.com");
-    l.Alpha.Font.Color = 0xA0A0A0;
+    l.Alpha.Font.Color = TColor::Bgr(0xA0A0A0);
     l.Alpha.Textout(10, 8, "www.example.com");
   }
 };
@@ -71,10 +71,10 @@ TEST(DrawingReplay, DrawsAfreshWhereTheKeptPixelsWouldBeWrong) {
   };
   const TCase cases[] = {
       {"a pixel beneath the text changed on the colour layer",
-       [](TLayers& l, TDrawingReplay&) { l.Skin.SetPixel(14, 12, 0xFF00FF00); }},
+       [](TLayers& l, TDrawingReplay&) { l.Skin.SetPixel(14, 12, TColor32::Argb(0xFF00FF00)); }},
       {"a pixel beneath the text changed on the alpha layer",
-       [](TLayers& l, TDrawingReplay&) { l.Alpha.SetPixel(40, 14, 0xFF808080); }},
-      {"another ground", [](TLayers& l, TDrawingReplay&) { l.Skin.Clear(0xFF102030); }},
+       [](TLayers& l, TDrawingReplay&) { l.Alpha.SetPixel(40, 14, TColor32::Argb(0xFF808080)); }},
+      {"another ground", [](TLayers& l, TDrawingReplay&) { l.Skin.Clear(TColor32::Argb(0xFF102030)); }},
       {"the drawing forgotten", [](TLayers&, TDrawingReplay& r) { r.Forget(); }},
   };
   for (const TCase& c : cases) {

@@ -49,7 +49,7 @@ TEST(Line, StraightLinesHaveNoAntialiasingStartDrawnEndNot) {
       {INT_MAX, 6, INT_MIN, 6, false, {{0, 6}, {1, 6}, {2, 6}, {3, 6}, {4, 6}, {5, 6}, {6, 6}, {7, 6}}},
       {INT_MIN, INT_MIN, INT_MAX, INT_MAX, false, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}}},
   };
-  const TColor32 color = 0x80FF0000, ground = 0xFF204060;
+  const TColor32 color = TColor32::Argb(0x80FF0000), ground = TColor32::Argb(0xFF204060);
   for (const auto& c : cases) {
     TCanvas b(8, 8, ground);
     b.LineAS(c.X1, c.Y1, c.X2, c.Y2, color, c.Last);
@@ -88,7 +88,7 @@ TEST(Line, WuLineSharesEachStepBetweenTwoPixels) {
   struct TCase {
     int X1, Y1, X2, Y2;
   } cases[] = {{0, 0, 10, 3}, {12, 9, 1, 2}, {2, 1, 15, 8}};
-  const TColor32 color = 0xFFFFFFFF, ground = 0xFF000000;
+  const TColor32 color = TColor32::Argb(0xFFFFFFFF), ground = TColor32::Argb(0xFF000000);
   for (const auto& c : cases) {
     TCanvas got(16, 10, ground);
     got.LineAS(c.X1, c.Y1, c.X2, c.Y2, color);
@@ -102,15 +102,15 @@ TEST(Line, WuLineSharesEachStepBetweenTwoPixels) {
   // and Gamma(76) = 109; the weighted alpha blends into the alpha byte as well.
   TCanvas b(16, 10, ground);
   b.LineAS(0, 0, 10, 3, color);
-  EXPECT_EQ(b.Pixel(1, 0), 0xD3C6C6C6u);
-  EXPECT_EQ(b.Pixel(1, 1), 0xC16D6D6Du);
+  EXPECT_EQ(b.Pixel(1, 0).Argb(), 0xD3C6C6C6u);
+  EXPECT_EQ(b.Pixel(1, 1).Argb(), 0xC16D6D6Du);
 }
 
 TEST(Line, SteepWuLineStepsAlongY) {
   // Transposed: the same weights as the flat line with x and y swapped.
-  TCanvas flat(12, 12, 0xFF000000), steep(12, 12, 0xFF000000);
-  flat.LineAS(1, 2, 11, 6, 0xC0FF8000);
-  steep.LineAS(2, 1, 6, 11, 0xC0FF8000);
+  TCanvas flat(12, 12, TColor32::Argb(0xFF000000)), steep(12, 12, TColor32::Argb(0xFF000000));
+  flat.LineAS(1, 2, 11, 6, TColor32::Argb(0xC0FF8000));
+  steep.LineAS(2, 1, 6, 11, TColor32::Argb(0xC0FF8000));
   for (int y = 0; y < 12; ++y)
     for (int x = 0; x < 12; ++x) EXPECT_EQ(steep.Pixel(x, y), flat.Pixel(y, x)) << x << "," << y;
 }
@@ -118,32 +118,33 @@ TEST(Line, SteepWuLineStepsAlongY) {
 TEST(Line, ClippedWuLineMatchesTheUnclippedOne) {
   // A long line mostly outside a small image gives the same pixels as on an image big enough.
   const int ox = 1000, oy = 300;
-  TCanvas big(2010, 620, 0xFF000000), small(10, 10, 0xFF000000);
-  big.LineAS(0, 0, 2009, 613, 0xFFFFFFFF);
-  small.LineAS(-ox, -oy, 2009 - ox, 613 - oy, 0xFFFFFFFF);
+  TCanvas big(2010, 620, TColor32::Argb(0xFF000000)), small(10, 10, TColor32::Argb(0xFF000000));
+  big.LineAS(0, 0, 2009, 613, TColor32::Argb(0xFFFFFFFF));
+  small.LineAS(-ox, -oy, 2009 - ox, 613 - oy, TColor32::Argb(0xFFFFFFFF));
   int drawn = 0;
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 10; ++x) {
       EXPECT_EQ(small.Pixel(x, y), big.Pixel(x + ox, y + oy)) << x << "," << y;
-      drawn += small.Pixel(x, y) != 0xFF000000;
+      drawn += small.Pixel(x, y) != TColor32::Argb(0xFF000000);
     }
   EXPECT_GT(drawn, 5);
   // Ends at the limits of int, clipped without overflow. Over 2^32 steps the increment
   // (7 * 65536) div (2^32 - 1) is 0: the fraction never grows and the line stays on its first row.
-  TCanvas limits(10, 10, 0xFF000000);
-  limits.LineAS(INT_MIN, 0, INT_MAX, 7, 0xFFFFFFFF);
+  TCanvas limits(10, 10, TColor32::Argb(0xFF000000));
+  limits.LineAS(INT_MIN, 0, INT_MAX, 7, TColor32::Argb(0xFFFFFFFF));
   for (int y = 0; y < 10; ++y)
-    for (int x = 0; x < 10; ++x) EXPECT_EQ(limits.Pixel(x, y), y == 0 ? 0xFFFFFFFFu : 0xFF000000u) << x << "," << y;
+    for (int x = 0; x < 10; ++x)
+      EXPECT_EQ(limits.Pixel(x, y).Argb(), y == 0 ? 0xFFFFFFFFu : 0xFF000000u) << x << "," << y;
 }
 
 TEST(Line, SecondHandAtTenSeconds) {
   // The second hand's line at second 10: from (89, 103) up to (164, 60).
-  TCanvas b(196, 196, 0xFF000000);
-  b.LineAS(89, 103, 164, 60, 0x7FFF0000);
-  EXPECT_EQ(b.Pixel(89, 103), BlendPixel(0x7FFF0000, 0xFF000000));
-  EXPECT_EQ(b.Pixel(164, 60), 0xFF000000u);
-  TCanvas expected(196, 196, 0xFF000000);
-  ExpectedWu(expected, 89, 103, 164, 60, 0x7FFF0000);
+  TCanvas b(196, 196, TColor32::Argb(0xFF000000));
+  b.LineAS(89, 103, 164, 60, TColor32::Argb(0x7FFF0000));
+  EXPECT_EQ(b.Pixel(89, 103), BlendPixel(TColor32::Argb(0x7FFF0000), TColor32::Argb(0xFF000000)));
+  EXPECT_EQ(b.Pixel(164, 60).Argb(), 0xFF000000u);
+  TCanvas expected(196, 196, TColor32::Argb(0xFF000000));
+  ExpectedWu(expected, 89, 103, 164, 60, TColor32::Argb(0x7FFF0000));
   for (int i = 0; i < 196 * 196; ++i) ASSERT_EQ(b.Bits()[i], expected.Bits()[i]) << i % 196 << "," << i / 196;
 }
 

@@ -191,20 +191,21 @@ TEST(Polygon, PointsAreKeptInOrderInlineOrNot) {
 TEST(Polygon, DrawFillBlendsByCoverage) {
   TBitmap32 b;
   b.SetSize(8, 6);
-  b.Clear(0xFF102030);
+  const TColor32 ground = TColor32::Argb(0xFF102030);
+  b.Clear(ground);
   TPolygon32 p;
   p.Antialiased = true;
   const auto points = Rect(2.5, 0.5, 6.25, 4);
   for (auto pt : points) p.Add(pt);
-  const TColor32 color = 0xAFFFFFFF;
+  const TColor32 color = TColor32::Argb(0xAFFFFFFF);
   p.DrawFill(b, color);
   const std::vector<int> coverage = AreaCoverageOf(points, 8, 6);
   for (int i = 0; i < 48; ++i) {
     const TColor32 expected =
-        coverage[size_t(i)] ? BlendPixelCoverage(color, 0xFF102030, uint32_t(coverage[size_t(i)])) : 0xFF102030;
+        coverage[size_t(i)] ? BlendPixelCoverage(color, ground, uint32_t(coverage[size_t(i)])) : ground;
     EXPECT_EQ(b.Bits()[i], expected) << i % 8 << "," << i / 8;
   }
-  EXPECT_EQ(b.Pixel(3, 2), BlendPixel(color, 0xFF102030));  // a fully covered pixel: the plain blend
+  EXPECT_EQ(b.Pixel(3, 2), BlendPixel(color, ground));  // a fully covered pixel: the plain blend
 }
 
 TEST(Polygon, AKeptCoverageFillsAsAFreshOneDoes) {
@@ -218,26 +219,27 @@ TEST(Polygon, AKeptCoverageFillsAsAFreshOneDoes) {
   TBitmap32 own, first, small, again;
   for (TBitmap32* b : {&own, &first, &again}) b->SetSize(48, 40);
   small.SetSize(20, 12);
-  p.DrawFill(own, 0xC0FFFFFF);
+  p.DrawFill(own, TColor32::Argb(0xC0FFFFFF));
   TPolygonCoverage coverage;
-  p.DrawFill(first, 0xC0FFFFFF, coverage);
-  p.DrawFill(small, 0xC0FFFFFF, coverage);
+  p.DrawFill(first, TColor32::Argb(0xC0FFFFFF), coverage);
+  p.DrawFill(small, TColor32::Argb(0xC0FFFFFF), coverage);
   for (int k = 0; k < 6; ++k) {
     TPolygon32 other;
     other.Antialiased = true;
     for (auto pt : Rect(k, k, 10 + k, 7.5)) other.Add(pt);
-    other.DrawFill(again, 0xFF000000, coverage);
+    other.DrawFill(again, TColor32::Argb(0xFF000000), coverage);
   }
-  again.Clear(0);
-  p.DrawFill(again, 0xC0FFFFFF, coverage);
+  again.Clear(TColor32{});
+  p.DrawFill(again, TColor32::Argb(0xC0FFFFFF), coverage);
   for (int i = 0; i < 48 * 40; ++i) {
     ASSERT_EQ(first.Bits()[i], own.Bits()[i]) << i;
     ASSERT_EQ(again.Bits()[i], own.Bits()[i]) << i;
   }
   const std::vector<int> expected = AreaCoverageOf(star, 20, 12);
   for (int i = 0; i < 20 * 12; ++i)
-    EXPECT_EQ(small.Bits()[i],
-              expected[size_t(i)] ? BlendPixelCoverage(0xC0FFFFFF, 0, uint32_t(expected[size_t(i)])) : 0u)
+    EXPECT_EQ(small.Bits()[i], expected[size_t(i)] ? BlendPixelCoverage(TColor32::Argb(0xC0FFFFFF), TColor32{},
+                                                                        uint32_t(expected[size_t(i)]))
+                                                   : TColor32{})
         << i;
 }
 
@@ -249,24 +251,24 @@ TEST(Polygon, OneSweepFillsSeveralImagesEachInItsColour) {
   for (auto pt : Rect(1.5, 0.25, 6.75, 5.5)) p.Add(pt);
   TBitmap32 skin, alpha, skinAlone, alphaAlone, skinPaired, alphaPaired;
   for (TBitmap32* b : {&skin, &alpha, &skinAlone, &alphaAlone, &skinPaired, &alphaPaired}) b->SetSize(8, 6);
-  for (TBitmap32* b : {&alpha, &alphaAlone, &alphaPaired}) b->Clear(0xFF000000);
+  for (TBitmap32* b : {&alpha, &alphaAlone, &alphaPaired}) b->Clear(TColor32::Argb(0xFF000000));
   TPolygonCoverage coverage;
-  p.DrawFill(skin, 0xFF102030, coverage);
-  p.DrawFill(alpha, 0xAFFFFFFF, coverage);
-  p.DrawFill(skinAlone, 0xFF102030);
-  p.DrawFill(alphaAlone, 0xAFFFFFFF);
+  p.DrawFill(skin, TColor32::Argb(0xFF102030), coverage);
+  p.DrawFill(alpha, TColor32::Argb(0xAFFFFFFF), coverage);
+  p.DrawFill(skinAlone, TColor32::Argb(0xFF102030));
+  p.DrawFill(alphaAlone, TColor32::Argb(0xAFFFFFFF));
   TChangedSpans pairedChanges;
   pairedChanges.Reset(6);
   alphaPaired.TrackChanges(&pairedChanges);
-  coverage.Fill(skinPaired, 0xFF102030, alphaPaired, 0xAFFFFFFF);
+  coverage.Fill(skinPaired, TColor32::Argb(0xFF102030), alphaPaired, TColor32::Argb(0xAFFFFFFF));
   for (int i = 0; i < 48; ++i) {
     EXPECT_EQ(skin.Bits()[i], skinAlone.Bits()[i]) << i;
     EXPECT_EQ(alpha.Bits()[i], alphaAlone.Bits()[i]) << i;
     EXPECT_EQ(skinPaired.Bits()[i], skinAlone.Bits()[i]) << i;
     EXPECT_EQ(alphaPaired.Bits()[i], alphaAlone.Bits()[i]) << i;
   }
-  EXPECT_EQ(skin.Pixel(3, 2), 0xFF102030u);
-  EXPECT_EQ(alpha.Pixel(3, 2), BlendPixel(0xAFFFFFFF, 0xFF000000));
+  EXPECT_EQ(skin.Pixel(3, 2).Argb(), 0xFF102030u);
+  EXPECT_EQ(alpha.Pixel(3, 2), BlendPixel(TColor32::Argb(0xAFFFFFFF), TColor32::Argb(0xFF000000)));
   // Both images report what they were given, the second as much as the first.
   EXPECT_EQ(pairedChanges.Top(), 0);
   EXPECT_EQ(pairedChanges.Bottom(), 6);
@@ -279,13 +281,13 @@ TEST(Polygon, DegeneratePolygonsDrawNothing) {
   TBitmap32 b;
   b.SetSize(4, 4);
   TPolygon32 p;
-  p.DrawFill(b, 0xFFFFFFFF);
+  p.DrawFill(b, TColor32::Argb(0xFFFFFFFF));
   p.Add(FixedPoint(0, 0));
   p.Add(FixedPoint(4, 4));
-  p.DrawFill(b, 0xFFFFFFFF);
+  p.DrawFill(b, TColor32::Argb(0xFFFFFFFF));
   p.Add(FixedPoint(2, 2));  // three points on a line: no area
-  p.DrawFill(b, 0xFFFFFFFF);
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(b.Bits()[i], 0u);
+  p.DrawFill(b, TColor32::Argb(0xFFFFFFFF));
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(b.Bits()[i].Argb(), 0u);
 }
 
 TEST(Rotation, CounterClockwiseOnScreen) {
@@ -314,11 +316,11 @@ TEST(Rotation, HourBarAtThreeOClockIsAnExactRectangle) {
 
   TBitmap32 b;
   b.SetSize(196, 196);
-  bar.DrawFill(b, 0xFF000000);
+  bar.DrawFill(b, TColor32::Argb(0xFF000000));
   for (int y = 0; y < 196; ++y)
     for (int x = 0; x < 196; ++x) {
       const bool inside = x >= 88 && x < 151 && y >= 94 && y < 102;
-      ASSERT_EQ(b.Pixel(x, y), inside ? 0xFF000000u : 0u) << x << "," << y;
+      ASSERT_EQ(b.Pixel(x, y).Argb(), inside ? 0xFF000000u : 0u) << x << "," << y;
     }
 }
 
@@ -332,10 +334,10 @@ TEST(Rotation, BarsClipAtTheImageEdge) {
   TAffineTransformation t;
   t.Rotate(10, 10, 33);
   bar.Transform(t);
-  bar.DrawFill(b, 0xFFFFFFFF);
-  EXPECT_EQ(b.Pixel(10, 10), 0xFFFFFFFFu);
-  EXPECT_EQ(b.Pixel(0, 0), 0u);
-  EXPECT_EQ(b.Pixel(19, 0), 0u);
+  bar.DrawFill(b, TColor32::Argb(0xFFFFFFFF));
+  EXPECT_EQ(b.Pixel(10, 10).Argb(), 0xFFFFFFFFu);
+  EXPECT_EQ(b.Pixel(0, 0).Argb(), 0u);
+  EXPECT_EQ(b.Pixel(19, 0).Argb(), 0u);
 }
 
 }  // namespace

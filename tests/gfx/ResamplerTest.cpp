@@ -31,43 +31,43 @@ TEST(Resampler, LanczosKernelIsAWindowedSincOfWidthThree) {
 
 TEST(Resampler, ConstantImageStaysConstantUpAndDown) {
   for (auto [w, h] : {std::pair{23, 17}, {4, 3}, {10, 31}, {1, 1}}) {
-    TFilled src(10, 10, 0xC8336699, dmOpaque, TKernelResampler{});
+    TFilled src(10, 10, TColor32::Argb(0xC8336699), dmOpaque, TKernelResampler{});
     TBitmap32 dst;
     dst.SetSize(w, h);
     dst.Draw(dst.BoundsRect(), src.BoundsRect(), src);
-    for (int i = 0; i < w * h; ++i) ASSERT_EQ(dst.Bits()[i], 0xC8336699u) << w << "x" << h << " pixel " << i;
+    for (int i = 0; i < w * h; ++i) ASSERT_EQ(dst.Bits()[i].Argb(), 0xC8336699u) << w << "x" << h << " pixel " << i;
   }
 }
 
 TEST(Resampler, ResultIsBlendedByTheThirdFormulaEvenWhenOpaque) {
   // Opaque white over opaque black: at equal size the pixel is replaced, resampled it is blended
   // with (d * (256 - a) + c * a + 128) div 256: colour (255 * 255 + 128) div 256 = 254.
-  TFilled src(8, 8, 0xFFFFFFFF, dmBlend, TKernelResampler{});
-  TFilled dst(12, 12, 0xFF000000, dmOpaque, TNearestResampler{});
+  TFilled src(8, 8, TColor32::Argb(0xFFFFFFFF), dmBlend, TKernelResampler{});
+  TFilled dst(12, 12, TColor32::Argb(0xFF000000), dmOpaque, TNearestResampler{});
   dst.Draw(dst.BoundsRect(), src.BoundsRect(), src);
-  for (int i = 0; i < 144; ++i) ASSERT_EQ(dst.Bits()[i], 0xFFFEFEFEu) << i;
+  for (int i = 0; i < 144; ++i) ASSERT_EQ(dst.Bits()[i].Argb(), 0xFFFEFEFEu) << i;
 
-  TFilled same(8, 8, 0xFF000000, dmOpaque, TNearestResampler{});
+  TFilled same(8, 8, TColor32::Argb(0xFF000000), dmOpaque, TNearestResampler{});
   same.Draw(same.BoundsRect(), src.BoundsRect(), src);  // equal sizes never resample
-  EXPECT_EQ(same.Pixel(3, 3), 0xFFFFFFFFu);
+  EXPECT_EQ(same.Pixel(3, 3).Argb(), 0xFFFFFFFFu);
 
   // Half-transparent grey over zero, as a fresh layer: alpha (128 * 128 + 128) div 256 = 64.
-  TFilled grey(8, 8, 0x80808080, dmBlend, TKernelResampler{});
+  TFilled grey(8, 8, TColor32::Argb(0x80808080), dmBlend, TKernelResampler{});
   TBitmap32 layer;
   layer.SetSize(5, 5);
   layer.Draw(layer.BoundsRect(), grey.BoundsRect(), grey);
-  EXPECT_EQ(layer.Pixel(2, 2), 0x40404040u);
+  EXPECT_EQ(layer.Pixel(2, 2).Argb(), 0x40404040u);
 }
 
 TEST(Resampler, TransparentResultsLeaveTheDestination) {
-  TFilled src(6, 6, 0x00FFFFFF, dmBlend, TKernelResampler{});
+  TFilled src(6, 6, TColor32::Argb(0x00FFFFFF), dmBlend, TKernelResampler{});
   // The left column opaque; far from it the resampled alpha is 0 and the destination stays.
-  for (int y = 0; y < 6; ++y) src.SetPixel(0, y, 0xFF00FF00);
-  TFilled dst(18, 18, 0x12345678, dmOpaque, TNearestResampler{});
+  for (int y = 0; y < 6; ++y) src.SetPixel(0, y, TColor32::Argb(0xFF00FF00));
+  TFilled dst(18, 18, TColor32::Argb(0x12345678), dmOpaque, TNearestResampler{});
   dst.Draw(dst.BoundsRect(), src.BoundsRect(), src);
   for (int y = 0; y < 18; ++y) {
-    EXPECT_NE(dst.Pixel(0, y), 0x12345678u);
-    for (int x = 12; x < 18; ++x) ASSERT_EQ(dst.Pixel(x, y), 0x12345678u) << x << "," << y;
+    EXPECT_NE(dst.Pixel(0, y).Argb(), 0x12345678u);
+    for (int x = 12; x < 18; ++x) ASSERT_EQ(dst.Pixel(x, y).Argb(), 0x12345678u) << x << "," << y;
   }
 }
 
@@ -78,7 +78,7 @@ TEST(Resampler, SymmetricSourceGivesSymmetricResult) {
   src.SetSize(5, 1);
   src.DrawMode = dmOpaque;
   src.Resampler = TKernelResampler{};
-  for (int x = 0; x < 5; ++x) src.SetPixel(x, 0, 0xFF000000u | TColor32(row[x]) * 0x010101u);
+  for (int x = 0; x < 5; ++x) src.SetPixel(x, 0, TColor32::Argb(0xFF000000u | uint32_t(row[x]) * 0x010101u));
   for (int w : {13, 3, 8}) {
     TBitmap32 dst;
     dst.SetSize(w, 1);
@@ -94,7 +94,7 @@ TEST(Resampler, ShrinkingAveragesRatherThanPicking) {
   src.SetSize(60, 1);
   src.DrawMode = dmOpaque;
   src.Resampler = TKernelResampler{};
-  for (int x = 0; x < 60; ++x) src.SetPixel(x, 0, x % 3 == 0 ? 0xFFFFFFFF : 0xFF000000);
+  for (int x = 0; x < 60; ++x) src.SetPixel(x, 0, TColor32::Argb(x % 3 == 0 ? 0xFFFFFFFF : 0xFF000000));
   TBitmap32 dst;
   dst.SetSize(20, 1);
   dst.Draw(dst.BoundsRect(), src.BoundsRect(), src);
@@ -106,7 +106,8 @@ TEST(Resampler, ClippedDrawEqualsThePartOfAWholeDraw) {
   src.SetSize(4, 4);
   src.DrawMode = dmOpaque;
   src.Resampler = TKernelResampler{};
-  for (int i = 0; i < 16; ++i) src.Bits()[i] = 0xFF000000u | TColor32(i * 16) << 8 | TColor32(255 - i * 10);
+  for (int i = 0; i < 16; ++i)
+    src.Bits()[i] = TColor32::Argb(0xFF000000u | uint32_t(i * 16) << 8 | uint32_t(255 - i * 10));
   TBitmap32 whole, part;
   whole.SetSize(8, 8);
   whole.Draw(whole.BoundsRect(), src.BoundsRect(), src);
@@ -121,7 +122,8 @@ TEST(Resampler, NearestDuplicatesPixels) {
   src.SetSize(2, 2);
   src.DrawMode = dmOpaque;
   src.Resampler = TNearestResampler{};
-  const TColor32 px[4] = {0xFF0000FF, 0x8000FF00, 0x00FF0000, 0xFFFFFFFF};
+  const TColor32 px[4] = {TColor32::Argb(0xFF0000FF), TColor32::Argb(0x8000FF00), TColor32::Argb(0x00FF0000),
+                          TColor32::Argb(0xFFFFFFFF)};
   std::copy(px, px + 4, src.Bits());
   TBitmap32 dst;
   dst.SetSize(4, 6);

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr const char* kText = "www.example.com";
-constexpr TColor32 kGround = 0x12345678;
+constexpr TColor32 kGround = TColor32::Argb(0x12345678);
 
 // An image of w x h pixels of kGround, with the dial text's font.
 struct TCanvas : TBitmap32 {
@@ -87,16 +87,16 @@ TChanges Inspect(const TBitmap32& b, TRect cell, TColor32 color) {
   TChanges c;
   for (int y = 0; y < b.Height(); ++y)
     for (int x = 0; x < b.Width(); ++x) {
-      const TColor32 p = b.Pixel(x, y);
-      if (p == kGround) continue;
+      const uint32_t p = b.Pixel(x, y).Argb(), ground = kGround.Argb(), font = color.Argb();
+      if (p == ground) continue;
       const bool inside = x >= cell.Left && x < cell.Right && y >= cell.Top && y < cell.Bottom;
       if (!inside) ++c.Outside;
-      if ((p & 0xFFFFFF) == (kGround & 0xFFFFFF)) ++c.AlphaOnly;
+      if ((p & 0xFFFFFF) == (ground & 0xFFFFFF)) ++c.AlphaOnly;
       ++c.Changed;
-      if ((p & 0xFFFFFF) == (color & 0xFFFFFF)) ++c.FontColoured;
+      if ((p & 0xFFFFFF) == (font & 0xFFFFFF)) ++c.FontColoured;
       bool strong = true;
       for (int shift = 0; shift < 24; shift += 8) {
-        const int v = (p >> shift) & 0xFF, g = (kGround >> shift) & 0xFF, f = (color >> shift) & 0xFF;
+        const int v = (p >> shift) & 0xFF, g = (ground >> shift) & 0xFF, f = (font >> shift) & 0xFF;
         if (v < std::min(g, f) || v > std::max(g, f)) ++c.OffRange;
         if (2 * std::abs(v - g) < std::abs(f - g)) strong = false;
       }
@@ -110,7 +110,7 @@ TEST(Text, TextoutDrawsGlyphsInTheFontColourInsideTheCellOnly) {
   b.Font.Color = clRed;
   const TSize extent = b.TextExtent(kText);
   b.Textout(10, 7, kText);
-  const TChanges c = Inspect(b, {10, 7, 10 + extent.Width, 7 + extent.Height}, Color32FromColor(clRed));
+  const TChanges c = Inspect(b, {10, 7, 10 + extent.Width, 7 + extent.Height}, Color32(clRed));
   EXPECT_GT(c.Changed, 100);
   EXPECT_GE(c.FontColoured, 1) << "glyph pixels carry the font colour";
   EXPECT_GT(c.Strong, 40) << "glyph pixels carry the font colour";
@@ -124,14 +124,14 @@ TEST(Text, GreyTextOnTheAlphaLayer) {
   // The dial text on the alpha layer: grey 160 over black.
   TBitmap32 b;
   b.SetSize(120, 30);
-  b.Clear(0xFF000000);
-  b.Font.Color = 0xA0A0A0;
+  b.Clear(TColor32::Argb(0xFF000000));
+  b.Font.Color = TColor::Bgr(0xA0A0A0);
   b.Textout(3, 2, kText);
   int full = 0, strong = 0;
   for (int i = 0; i < 120 * 30; ++i) {
-    const TColor32 p = b.Bits()[i] & 0xFFFFFF;
+    const TColor32 p = b.Bits()[i];
     EXPECT_LE(RedComponent(p), 0xA0);
-    full += p == 0xA0A0A0;
+    full += (p.Argb() & 0xFFFFFF) == 0xA0A0A0;
     strong += RedComponent(p) >= 0x50 && GreenComponent(p) >= 0x50 && BlueComponent(p) >= 0x50;
   }
   EXPECT_GE(full, 1);
@@ -140,8 +140,8 @@ TEST(Text, GreyTextOnTheAlphaLayer) {
 
 TEST(Text, ClippedTextMatchesTheUnclippedPart) {
   TCanvas big(140, 40), small(40, 8);
-  big.Font.Color = 0x00FF8000;
-  small.Font.Color = 0x00FF8000;
+  big.Font.Color = TColor::Bgr(0x00FF8000);
+  small.Font.Color = TColor::Bgr(0x00FF8000);
   big.Textout(20, 10, kText);     // the text wholly inside
   small.Textout(-30, -4, kText);  // the same text, cut off on the left, top and right
   int changed = 0;

@@ -26,8 +26,8 @@ TEST(WindowPixels, EachChannelIsScaledToTheNearestWholeNumber) {
 
 TEST(WindowPixels, OnlyTheAreaIsScaledAndCopied) {
   constexpr int kWidth = 4, kHeight = 3;
-  std::vector<uint32_t> frame(kWidth * kHeight);
-  for (size_t i = 0; i < frame.size(); ++i) frame[i] = 0xFF804020u + uint32_t(i);
+  std::vector<TColor32> frame(kWidth * kHeight);
+  for (size_t i = 0; i < frame.size(); ++i) frame[i] = TColor32::Argb(0xFF804020u + uint32_t(i));
   // The destination has rows of 6 pixels, and holds a mark where nothing is to be written.
   constexpr size_t kStride = 6 * sizeof(uint32_t);
   const TRect area{1, 1, 3, 3};
@@ -38,7 +38,7 @@ TEST(WindowPixels, OnlyTheAreaIsScaledAndCopied) {
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < 6; ++x) {
         const bool inside = x >= area.Left && x < area.Right && y >= area.Top && y < area.Bottom;
-        EXPECT_EQ(dest[size_t(y * 6 + x)], inside ? ScalePixel(frame[size_t(y * kWidth + x)], k) : 0xDEADBEEF)
+        EXPECT_EQ(dest[size_t(y * 6 + x)], inside ? ScalePixel(frame[size_t(y * kWidth + x)].Argb(), k) : 0xDEADBEEF)
             << x << "," << y;
       }
   }
@@ -145,12 +145,12 @@ TEST(WindowPixels, OpaqueRunsOfAChangedSpanJoinTheRunsAroundIt) {
 // the shape is sent again only when its runs change.
 TEST(WindowPixels, TheWindowImageTakesAFrameWhereItChanged) {
   constexpr int kSide = 196;
-  std::vector<uint32_t> frame(kSide * kSide, 0x00000000);
+  std::vector<TColor32> frame(kSide * kSide);
   for (int y = 40; y < 150; ++y)
-    for (int x = 40; x < 150; ++x) frame[size_t(y * kSide + x)] = 0xC0804020;
+    for (int x = 40; x < 150; ++x) frame[size_t(y * kSide + x)] = TColor32::Argb(0xC0804020);
   const auto wholeConversion = [&](uint32_t k) {
     std::vector<uint32_t> image(frame.size());
-    for (size_t i = 0; i < frame.size(); ++i) image[i] = ScalePixel(frame[i], k);
+    for (size_t i = 0; i < frame.size(); ++i) image[i] = ScalePixel(frame[i].Argb(), k);
     return image;
   };
   const auto image = [](TWindowImage& w) {
@@ -159,8 +159,8 @@ TEST(WindowPixels, TheWindowImageTakesAFrameWhereItChanged) {
   };
   TChangedSpans changed;
   // Draws a pixel into the frame and notes it as changed.
-  const auto draw = [&](int x, int y, uint32_t colour) {
-    frame[size_t(y * kSide + x)] = colour;
+  const auto draw = [&](int x, int y, uint32_t argb) {
+    frame[size_t(y * kSide + x)] = TColor32::Argb(argb);
     changed.Add(y, x, x + 1);
   };
   TWindowImage window;
@@ -203,7 +203,7 @@ TEST(WindowPixels, TheWindowImageTakesAFrameWhereItChanged) {
 
   changed.Reset(kSide);
   EXPECT_TRUE(window.Take(frame.data(), kSide, kSide, changed, 203).Areas.empty()) << "nothing changed, nothing sent";
-  std::vector<uint32_t> larger(300 * 300, 0xFF000000);
+  std::vector<TColor32> larger(300 * 300, TColor32::Argb(0xFF000000));
   EXPECT_EQ(window.Take(larger.data(), 300, 300, changed, 255).Areas, (std::vector<TRect>{{0, 0, 300, 300}}))
       << "another size goes whole";
 }

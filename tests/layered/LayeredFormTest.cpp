@@ -38,7 +38,7 @@ class LayeredFormTest : public TAppTest {
     layered = new TLayeredForm(form);
     TBitmap32 face;
     face.SetSize(40, 30);
-    face.Clear(0xFF336699);
+    face.Clear(TColor32::Argb(0xFF336699));
     layered->SetBitmap(&face);
     layered->OnPaint = [this](TObject*, PBitmap32, PBitmap32) { ++paints; };
   }
@@ -268,7 +268,7 @@ TEST_F(LayeredFormTest, LoadedCompletesAPendingActivationAndHidesTheTaskbarButto
   TReader::RegisterClass<TLayeredForm>("TLayeredForm");
   TBitmap32 image;
   image.SetSize(12, 8);
-  image.Clear(0xFF000000);
+  image.Clear(TColor32::Argb(0xFF000000));
   auto root = new TProbeForm(Application);
   TFormObject stream{
       "TProbeForm",
@@ -288,7 +288,9 @@ TEST_F(LayeredFormTest, LoadedCompletesAPendingActivationAndHidesTheTaskbarButto
 
 TEST_F(LayeredFormTest, AFramePushedToAWindowThatIsNotLayeredRaisesTheSystemsError) {
   // Each frame draws a pixel of another colour: a frame that changes nothing is not pushed.
-  layered->OnPaint = [this](TObject*, PBitmap32 skin, PBitmap32) { (*skin)->SetPixel(3, 4, 0xFF000000u + ++paints); };
+  layered->OnPaint = [this](TObject*, PBitmap32 skin, PBitmap32) {
+    (*skin)->SetPixel(3, 4, TColor32::Argb(0xFF000000u + ++paints));
+  };
   layered->SetActive(true);
   SetWindowLongPtrW(Window(), GWL_EXSTYLE, 0);  // behind the component's back
   try {

@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr TColor32 kTransparentWhite = 0x00FFFFFF;
-constexpr TColor32 kOpaque = 0xFF2040C0;
-constexpr TColor32 kPartial = 0xD18A857A;  // alpha 209, red 138, green 133, blue 122
+constexpr TColor32 kTransparentWhite = TColor32::Argb(0x00FFFFFF);
+constexpr TColor32 kOpaque = TColor32::Argb(0xFF2040C0);
+constexpr TColor32 kPartial = TColor32::Argb(0xD18A857A);  // alpha 209, red 138, green 133, blue 122
 
 class LayeredFrameTest : public ::testing::Test {
  protected:
@@ -34,16 +34,16 @@ TEST_F(LayeredFrameTest, LayersAndFrameFromTheSourcePixels) {
   ASSERT_TRUE(frame.Active());
   struct TCase {
     int X;
-    TColor32 Skin, Mask, Frame;
+    uint32_t Skin, Mask, Frame;  // 0xAARRGGBB
   } cases[] = {
-      {0, 0x00000000, 0xFF000000, 0x00000000},  // transparent white: transparent black
-      {1, kOpaque, 0xFFFFFFFF, kOpaque},        // opaque: copied unchanged
-      {2, 0xAB716D64, 0xFFABABAB, 0xAB716D64},  // partial: colours multiplied, alpha 171
+      {0, 0x00000000, 0xFF000000, 0x00000000},          // transparent white: transparent black
+      {1, kOpaque.Argb(), 0xFFFFFFFF, kOpaque.Argb()},  // opaque: copied unchanged
+      {2, 0xAB716D64, 0xFFABABAB, 0xAB716D64},          // partial: colours multiplied, alpha 171
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(frame.Skin()->Pixel(c.X, 0), c.Skin) << c.X;
-    EXPECT_EQ(frame.AlphaMask()->Pixel(c.X, 0), c.Mask) << c.X;
-    EXPECT_EQ(FramePixel(c.X, 0), c.Frame) << c.X;
+    EXPECT_EQ(frame.Skin()->Pixel(c.X, 0).Argb(), c.Skin) << c.X;
+    EXPECT_EQ(frame.AlphaMask()->Pixel(c.X, 0).Argb(), c.Mask) << c.X;
+    EXPECT_EQ(FramePixel(c.X, 0).Argb(), c.Frame) << c.X;
   }
 }
 
@@ -51,32 +51,32 @@ TEST_F(LayeredFrameTest, ResizeAtTheSameSizeRebuildsTheLayersAsAtActivation) {
   frame.Activate();
   // Blended once more over the old layer, the partial pixel would become 0xCA858176.
   for (int i = 0; i < 2; ++i) frame.Resize({4, 2});
-  EXPECT_EQ(frame.Skin()->Pixel(2, 0), 0xAB716D64u);
-  EXPECT_EQ(frame.AlphaMask()->Pixel(2, 0), 0xFFABABABu);
-  EXPECT_EQ(FramePixel(2, 0), 0xAB716D64u);
+  EXPECT_EQ(frame.Skin()->Pixel(2, 0).Argb(), 0xAB716D64u);
+  EXPECT_EQ(frame.AlphaMask()->Pixel(2, 0).Argb(), 0xFFABABABu);
+  EXPECT_EQ(FramePixel(2, 0).Argb(), 0xAB716D64u);
 }
 
 TEST_F(LayeredFrameTest, ResizeToAnotherSizeRebuildsFromZero) {
   frame.Activate();
   frame.Resize({5, 3});
   frame.Resize({4, 2});
-  EXPECT_EQ(frame.Skin()->Pixel(2, 0), 0xAB716D64u);
+  EXPECT_EQ(frame.Skin()->Pixel(2, 0).Argb(), 0xAB716D64u);
   EXPECT_EQ(frame.Dib()->Width(), 4);
 }
 
 TEST_F(LayeredFrameTest, FrameAlphaIsTheIntensityOfTheAlphaCopy) {
   struct TCase {
-    TColor32 Grey;
+    uint32_t Grey;
     uint8_t Alpha;
   } cases[] = {{0xFF808080, 128}, {0xFFFF0000, 60}, {0xFF00FF00, 173}, {0xFF0000FF, 20}, {0xFFFFFFFF, 255}};
   frame.Activate();
   for (const auto& c : cases) {
     frame.OnPaint = [&](TObject*, PBitmap32 skin, PBitmap32 alpha) {
-      (*skin)->SetPixel(3, 1, 0xFF102030);
-      (*alpha)->SetPixel(3, 1, c.Grey);
+      (*skin)->SetPixel(3, 1, TColor32::Argb(0xFF102030));
+      (*alpha)->SetPixel(3, 1, TColor32::Argb(c.Grey));
     };
     frame.UpdateLayered();
-    EXPECT_EQ(FramePixel(3, 1), TColor32(c.Alpha) << 24 | 0x102030) << std::hex << c.Grey;
+    EXPECT_EQ(FramePixel(3, 1).Argb(), uint32_t(c.Alpha) << 24 | 0x102030) << std::hex << c.Grey;
   }
 }
 
@@ -84,12 +84,12 @@ TEST_F(LayeredFrameTest, EveryFrameStartsFromFreshCopies) {
   frame.Activate();
   const std::vector<TColor32> first(frame.Dib()->Bits(), frame.Dib()->Bits() + 8);
   frame.OnPaint = [](TObject*, PBitmap32 skin, PBitmap32 alpha) {
-    (*skin)->Clear(0xFFFF0000);
-    (*alpha)->Clear(0xFFFFFFFF);
+    (*skin)->Clear(TColor32::Argb(0xFFFF0000));
+    (*alpha)->Clear(TColor32::Argb(0xFFFFFFFF));
   };
-  frame.OnCompletePaint = [](TObject*, PBitmap32 skin) { (*skin)->Clear(0xFF00FF00); };
+  frame.OnCompletePaint = [](TObject*, PBitmap32 skin) { (*skin)->Clear(TColor32::Argb(0xFF00FF00)); };
   frame.UpdateLayered();
-  EXPECT_EQ(FramePixel(0, 0), 0xFFFF0000u) << "what OnCompletePaint draws is not in its frame";
+  EXPECT_EQ(FramePixel(0, 0).Argb(), 0xFFFF0000u) << "what OnCompletePaint draws is not in its frame";
   frame.OnPaint = nullptr;
   frame.UpdateLayered();
   EXPECT_EQ(std::vector<TColor32>(frame.Dib()->Bits(), frame.Dib()->Bits() + 8), first)
@@ -101,7 +101,7 @@ TEST_F(LayeredFrameTest, WithoutPaintingTheFrameIsTheSkinWithItsOwnAlpha) {
   TBitmap32& source = frame.Bitmap();
   source.SetSize(256, 1);
   source.DrawMode = dmOpaque;
-  for (int a = 0; a < 256; ++a) source.SetPixel(a, 0, TColor32(a) << 24 | 0x00405060);
+  for (int a = 0; a < 256; ++a) source.SetPixel(a, 0, TColor32::Argb(uint32_t(a) << 24 | 0x00405060));
   frame.Activate();
   for (int a = 0; a < 256; ++a) ASSERT_EQ(FramePixel(a, 0), frame.Skin()->Pixel(a, 0)) << a;
 }
@@ -110,7 +110,7 @@ TEST_F(LayeredFrameTest, HandlerMayPutAnotherImageInPlaceOfACopy) {
   frame.Activate();
   struct TCase {
     TSize Size;
-    TColor32 At00, At10;
+    uint32_t At00, At10;  // 0xAARRGGBB
   } cases[] = {
       {{4, 2}, 0x000000FF, 0xFF0000FF},  // its colours with the alpha copy's alpha
       {{2, 1}, 0x00000000, 0xFF000000},  // another size: it takes the alpha copy's size, all zero
@@ -119,12 +119,12 @@ TEST_F(LayeredFrameTest, HandlerMayPutAnotherImageInPlaceOfACopy) {
     frame.OnPaint = [&](TObject*, PBitmap32 skin, PBitmap32) {
       auto replacement = std::make_unique<TBitmap32>();
       replacement->SetSize(c.Size.Width, c.Size.Height);
-      replacement->Clear(0xFF0000FF);
+      replacement->Clear(TColor32::Argb(0xFF0000FF));
       *skin = std::move(replacement);
     };
     frame.UpdateLayered();
-    EXPECT_EQ(FramePixel(0, 0), c.At00) << c.Size.Width;
-    EXPECT_EQ(FramePixel(1, 0), c.At10) << c.Size.Width;
+    EXPECT_EQ(FramePixel(0, 0).Argb(), c.At00) << c.Size.Width;
+    EXPECT_EQ(FramePixel(1, 0).Argb(), c.At10) << c.Size.Width;
   }
 }
 
@@ -144,12 +144,12 @@ TEST_F(LayeredFrameTest, NewSourceShowsOnlyAfterTheBuffersAreRebuilt) {
   frame.Activate();
   TBitmap32 other;
   other.SetSize(4, 2);
-  other.Clear(0xFF00FF00);
+  other.Clear(TColor32::Argb(0xFF00FF00));
   frame.SetBitmap(&other);
   frame.UpdateLayered();
   EXPECT_EQ(FramePixel(1, 0), kOpaque);
   frame.Resize({4, 2});
-  EXPECT_EQ(FramePixel(1, 0), 0xFF00FF00u);
+  EXPECT_EQ(FramePixel(1, 0).Argb(), 0xFF00FF00u);
   frame.SetBitmap(nullptr);
   EXPECT_TRUE(frame.Bitmap().Empty());
 }
@@ -164,7 +164,7 @@ TEST(LayeredFrame, EmptySourceDoesNotActivate) {
 TEST(LayeredFrame, WithoutAutoSizeTheSourceIsResampledToTheOwner) {
   TOffscreenLayeredFrame frame(nullptr, {24, 12});
   frame.Bitmap().SetSize(8, 4);
-  frame.Bitmap().Clear(0xFF336699);
+  frame.Bitmap().Clear(TColor32::Argb(0xFF336699));
   frame.Bitmap().DrawMode = dmBlend;
   frame.SetAutoSize(false);
   frame.Activate();
@@ -172,7 +172,7 @@ TEST(LayeredFrame, WithoutAutoSizeTheSourceIsResampledToTheOwner) {
   // A resampled pixel is blended by the third case of the blend even when opaque:
   // each channel c becomes (c * 255 + 128) div 256.
   for (int y = 0; y < 12; ++y)
-    for (int x = 0; x < 24; ++x) ASSERT_EQ(frame.Skin()->Pixel(x, y), 0xFE336698u) << x << "," << y;
+    for (int x = 0; x < 24; ++x) ASSERT_EQ(frame.Skin()->Pixel(x, y).Argb(), 0xFE336698u) << x << "," << y;
 }
 
 // A frame keeps its copies and restores only what the last frame drew; every frame must still
@@ -193,28 +193,28 @@ TEST(LayeredFrame, EveryFrameEqualsTheOneComposedFromFreshCopies) {
 
   // What frame k draws, on whichever pair of images it is given.
   auto paint = [&](int k, std::unique_ptr<TBitmap32>& skin, std::unique_ptr<TBitmap32>& alpha) {
-    skin->LineAS(k % 50, 2, 60 - k % 30, 40, 0x7FFF0000);
-    alpha->LineAS(k % 50, 2, 60 - k % 30, 40, 0xAFFFFFFF);
+    skin->LineAS(k % 50, 2, 60 - k % 30, 40, TColor32::Argb(0x7FFF0000));
+    alpha->LineAS(k % 50, 2, 60 - k % 30, 40, TColor32::Argb(0xAFFFFFFF));
     TPolygon32 bar;
     bar.Antialiased = true;
     for (TFixedPoint p : {FixedPoint(30, 24), FixedPoint(34, 24), FixedPoint(34, 4), FixedPoint(30, 4)}) bar.Add(p);
     TAffineTransformation turn;
     turn.Rotate(32, 24, float(k * 37 % 360));
     bar.Transform(turn);
-    bar.DrawFill(*skin, 0xFF000000);
-    bar.DrawFill(*alpha, 0xAFFFFFFF);
+    bar.DrawFill(*skin, TColor32::Argb(0xFF000000));
+    bar.DrawFill(*alpha, TColor32::Argb(0xAFFFFFFF));
     if (k % 3 == 0) {
-      skin->Font.Color = 0x3030A0;
+      skin->Font.Color = TColor::Bgr(0x3030A0);
       skin->Textout(k % 20, 50, "www");  // rows that nothing else draws on
       skin->Font.Size = 14;              // a fresh copy has the layer's font again
     }
     if (k % 4 == 1) overlay.DrawTo(*skin);
-    if (k % 5 == 2) alpha->SetPixel(k % 64, k % 64, 0xFF808080);
-    if (k % 11 == 7) skin->Clear(0xFF123456);
+    if (k % 5 == 2) alpha->SetPixel(k % 64, k % 64, TColor32::Argb(0xFF808080));
+    if (k % 11 == 7) skin->Clear(TColor32::Argb(0xFF123456));
     if (k % 13 == 5) {
       auto replacement = std::make_unique<TBitmap32>();
       replacement->SetSize(64, 64);
-      replacement->Clear(0x80402010);
+      replacement->Clear(TColor32::Argb(0x80402010));
       skin = std::move(replacement);
     }
   };
@@ -229,7 +229,7 @@ TEST(LayeredFrame, EveryFrameEqualsTheOneComposedFromFreshCopies) {
     frame.SetOverlay(overlaid(k) ? &overlay : nullptr);
   };
   const TLayeredAlphaPaintEvent completePaint = [&](TObject*, PBitmap32 skin) {
-    if (k % 7 == 3) (*skin)->Clear(0xFF00FF00);
+    if (k % 7 == 3) (*skin)->Clear(TColor32::Argb(0xFF00FF00));
   };
   frame.OnCompletePaint = completePaint;
   frame.Activate();
@@ -244,7 +244,7 @@ TEST(LayeredFrame, EveryFrameEqualsTheOneComposedFromFreshCopies) {
       frame.SetAlphaBlendValue(uint8_t(k));
       EXPECT_EQ(frame.PushedRect(), whole) << "frame " << k;
     }
-    if (k == 34) overlay.SetPixel(40, 28, 0x30FFFFFF);  // other overlay pixels
+    if (k == 34) overlay.SetPixel(40, 28, TColor32::Argb(0x30FFFFFF));  // other overlay pixels
     // Without OnCompletePaint the overlay goes on the way into the frame bitmap alone.
     frame.OnCompletePaint = k >= 50 && k < 110 ? nullptr : completePaint;
     const std::vector<TColor32> last(frame.Dib()->Bits(), frame.Dib()->Bits() + 64 * 64);
@@ -282,9 +282,11 @@ TEST(LayeredFrame, EveryFrameEqualsTheOneComposedFromFreshCopies) {
 TEST(LayeredFrame, PushNamesOnlyTheBoundsOfWhatChanged) {
   TOffscreenLayeredFrame frame(nullptr, {0, 0});
   frame.Bitmap().SetSize(40, 30);
-  frame.Bitmap().Clear(0x80102030);
+  frame.Bitmap().Clear(TColor32::Argb(0x80102030));
   TPoint dot{5, 6};
-  frame.OnPaint = [&](TObject*, PBitmap32 skin, PBitmap32) { (*skin)->SetPixel(dot.X, dot.Y, 0xFFFFFFFF); };
+  frame.OnPaint = [&](TObject*, PBitmap32 skin, PBitmap32) {
+    (*skin)->SetPixel(dot.X, dot.Y, TColor32::Argb(0xFFFFFFFF));
+  };
   frame.Activate();
   EXPECT_EQ(frame.PushedRect(), (TRect{0, 0, 40, 30})) << "the first frame goes whole";
   frame.UpdateLayered();

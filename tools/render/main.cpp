@@ -52,8 +52,8 @@ struct TOptions {
   int Size = 100;
   bool Glass = true;
   bool SecondHand = true;
-  TColor32 HandColor = 0xFF000000;
-  TColor TextColor = 0x101070;
+  TColor32 HandColor = TColor32::Argb(0xFF000000);
+  TColor TextColor = TColor::Bgr(0x101070);
   int Alpha = 255;
   std::string City;  // empty: none, as on a clock of the local time
   std::optional<uint32_t> Over;
@@ -100,8 +100,11 @@ TColor32 ParseHandColor(std::string_view name) {
     std::string_view Name;
     TColor32 Color;
   };
-  static constexpr THandColor kColors[] = {
-      {"black", 0xFF000000}, {"gray", 0xFF7F7F7F}, {"white", 0xFFFFFFFF}, {"lime", 0xFF00FF00}, {"blue", 0xFF0000FF}};
+  static constexpr THandColor kColors[] = {{"black", TColor32::Argb(0xFF000000)},
+                                           {"gray", TColor32::Argb(0xFF7F7F7F)},
+                                           {"white", TColor32::Argb(0xFFFFFFFF)},
+                                           {"lime", TColor32::Argb(0xFF00FF00)},
+                                           {"blue", TColor32::Argb(0xFF0000FF)}};
   for (const auto& c : kColors)
     if (c.Name == name) return c.Color;
   throw TUsageError{"--hand-color must be black, gray, white, lime or blue"};
@@ -136,7 +139,7 @@ TOptions ParseOptions(int argc, char** argv) {
       if (v.starts_with("0x") || v.starts_with("0X")) v.remove_prefix(2);
       auto color = ParseNumber(v, 16, 0, 0xFFFFFF);
       if (!color) throw TUsageError{"--text-color needs 0xBBGGRR"};
-      options.TextColor = TColor(*color);
+      options.TextColor = TColor::Bgr(uint32_t(*color));
     } else if (arg == "--alpha") {
       auto alpha = ParseNumber(value(), 10, 0, 255);
       if (!alpha) throw TUsageError{"--alpha needs a number from 0 to 255"};
