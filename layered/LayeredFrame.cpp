@@ -91,7 +91,6 @@ namespace {
 
 bool SameSize(const TBitmap32& a, const TBitmap32& b) { return a.Width() == b.Width() && a.Height() == b.Height(); }
 
-// Blends the overlay over dest, each pixel by its own alpha, at the top left corner, clipped.
 void BlendOverlay(TBitmap32& dest, const TBitmap32& overlay) {
   const int width = std::min(dest.Width(), overlay.Width());
   for (int y = 0; y < std::min(dest.Height(), overlay.Height()); ++y) {

@@ -6,9 +6,6 @@
 // A frame costs what its changes cost: the copies are kept from frame to frame, and the frame is
 // recomposed only where the last frame or this one drew; an overlay that stays the same (the glass)
 // is laid over only there; and the push is told the bounds of what changed (DirtyRect).
-//
-// Portable: the Windows binding (TLayeredForm) supplies the owner's size, the bitmap the frame is
-// copied into, and the push to the window manager.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,7 +47,7 @@ class TLayeredFrame : public TComponent {
 
   bool Active() const { return FActive; }
 
-  // The constant opacity of the whole window. A new value while Active composes and pushes a frame.
+  // The whole window's opacity; a new value while Active composes and pushes a frame.
   uint8_t AlphaBlendValue() const { return FAlphaBlendValue; }
   void SetAlphaBlendValue(uint8_t value);
 
@@ -60,11 +57,10 @@ class TLayeredFrame : public TComponent {
   TLayeredPaintEvent OnPaint;
   TLayeredAlphaPaintEvent OnCompletePaint;
 
-  // An image laid over the colour copy once OnPaint is done, at the top left corner, each pixel
-  // blended by its own alpha (BlendPixel), on the colour layer alone: the frame a handler would get
-  // by blending it last, at a cost only where the frame is recomposed. Not owned: the caller keeps
-  // it alive while it is set. A paint handler may set it; it holds from that frame on. nullptr:
-  // none.
+  // An image blended by its own alpha (BlendPixel) onto the colour copy alone, at the top left
+  // corner, once OnPaint is done: the frame a handler would get by blending it last, at a cost only
+  // where the frame is recomposed. Not owned: the caller keeps it alive while it is set (nullptr:
+  // none). A paint handler may set it; it holds from that frame on.
   void SetOverlay(const TBitmap32* image) { FOverlay = image; }
   const TBitmap32* Overlay() const { return FOverlay; }
 
@@ -78,8 +74,7 @@ class TLayeredFrame : public TComponent {
   // the whole bitmap. Within the frame bitmap's rows; a span may reach beyond its width.
   const TChangedSpans& DirtySpans() const { return FDirtySpans; }
 
-  // Composes one frame from fresh copies of the layers and pushes it. Needs the buffers, that is
-  // one activation before it.
+  // Composes one frame from fresh copies of the layers and pushes it; needs one activation before.
   void UpdateLayered();
 
   // The persistent layers and the frame bitmap; nullptr before the first activation.
@@ -88,7 +83,6 @@ class TLayeredFrame : public TComponent {
   TFrameTarget* Dib() const { return FDib.get(); }
 
  protected:
-  // The owner's Width and Height.
   virtual TSize OwnerSize() const = 0;
   virtual std::unique_ptr<TFrameTarget> CreateFrameTarget() = 0;
   // Hands the frame in Dib() to the window manager; size is the owner's size read before painting.
@@ -108,10 +102,6 @@ class TLayeredFrame : public TComponent {
   // Draws source over dest at dest's size with a new Lanczos kernel resampler.
   static void StretchSkin(TBitmap32& source, TBitmap32& dest);
 
-  // One frame, step by step: fresh copies of the layers, their changes tracked while OnPaint
-  // draws on them, the frame recomposed where it can have changed (or wholly, from the images a
-  // handler put in place of the copies), OnCompletePaint, and what this frame drew noted for the
-  // next one.
   void ComposeFrame();
   // Makes the copies fresh copies of the layers: the last frame's copies by restoring what it drew,
   // others by copying the layers whole. True when restored.
@@ -125,9 +115,8 @@ class TLayeredFrame : public TComponent {
   // Recomposes where this frame or the last one drew, or everywhere.
   void RecomposeChanges(bool everywhere, bool throughSkin);
   // Narrows each row of FRegion to the pixels whose copies differ from what they were after the
-  // last frame's paint (a handler that draws the same again changes nothing), and brings the
-  // record of that up to date. Only where the copies were restored: otherwise the record is taken
-  // afresh and nothing is narrowed.
+  // last frame's paint, and brings the record of that up to date. Only where the copies were
+  // restored: otherwise the record is taken afresh and nothing is narrowed.
   void KeepOnlyRealChanges(bool restored);
   // Recomposes the whole frame from the images that a handler put in place of the copies.
   void RecomposeAll();
@@ -151,8 +140,7 @@ class TLayeredFrame : public TComponent {
   TChangedSpans FLastChanges;
   TChangedSpans FSkinChanges, FAlphaChanges;
   TChangedSpans FRegion;  // where the frame is recomposed
-  // The copies' pixels as the last paint left them, and whether they are that (they are taken
-  // again whole whenever the copies were made afresh).
+  // The copies' pixels as the last paint left them, and whether they are that.
   std::vector<TColor32> FPaintedSkin, FPaintedAlpha;
   bool FPaintedCurrent = false;
   TChangedSpans FNarrowed;  // FRegion narrowed; the two trade places, keeping their storage
@@ -166,7 +154,6 @@ class TLayeredFrame : public TComponent {
   bool FPushWhole = true;  // the next push must be whole, whatever the frame changes
 };
 
-// A frame target in plain memory.
 class TMemoryFrameTarget : public TFrameTarget {
  public:
   void SetSize(int width, int height) override;

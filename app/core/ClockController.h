@@ -23,12 +23,9 @@
 #include "settings/SettingNames.h"
 #include "settings/SettingsPort.h"
 
-// The clock's behaviour, written once for every platform: it holds the options, reads them from
-// the store and writes them back through one table (kOptionRules), and gives them to the drawing
-// (TClockDial) and the frame composition (TLayeredFrame), which the shell binds to its window. It
-// answers through its ports: the window (app/core/ClockWindowPort.h), the settings and the autostart
-// entry (settings/SettingsPort.h), and the set of clocks it may belong to (app/core/ClockSetPort.h).
-// Each shell (TForm1 on Windows, TGtkClock on Linux) owns one per clock and
+// The clock's behaviour: it reads the options from the store and writes them back through one table
+// (kOptionRules), and gives them to the drawing and the frame composition, which the shell binds to
+// its window. Each shell (TForm1 on Windows, TGtkClock on Linux) owns one per clock and
 //   1. makes it, then binds the menu's and the timers' handlers by name (Handler);
 //   2. calls Start, then WindowShowing as the window is shown;
 //   3. passes on its timers, its menu (ShowOptionsInMenu as the menu opens) and the desktop's events;
@@ -37,18 +34,16 @@
 // shell's catch boundary, which shows the error.
 class TClockController {
  public:
-  // `set` and `number`: the clock's set and its number there (1, the first clock's, when it has
-  // none).
+  // `number`: the clock's number in `set`; 1, the first clock's, when it has none.
   TClockController(TClockDial& dial, TLayeredFrame& frame, TComponent& menuRoot, TClockWindowPort& window,
                    TSettingsPort& settings, TAutostartPort& autostart, TClockSetPort* set = nullptr, int number = 1);
 
-  // The options in the order the start reads them: a value of the wrong type ends the reading
-  // there, the rest keeping their design-time values. Defined below the class.
+  // In the order the start reads them: a value of the wrong type ends the reading there, the rest
+  // keeping their design-time values. Defined below the class.
   static const TOptionRule kOptionRules[];
 
   const TClockOptions& Options() const { return FOptions; }
   int Number() const { return FNumber; }
-  // The window's outer bounds on the screen.
   TRect Bounds() const { return FWindow.Bounds(); }
   // Stores every option of the table, and the place when there is one, as the start reads them.
   static void StoreOptions(TSettingsPort& settings, const TClockOptions& options);
@@ -56,11 +51,9 @@ class TClockController {
   // nullptr for a name the clock does not handle.
   const std::any* Handler(std::string_view name) const;
 
-  // --- Start and end
-  // Reads the options from the store and applies them: the scale and the first frame, the place
-  // (the first-run place when none is stored, within reach), the glass, the hand colour and the
-  // transparency (both stored at once), the second hand, the lock of the place and the size; the
-  // fade-in then starts at alpha 0. A value of the wrong type is raised after the rest is applied.
+  // Reads the options from the store and applies them in the table's order after the scale and the
+  // first frame (no stored place: the first-run place); the fade-in then starts at alpha 0. A value
+  // of the wrong type is raised after the options read before it are applied.
   void Start();
   // The window is about to be shown: applies the stored placement and stores it.
   void WindowShowing();
@@ -70,7 +63,6 @@ class TClockController {
   // is stored.
   void Removed();
 
-  // --- Timers
   // The clock's tick: arms the next one, then pushes a frame. A failure repeated tick after tick
   // raises once, and again only after a tick that succeeded.
   void Tick();
@@ -79,7 +71,6 @@ class TClockController {
   // Ends a stay above the windows: the chosen placement is applied again.
   void EndView();
 
-  // --- Menu commands
   void ChooseHandColor(int32_t code);
   void ChooseTransparency(int32_t code);
   void ChooseSize(int32_t percent);
@@ -106,7 +97,6 @@ class TClockController {
   // them: a clock of no set has both disabled, the first clock "Remove Clock".
   void ShowOptionsInMenu();
 
-  // --- What the desktop around the clock does
   // A drag has ended, the window manager has moved the window on its own (back onto the screen,
   // to another monitor), or the session ends: the place is stored, as the program may be ended
   // without "Close" (log-off, shutdown).
@@ -126,11 +116,9 @@ class TClockController {
   // scale, never stretched, its top left corner at place.
   void ScaleChanged(int dpi, TPoint place);
 
-  // --- Time and sight
-  // The system's time or time zone has changed, or it has woken from sleep: shows the right time at
-  // once and arms the tick again; within a second of the last such frame, it waits until that second
-  // is up (a clock stepped many times a second costs a frame a second). Does nothing while the clock
-  // cannot be seen.
+  // The system's time or zone has changed, or it woke from sleep: shows the right time and arms the
+  // tick again, at once or, within a second of the last such frame, once that second is up (a clock
+  // stepped many times a second costs a frame a second). Nothing while the clock cannot be seen.
   void TimeChanged();
   // A reason why the clock cannot be seen begins (on) or ends. While any holds, the tick is not
   // armed; when the last ends, the clock shows the right time at once and ticks again.
@@ -146,13 +134,11 @@ class TClockController {
   int32_t TargetAlpha() const;
 
  private:
-  // --- The options
   // A menu command of an option: the option takes the value, which is applied, stored and shown.
   template <class TValue>
   void Choose(TValue TClockOptions::*field, TValue value);
   // The time zone option's values: the zones offered whose rules the system has.
   static bool KnownTimeZone(const std::string& iana);
-  // The table's Apply of each option: they give it to the drawing or the window.
   void ApplyPlace();
   void ApplyGlass();
   void ApplyHandColor();
@@ -166,8 +152,7 @@ class TClockController {
   // Gives the dial the zone's rules and its city; the local time where there is no zone or the
   // system has no rules for it.
   void ApplyTimeZone();
-  // Adds the zones offered under the menu's "Time Zone", after "Local": a submenu per region listing
-  // its zones by city, then "UTC". Runs once, at the start.
+  // Adds the zones offered (AddZoneItems) under the menu's "Time Zone", after "Local"; once, at the start.
   void AddTimeZoneItems();
   // StayOnTop and OnDesktop exclude each other: the chosen one on undoes the other first; off, it
   // is undone. Both are then stored, StayOnTop first.
@@ -175,7 +160,6 @@ class TClockController {
                        bool TClockOptions::*other, void (TClockWindowPort::*setOther)(bool), bool on);
   void ApplyPlacement();
 
-  // --- Frames and ticks
   // Pushes the frame for the time now, once the clock has its first frame.
   void PushFrame();
   // A change of the drawing shows with the next tick, within a second; without the second hand
@@ -208,9 +192,8 @@ class TClockController {
   bool FRemoved = false;
 
   TClockOptions FOptions;
-  TTimeZone FTimeZone;  // the rules of the zone shown, while one is
-  // The menu's item of each zone offered, with the zone's IANA name.
-  std::vector<std::pair<TMenuItem*, const char*>> FZoneItems;
+  TTimeZone FTimeZone;                                         // the rules of the zone shown, while one is
+  std::vector<std::pair<TMenuItem*, const char*>> FZoneItems;  // each zone's item and IANA name
   // The text of the last tick's error, shown once; empty after a tick that succeeded.
   std::string FTickError;
   unsigned FConcealment = 0;   // TConcealment bits
@@ -221,14 +204,13 @@ class TClockController {
   bool FCatchUpDue = false;
   bool FFullScreen = false;  // a full-screen window is the active window on the clock's monitor
   bool FHidden = false;      // the window is off the screen for it
-  // The intro's progress: fade steps taken, then colour steps; done at the end.
   int FFadeSteps = 0;
   size_t FColourSteps = 0;
   bool FIntroDone = false;
   std::map<std::string, std::any, std::less<>> FHandlers;
 };
 
-// Hand colours; a stored code of none of them gives black.
+// A stored code of none of them gives black.
 inline constexpr TOptionRow kHandColors[] = {
     {"Black1", 0xFF000000, 0}, {"Gray1", 0xFF7F7F7F, 1}, {"White1", 0xFFFFFFFF, 2},
     {"Green1", 0xFF00FF00, 3}, {"Blue1", 0xFF0000FF, 4},
@@ -240,8 +222,7 @@ inline constexpr TOptionRow kTransparencies[] = {
     {"N01", 255, 0}, {"N201", 203, 1}, {"N401", 153, 2}, {"N601", 102, 3}, {"N801", 51, 4},
 };
 
-// The clock's size in percent, which is also its stored code; a stored code of none of them is
-// refused.
+// The size in percent, which is also its stored code; a stored code of none of them is refused.
 inline constexpr TOptionRow kSizes[] = {
     {"N751", 75, 75}, {"N1001", 100, 100}, {"N1251", 125, 125}, {"N1501", 150, 150}, {"N2001", 200, 200},
 };
@@ -298,9 +279,9 @@ inline constexpr TOptionRule TClockController::kOptionRules[] = {
     {.Field = &TClockOptions::Autostart, .Item = "Autostart1"},
 };
 
-// The handlers the form stream binds by name (its menu items' OnClick, its timers' OnTimer), and
-// the controller's command each stands for; Sender is the item or timer that fired. The names are
-// the form designer's, kept because the stream binds by them; the behaviour's are the controller's.
+// The handlers the form stream binds by name (menu items' OnClick, timers' OnTimer), each running a
+// controller command; Sender is the item or timer that fired. The names are the form designer's, as
+// the stream binds by them.
 struct TClockHandler {
   const char* Name;
   void (*Run)(TClockController& controller, TObject* sender);

@@ -18,7 +18,6 @@ class TClockMenu : public TComponent {
   // for the name the stream binds. A form without the menu raises EReadError.
   void Read(const TFormObject& form, TMethodLookup lookup);
 
-  // The menu's top level.
   const TMenuItem& Items() const { return FItems; }
 
   const std::any* FindMethod(std::string_view name) const override;

@@ -1,9 +1,7 @@
 #pragma once
-// The clock's options as a plain value: what the user chose, as the store keeps it. The controller
-// (app/core/ClockController.h) holds one, reads it from the store and writes it back through its
-// table of options (kOptionRules, app/core/OptionTable.h); the menu's check marks only show it.
-// The members' initial values are the clock window's design-time ones (Form1.lfm): the options
-// that a start which stops at a wrong-typed value has not read keep them.
+// The clock's options, as the store keeps them; the menu's check marks only show them. The initial
+// values are the clock window's design-time ones (Form1.lfm): the options that a start which stops
+// at a wrong-typed value has not read keep them.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,11 +20,9 @@ struct TClockOptions {
   int32_t Size = 100;  // a code of kSizes: the size in percent
   // Off the screen, and asleep, while a full-screen window is the active one on its monitor.
   bool HideForFullScreen = false;
-  // The zone whose time the clock shows, by its IANA name ("Asia/Tokyo", app/zones/ZoneTable.h); "": the
-  // system's local time.
+  // The zone shown, by its IANA name ("Asia/Tokyo", app/zones/ZoneTable.h); "": the local time.
   std::string TimeZone;
-  // Whether the clock starts at log-on: kept by the autostart entry, not by the store; read at the
-  // start from whether an entry exists.
+  // Starts at log-on: kept by the autostart entry, not the store, and read from whether one exists.
   bool Autostart = false;
 
   bool operator==(const TClockOptions&) const = default;

@@ -1,6 +1,4 @@
 #pragma once
-// The rules the clock's window follows, the same on every platform: the intro's steps, when the
-// next tick is due, and where a clock goes when it is out of reach or opened beside another.
 #include <span>
 
 #include "gfx/Color32.h"

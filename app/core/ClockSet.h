@@ -1,10 +1,8 @@
 #pragma once
 // The program's clocks: the first, whose values are kept where a single clock's always were, and up
 // to kMaxClocks - 1 further ones, each with its own options, time zone and place, kept under its
-// own number (settings/SettingsPort.h, TClockStorePort). Each clock is one controller with its
-// window (app/core/ClockController.h); the set opens them, adds and removes them, and gives them
-// their one timer (app/core/ClockTicker.h). Written once for both programs; each platform opens and
-// destroys the clocks' windows (TClockPlatformPort).
+// own number (TClockStorePort). The set opens, adds and removes them and gives them their one timer
+// (app/core/ClockTicker.h); each platform opens and destroys their windows (TClockPlatformPort).
 #include <string>
 #include <vector>
 
@@ -12,7 +10,6 @@
 #include "app/core/ClockTicker.h"
 #include "settings/SettingsPort.h"
 
-// What the set asks of the platform.
 class TClockPlatformPort {
  public:
   virtual ~TClockPlatformPort() = default;
@@ -23,7 +20,6 @@ class TClockPlatformPort {
   // Takes the clock off the screen at once, and destroys it once control is back in the event
   // loop: it may be running its own menu command.
   virtual void DiscardClock(TClockController& clock) = 0;
-  // Shows the message in an error box, as a clock's errors are shown.
   virtual void ShowError(const std::string& message) = 0;
 };
 
@@ -40,7 +36,6 @@ class TClockSet : public TClockSetPort {
   void Start();
 
   int Count() const { return int(FClocks.size()); }
-  // --- TClockSetPort
   bool CanAddClock() const override { return Count() < kMaxClocks; }
   // Stores a new clock's values (`from`'s options in the local time, at a place beside it) under the
   // lowest number free, and opens it; does nothing at kMaxClocks.

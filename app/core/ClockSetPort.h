@@ -1,12 +1,11 @@
 #pragma once
-// What a clock asks of the set of clocks it belongs to (app/core/ClockSet.h): "New Clock" and "Remove
-// Clock" from its menu. The controller (app/core/ClockController.h) knows its set by this alone.
+// What a clock's "New Clock" and "Remove Clock" ask of its set (app/core/ClockSet.h); the controller
+// knows its set by this alone.
 class TClockController;
 
 class TClockSetPort {
  public:
   virtual ~TClockSetPort() = default;
-  // Whether another clock may be added.
   virtual bool CanAddClock() const = 0;
   // Opens a new clock beside `from`, with its options in the local time.
   virtual void AddClockBeside(const TClockController& from) = 0;

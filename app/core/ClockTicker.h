@@ -1,14 +1,13 @@
 #pragma once
 // One timer for the ticks of all the program's clocks. Each clock asks for its next tick as it would
-// of a timer of its own (the shell's TClockWindowPort::StartTimer for TClockTimer::Tick: the start
-// of its next second, or minute, and kTickMargin); the ticker keeps when each is due and arms the
-// platform's one timer for the earliest. When that fires, every clock due then, or up to kTickSlack
-// later, ticks in the same wakeup, in the order the clocks first asked.
+// of its own TClockTimer::Tick (the start of its next second, or minute, and kTickMargin); the
+// ticker arms the platform's one timer for the earliest. When that fires, every clock due then, or
+// up to kTickSlack later, ticks in the same wakeup, in the order the clocks first asked.
 //
-// Clocks that tick together ask for the same instant again, as every zone offered changes its
-// second, and its minute, with the local time (a zone 30 or 45 minutes off changes its minute on
-// the same second): after their first tick they go on ticking together, and the program wakes once
-// a second however many clocks it shows, or once a minute when none shows a second hand.
+// Every zone offered changes its second, and its minute, with the local time (a zone 30 or 45
+// minutes off changes its minute on the same second): clocks that ticked together ask for the same
+// instant again and go on ticking together, and the program wakes once a second however many clocks
+// it shows, or once a minute when none shows a second hand.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -46,7 +45,6 @@ class TClockTicker {
   void Disarm(const void* clock);
   bool Armed(const void* clock) const;
 
-  // The platform's timer has fired.
   void Fired();
 
  private:

@@ -1,7 +1,5 @@
 #pragma once
-// What the clock's behaviour (app/core/ClockController.h) asks of the platform's window, display and
-// program: one implementation per platform, in its shell (TForm1 on Windows, TGtkClock on Linux).
-//
+// What the controller asks of its shell (TForm1 on Windows, TGtkClock on Linux).
 // Places are in screen pixels, but Position, which is the place as stored and given back at the
 // next start: for a window sunk into the desktop's icon view on Windows, in that view's coordinates
 // (the numbers a window keeps when it is sunk into it again).
@@ -12,7 +10,6 @@
 #include "app/zones/TimeZone.h"
 #include "gfx/Geometry.h"
 
-// The clock's timers, each armed for one run at a time.
 enum class TClockTimer {
   Tick,   // the next frame
   Intro,  // the next step of the intro
@@ -23,7 +20,6 @@ class TClockWindowPort {
  public:
   virtual ~TClockWindowPort() = default;
 
-  // --- The window
   // The window takes the size of the frame's source image, shows its pixels with their own alpha,
   // and gets the frame's first frame.
   virtual void ActivateFrame() = 0;
@@ -35,7 +31,6 @@ class TClockWindowPort {
   // Gives the window a new side, its top left corner at the screen point, rebuilds the frame's
   // buffers at that size and pushes a frame.
   virtual void Resize(TPoint place, int side) = 0;
-  // Keeps the window above the other windows, or stops keeping it there.
   virtual void SetStayOnTop(bool on) = 0;
   // Sinks the window into the desktop, below the other windows, or takes it out.
   virtual void SetOnDesktop(bool on) = 0;
@@ -43,14 +38,11 @@ class TClockWindowPort {
   virtual void Raise() = 0;
   // Puts the window on the screen, in its place and placement, or takes it off.
   virtual void SetVisible(bool on) = 0;
-  // Sets whether pressing and dragging the clock moves it (the menu opens on a right click either
-  // way).
+  // Whether pressing and dragging the clock moves it; the menu opens on a right click either way.
   virtual void SetMovable(bool on) = 0;
-  // Sets the text shown while the pointer rests on the clock.
   virtual void SetHoverText(const std::string& text) = 0;
 
-  // --- The display
-  // The display scale where the window is, as dots per inch (96: 100 %).
+  // The scale where the window is; 96 is 100 %.
   virtual int Dpi() const = 0;
   virtual std::vector<TRect> Monitors() const = 0;
   virtual TRect PrimaryMonitor() const = 0;
@@ -59,7 +51,6 @@ class TClockWindowPort {
   // The date (its year, month, day and weekday) in the same format.
   virtual std::string LongDateOf(const TWallTime& date) const = 0;
 
-  // --- The program
   // Shows the message in an error box captioned with the product's title, and returns when the
   // box is closed; timers go on meanwhile.
   virtual void ShowError(const std::string& message) = 0;

@@ -14,5 +14,4 @@ struct TTimerValues {
 // The values of the form's timer of that name; the framework's defaults where the form stores none.
 // A form without the timer raises EReadError.
 TTimerValues FormTimer(const TFormObject& form, std::string_view name);
-// The form's design-time place (Left, Top).
 TPoint FormPlace(const TFormObject& form);

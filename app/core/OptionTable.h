@@ -1,8 +1,6 @@
 #pragma once
-// The machinery of the clock's option table, whatever its rows: reading a row's option from the
-// store and writing it back, the menu's check marks from the options, and the row of a code or of a
-// menu item. The rows, and what applies each option, are the controller's
-// (TClockController::kOptionRules, app/core/ClockController.h).
+// The machinery of the clock's option table, whatever its rows; the rows, and what applies each
+// option, are the controller's (TClockController::kOptionRules).
 #include <climits>
 #include <cstdint>
 #include <optional>
@@ -62,8 +60,6 @@ void WriteOption(TSettingsPort& settings, const TClockOptions& options, const TO
 void WriteOptions(TSettingsPort& settings, const TClockOptions& options, std::span<const TOptionRule> rules);
 // The rule of that field; raises EReadError for a field that no rule holds.
 const TOptionRule& RuleOf(std::span<const TOptionRule> rules, TOptionField field);
-// Sets the check marks of the rules' menu items (an on/off option's item, a radio group's rows, a
-// text option's item for no text) from the options.
 void CheckOptionItems(TComponent& root, const TClockOptions& options, std::span<const TOptionRule> rules);
 
 // The row whose code is `code`; nullptr for a code of none.

@@ -1,6 +1,4 @@
 #pragma once
-// Reads the system's time: the local time of day, in the system's own zone as it stands at the
-// call, and the present instant.
 #include <cstdint>
 
 struct TTimeOfDay {
@@ -13,8 +11,7 @@ struct TInstant {
   int Millisecond = 0;
 };
 
-// The local time of day as the system reports it (defined beside the platform's zone rules,
+// In the system's own zone as it stands at the call (defined beside the platform's zone rules,
 // TimeZoneWin.cpp or TimeZoneCctz.cpp).
 TTimeOfDay SystemLocalTime();
-// The present instant as the system's clock reports it.
 TInstant SystemNow();

@@ -1,15 +1,13 @@
 #pragma once
 // A time zone by its IANA name ("Asia/Tokyo"): it turns an instant into the zone's wall time,
-// daylight saving time included, by the system's own rules for it. On Linux these come from the
-// time zone database (/usr/share/zoneinfo) through cctz; on Windows from Windows' zone rules (the
-// registry's zones, which Windows updates, year by year), reached through the CLDR mapping of
-// ZoneTable.h.
+// daylight saving time included, by the system's own rules: on Linux the time zone database
+// (/usr/share/zoneinfo) through cctz; on Windows the registry's zones, which Windows updates year by
+// year, reached through ZoneTable.h's CLDR mapping.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
-// A wall time: the date and time of day a clock of the zone shows.
 struct TWallTime {
   int Year = 1970, Month = 1, Day = 1;  // Month 1..12, Day 1..31
   int Weekday = 4;                      // 0 Sunday .. 6 Saturday
@@ -31,8 +29,7 @@ class TTimeZone {
   const std::string& Name() const { return FName; }
   bool Loaded() const { return FRules != nullptr; }
 
-  // The wall time of the zone at the instant, in seconds since 1970-01-01 00:00 UTC. Requires
-  // Loaded().
+  // `unixSeconds` since 1970-01-01 00:00 UTC. Requires Loaded().
   TWallTime WallTime(int64_t unixSeconds) const;
 
  private:

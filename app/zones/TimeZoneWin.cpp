@@ -1,7 +1,6 @@
-// Reads the zone's rules from Windows: it finds the IANA name's Windows zone (ZoneTable, the CLDR
-// mapping), takes that zone's rules for the year in question (GetTimeZoneInformationForYear, which
-// reads the dynamic daylight saving rules that Windows updates, from Vista on), and converts by
-// those rules (SystemTimeToTzSpecificLocalTime).
+// Windows' own zone rules: the IANA name's Windows zone (ZoneTable, the CLDR mapping), its rules for
+// the year in question (GetTimeZoneInformationForYear, which reads the dynamic daylight saving rules
+// that Windows updates, from Vista on), and SystemTimeToTzSpecificLocalTime by those rules.
 #include <windows.h>
 
 #include <cassert>
