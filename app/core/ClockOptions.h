@@ -7,10 +7,12 @@
 #include <string>
 
 struct TClockOptions {
-  // The window's top left corner as stored (screen pixels); none before one is stored.
+  // The window's top left corner as stored (the window port's coordinates: the screen's, or on
+  // Windows the desktop icon view's for a clock sunk into it); none before one is stored.
   std::optional<int32_t> Left, Top;
   bool Glass = false;
-  // At most one of the two holds (the placement: above the windows, or on the desktop).
+  // The placement: above the windows, or on the desktop. The menu sets at most one; a store may
+  // hold both, which start on the desktop.
   bool StayOnTop = false;
   bool OnDesktop = true;
   int32_t HandColor = 0;     // a code of kHandColors
