@@ -4,13 +4,13 @@
 #include <cmath>
 
 // The cells of a row hold signed areas: an edge that goes down (in y) adds, one that goes up
-// subtracts. Each edge adds, in the cells of the pixels it crosses, the area between itself and the
-// cell's right side, and the rest of its height to the cell after. Within its row an edge runs from (xa, ya) to (xb,
-// yb), d = yb - ya times its direction. Of the cell of pixel x it crosses it adds d times the part of the cell's height
-// band that lies right of it; what it does not add there it adds to the cell after, so that the sum of the cells from
-// the left is, at each pixel, the area of the pixel inside the polygon (for a polygon whose edges do not cross; its
-// absolute value for either winding). An edge left of the image acts as if it ran down the image's left side, one right
-// of it as if it ran past its last pixel: the coverage inside the image is the same.
+// subtracts. Within its row an edge runs from (xa, ya) to (xb, yb), d = yb - ya times its
+// direction. To the cell of each pixel x it crosses it adds d times the part of the cell's height
+// band that lies right of it, and the rest to the cell after, so that the sum of the cells from the
+// left is, at each pixel, the area of the pixel inside the polygon (for a polygon whose edges do
+// not cross; its absolute value for either winding). An edge left of the image acts as if it ran
+// down the image's left side, one right of it as if it ran past its last pixel: the coverage inside
+// the image is the same.
 
 void TAreaRasterizer::Begin(std::span<const TFixedPoint> points, int width, int height) {
   FWidth = std::max(width, 0);
@@ -70,8 +70,7 @@ void TAreaRasterizer::AddEdge(const TEdge& e, double rowTop) {
   }
 }
 
-// A part of an edge within the row, from x0 to x1 (in either order), d its height times its
-// direction.
+// A part of an edge within the row, from xa to xb (in either order), d as above.
 void TAreaRasterizer::AddSegment(double xa, double xb, double d) {
   const double x0 = std::min(xa, xb), x1 = std::max(xa, xb);
   const double x0Floor = std::floor(x0);

@@ -1,8 +1,7 @@
 #pragma once
-// Computes the exact coverage of a closed polygon row by row: each pixel gets the area of itself
-// that the polygon covers (non-zero winding), scaled to 0..255, by the signed-area accumulation of
-// font and vector rasterisers (AreaRasterizer.cpp). It shares TPolygonRasterizer's interface and
-// does a fraction of the work of sampling.
+// The exact coverage of a closed polygon, row by row: each pixel gets the area of itself that the
+// polygon covers (non-zero winding), 0..255, by the signed-area accumulation of font and vector
+// rasterisers (AreaRasterizer.cpp). TPolygonRasterizer's interface, a fraction of sampling's work.
 //
 //   1. Begin with the polygon and the image's size.
 //   2. SweepRow for each row of [FirstRow, EndRow); Coverage() holds the row until the next call.
@@ -17,11 +16,8 @@
 
 class TAreaRasterizer {
  public:
-  // Takes the closed contour through points (16.16 fixed point), to be swept over an image of
-  // width x height pixels.
   void Begin(std::span<const TFixedPoint> points, int width, int height);
 
-  // The rows [FirstRow, EndRow) that the polygon may touch, clipped to the image.
   int FirstRow() const { return FFirstRow; }
   int EndRow() const { return FEndRow; }
 

@@ -44,7 +44,6 @@ struct TNearestResampler {
   bool operator==(const TNearestResampler&) const = default;
 };
 
-// Resamples with a kernel; here always a Lanczos kernel.
 struct TKernelResampler {
   TLanczosKernel Kernel;
   TKernelMode KernelMode = kmDefault;
@@ -52,8 +51,7 @@ struct TKernelResampler {
   bool operator==(const TKernelResampler&) const = default;
 };
 
-// How an image is resampled when it is drawn at another size. Held by value: assigning one
-// replaces (releases) the previous one.
+// How an image is resampled when it is drawn at another size.
 using TResampler = std::variant<TNearestResampler, TKernelResampler>;
 
 // A 32-bit image of TColor32 pixels, rows from the top down. It carries a font for text output and
@@ -73,9 +71,8 @@ class TBitmap32 {
   bool Empty() const { return FWidth == 0 || FHeight == 0; }
   TRect BoundsRect() const { return {0, 0, FWidth, FHeight}; }
 
-  // Writable pixels. Whoever writes through them reports the pixels to Changed, as the image's
-  // own operations do. The row and pixel accessors require a row, and a pixel, inside the image
-  // (asserted).
+  // Writable pixels: whoever writes through them reports the pixels to Changed, as the image's own
+  // operations do.
   TColor32* Bits() {
     Touch();
     return FBits.data();
@@ -103,10 +100,8 @@ class TBitmap32 {
   TColor32 PixelOrOuter(int x, int y) const;
   void Clear(TColor32 c);
 
-  // Takes size, pixels and every drawing setting of source: draw mode, combine mode, master
-  // alpha, outer colour, resampler and font. Reuses its storage when the size is unchanged.
+  // Takes size, pixels and every drawing setting of source; reuses its storage at the same size.
   void Assign(const TBitmap32& source);
-  // Takes the drawing settings alone.
   void AssignSettings(const TBitmap32& source);
   // Takes size and pixels alone; the drawing settings stay.
   void AssignPixels(const TBitmap32& source);
@@ -133,11 +128,10 @@ class TBitmap32 {
   TFont Font;
 
   // Draws srcRect of source into dstRect of this image with source's draw mode, combine mode and
-  // master alpha, resampling with source's resampler when the two rectangles differ in size.
+  // master alpha, resampling with source's resampler when the sizes differ; clipped to both images.
   // dmBlend at equal sizes is BlendPixel per pixel (master alpha below 255 scales each pixel's
   // alpha first). A resampled pixel with alpha 0 leaves the destination; any other is blended by
   // (d * (256 - a) + c * a + 128) div 256 on all four channels, also at a = 255. dmOpaque copies.
-  // Clipped to both images.
   void Draw(const TRect& dstRect, const TRect& srcRect, const TBitmap32& source);
   // The whole image drawn onto dst with its top left corner at (x, y), at its own size.
   void DrawTo(TBitmap32& dst, int x = 0, int y = 0) const;

@@ -1,6 +1,4 @@
 #pragma once
-// Blends runs of pixels as BlendPixel and BlendPixelCoverage blend one pixel: the same results,
-// faster.
 #include <cstdint>
 
 #include "gfx/Color32.h"

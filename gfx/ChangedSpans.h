@@ -36,8 +36,7 @@ class TChangedSpans {
 
   int Height() const { return int(FLeft.size()); }
   bool Empty() const { return FTop >= FBottom; }
-  // The rows [Top, Bottom) hold every change; a row without one has Left >= Right. Left and Right
-  // require a row of the spans (asserted).
+  // The rows [Top, Bottom) hold every change; a row without one has Left >= Right.
   int Top() const { return FTop; }
   int Bottom() const { return FBottom; }
   int Left(int y) const {

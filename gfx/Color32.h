@@ -5,9 +5,8 @@
 //             red, alpha (a little-endian word, the layout of a 32-bit DIB)
 //   TColor    a colour as the form framework stores it (a font's, the dial text's): 0x00BBGGRR
 //
-// Neither converts into the other or from a plain number by itself. A number becomes a colour
-// through the named constructor of its channel order (TColor32::Argb, TColor::Bgr), and one colour
-// the other through Color32 and WinColor.
+// Neither converts into the other or from a plain number by itself: the named constructor of a
+// channel order (TColor32::Argb, TColor::Bgr) makes one of a number, Color32 and WinColor convert.
 #include <cstdint>
 #include <iosfwd>
 #include <type_traits>

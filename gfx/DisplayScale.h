@@ -1,6 +1,4 @@
 #pragma once
-// The display scale and the one rule by which the clock's measures follow it.
-//
 // A display runs at dpi dots per inch; 96 is 100 %, and the scale is s = dpi / 96. A measure of m
 // pixels at 100 % (the window's side 196, a hand's length, the text's size ...) is m x s pixels,
 // rounded to the nearest whole pixel, halves up, in integers so that every build rounds alike:

@@ -14,9 +14,8 @@
 //   2. Forget when the drawing itself changes (another text, colour or place); the next Draw draws.
 class TDrawingReplay {
  public:
-  // Draws on a and b through draw(), or puts back what the last drawing left where it is sure to
-  // be the same: images of the same sizes whose pixels where it drew are as they were before it.
-  // Reports what it writes to each image's Changed, as drawing does.
+  // Draws on a and b through draw(), or replays on images of the last sizes whose pixels there are
+  // as it found them. Reports what it writes to each image's Changed, as drawing does.
   template <class TDraw>
   void Draw(TBitmap32& a, TBitmap32& b, TDraw&& draw) {
     if (Replay(a, b)) return;
@@ -27,7 +26,6 @@ class TDrawingReplay {
 
   void Forget() { FValid = false; }
 
-  // Whether the last Draw put the kept pixels back rather than drawing.
   bool Replayed() const { return FReplayed; }
 
  private:

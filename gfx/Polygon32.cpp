@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <numbers>
 
-// ---- TAffineTransformation ----
-
 void TAffineTransformation::Rotate(float cx, float cy, float alpha) {
   const float radians = alpha * float(std::numbers::pi / 180);
   FCx = cx;
@@ -34,8 +32,6 @@ TFixedPoint TAffineTransformation::Transform(TFixedPoint p) const {
   const TFloatPoint q = Transform(TFloatPoint{float(p.X) / kFixedOne, float(p.Y) / kFixedOne});
   return {ToFixed(q.X), ToFixed(q.Y)};
 }
-
-// ---- TPolygon32 ----
 
 void TPolygon32::Add(TFixedPoint p) {
   if (FMore.empty() && FCount < kInlinePoints) {

@@ -10,18 +10,16 @@
 #include "gfx/PolygonRasterizer.h"
 
 // Holds the coverage of one filled polygon in storage the caller keeps, so that a polygon swept once
-// fills any number of images of its size, each in a colour of its own. The clock keeps one for each
-// hand: a hand's bar is swept once, filled on both layers, and swept again only once it has moved.
+// fills any number of images of its size, each in a colour of its own (the clock keeps one a hand).
 //
 //   1. Render the polygon for an image size (nothing is swept when it holds that sweep already).
 //   2. Fill images of that size.
 class TPolygonCoverage {
  public:
-  // Sweeps the closed contour through points (16.16 fixed point) over an image of width x height
-  // pixels, antialiased by each pixel's exact covered area (TAreaRasterizer), or else filling the
-  // pixels whose centres lie inside (TPolygonRasterizer at one sample), unless the coverage holds
-  // that sweep already: the same points, image size and way. Storage grows to hold any polygon on
-  // the largest image swept for, so that later sweeps allocate nothing.
+  // Sweeps the closed contour (16.16 fixed point) over a width x height image: each pixel's exact
+  // covered area when antialiased (TAreaRasterizer), else the pixels whose centres lie inside
+  // (TPolygonRasterizer), unless it holds that sweep (same points, size and way) already. Storage
+  // grows to hold any polygon on the largest image swept for, so that later sweeps allocate nothing.
   void Render(std::span<const TFixedPoint> points, int width, int height, bool antialiased);
 
   // Blends color into bitmap by its alpha times each pixel's coverage; the pixels with none stay.
@@ -33,7 +31,6 @@ class TPolygonCoverage {
 
  private:
   bool Holds(std::span<const TFixedPoint> points, int width, int height, bool antialiased) const;
-  // Sweeps with the rasteriser (of either kind), row by row, into the rows and values.
   template <class TRasterizer>
   void Sweep(TRasterizer& rasterizer);
   void Reserve(int width, int height);

@@ -1,12 +1,12 @@
 #pragma once
-// The pixels of a closed polygon, pixel row by pixel row, by the even-odd rule: a pixel is covered
-// (255) when its centre lies inside, else not (0). Antialiased fills take each pixel's covered area
-// instead (gfx/AreaRasterizer.h). Coverage only: blending it into pixels is the caller's business,
-// so each can be tested alone.
+// The pixels of a closed polygon, row by row, by the even-odd rule: a pixel is covered (255) when
+// its centre lies inside, else not (0); antialiased fills take each pixel's covered area instead
+// (gfx/AreaRasterizer.h). Coverage only: blending is the caller's, so each can be tested alone.
 //
 // A centre on an edge is inside on the polygon's left and top edges and outside on its right and
-// bottom ones, so that two polygons sharing an edge cover each pixel on it once. The rasteriser keeps its buffers
-// between polygons; once they have grown to the image's width and the polygon's edge count, sweeping allocates nothing.
+// bottom ones, so that two polygons sharing an edge cover each pixel on it once. The buffers are
+// kept between polygons; once grown to the image's width and the edge count, sweeping allocates
+// nothing.
 #include <cstdint>
 #include <span>
 #include <vector>

@@ -1,14 +1,11 @@
 #pragma once
 // Makes a finished frame ready for a window system that takes premultiplied pixels and knows no
-// constant alpha of the whole window (X11 with a compositing manager). Each channel of each pixel
-// is scaled by the whole-window alpha, as a layered window's constant alpha scales it, and the runs
-// of pixels that are not wholly transparent make the window's input shape (a layered window is
-// hit-tested the same way). The window's
-// image is in the window system's words (uint32_t), not in TColor32.
-//
-// Both passes work on a rectangle of the frame, so that a frame that changed in one part costs
-// that part: TWindowImage keeps the window's image from frame to frame and takes each frame only
-// where it changed.
+// whole-window alpha (X11 with a compositing manager): each channel is scaled by the whole-window
+// alpha, as a layered window's constant alpha scales it, and the runs of pixels that are not wholly
+// transparent make the input shape (a layered window is hit-tested the same way). The window's
+// image is in the window system's words (uint32_t), not TColor32. Both passes work on a rectangle,
+// so that a frame changed in one part costs that part: TWindowImage keeps the window's image from
+// frame to frame and takes each frame only where it changed.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -65,8 +62,7 @@ class TOpaqueRuns {
   std::vector<TRun> FScratch;
 };
 
-// The window's image: the frame scaled by the whole-window alpha, premultiplied, in rows of
-// Width() pixels (Stride() bytes), with its opaque runs.
+// The window's image: the frame scaled by the whole-window alpha, premultiplied, with its opaque runs.
 class TWindowImage {
  public:
   struct TUpdate {

@@ -1,5 +1,3 @@
-// The clock's artwork, drawn at any display scale (see ClockArtwork.h).
-//
 // Every shape is described at 100 %, in design units: x to the right, y down, the face centred on
 // (98, 98); radii are measured from there, angles in degrees clockwise from 12 o'clock (90 is
 // 3 o'clock). An image at scale s has its centre at (side div 2, side div 2), where the hands turn,
@@ -21,9 +19,6 @@ namespace {
 
 constexpr double kCentre = 98.0;
 constexpr double kPi = 3.14159265358979323846;
-
-// ---------------------------------------------------------------------------------------------
-// Small helpers: colours, clamps, polar coordinates.
 
 struct TRgb {
   double R = 0, G = 0, B = 0;
@@ -213,7 +208,6 @@ const std::array<TMarkAxis, 60> kMarkAxes = [] {
 // The mark whose sector (6 degrees about its axis) holds the angle.
 int MarkIndex(double deg) { return int(std::lround(deg / 6)) % 60; }
 
-// The signed distance from the mark with that index.
 double MarkDistance(double x, double y, int index) {
   const TMarkAxis& axis = kMarkAxes[size_t(index)];
   double dx = x - kCentre, dy = y - kCentre;

@@ -7,8 +7,6 @@
 // its centre at (side div 2, side div 2), the point about which the hands turn. Pixels are
 // straight-alpha TColor32. At 96 dpi the images equal the committed assets/face.png and
 // assets/glass.png, which tools/artgen writes with these functions.
-//
-// Portable: the clock window, the offscreen clock and artgen share it.
 #include "gfx/Bitmap32.h"
 
 // The image takes the size for dpi (clamped as ClampDrawingDpi clamps it) and the artwork's pixels; its

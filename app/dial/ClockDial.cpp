@@ -80,8 +80,6 @@ void TClockDial::ScaleArtwork(int dpi, TBitmap32& face, TBitmap32& glass) {
 
 void TClockDial::DrawDialText(PBitmap32 Skin, PBitmap32 Alpha, int X, int Y, std::string_view Text, TColor Color,
                               TDialText& Last) {
-  // The same text at the same place, colour and size lands on the same pixels of the fresh layers
-  // every frame: drawn once, then copied back (TDrawingReplay) while that holds.
   const int height = Scaled(kTextHeight);
   if (Text != Last.Text || X != Last.X || Y != Last.Y || height != Last.Height || Color != Last.Color) {
     Last.Text.assign(Text);  // within the storage it has: a new colour allocates nothing

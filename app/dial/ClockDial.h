@@ -17,19 +17,17 @@
 // Round to the nearest integer, halves to even.
 int RoundHalfEven(double value);
 
-// Draws the clock, the dial text, the three hands and the glass, onto each frame's two layers.
-// Every element goes onto the colour layer (Skin) in its colour and onto the alpha layer (Alpha) as
-// a grey whose level becomes its opacity; the glass goes onto Skin alone.
+// Draws the clock, the dial text, the three hands and the glass, onto each frame's two layers:
+// every element onto the colour layer (Skin) in its colour and onto the alpha layer (Alpha) as a
+// grey whose level becomes its opacity; the glass onto Skin alone.
 //
-// At a display scale s = dpi / 96 every measure of the drawing follows one rule (ScaledPixels:
-// m x s, rounded to the nearest whole pixel, halves up): the hands' lengths (53, 76) and tail (10),
-// the width of each hand as drawn (8, 4 and 1 pixels), the dial text's offset below the centre (30;
-// a city's above it) and its character height (11 pixels, 8 points at 96 dpi). A bar stays centred
-// on its hand's axis; the second hand is a line while its width is 1 pixel and a bar from 150 % on.
-// At 96 dpi every measure, and so every pixel, is as at 100 %. The face and the glass come at the
-// same scale from the artwork (ScaleArtwork).
-//
-// Portable: the clock window inherits it, and so do the tools that draw a frame without a window.
+// At a display scale s = dpi / 96 every measure follows ScaledPixels (m x s, rounded to the
+// nearest whole pixel, halves up): the hands' lengths (53, 76) and tail (10), each hand's drawn
+// width (8, 4 and 1 pixels), the dial text's offset below the centre (30; a city's above it) and
+// its character height (11 pixels, 8 points at 96 dpi). A bar stays centred on its hand's axis;
+// the second hand is a line while its width is 1 pixel and a bar from 150 % on. At 96 dpi every
+// pixel is as at 100 %. The face and the glass come at the same scale from the artwork
+// (ScaleArtwork). The clock window inherits it, and so do the tools that draw without a window.
 class TClockDial {
  public:
   virtual ~TClockDial() = default;
@@ -38,36 +36,29 @@ class TClockDial {
   // frame as Sender, the glass goes to that frame as its overlay; otherwise onto Skin.
   void DrawFrame(TObject* Sender, PBitmap32 Skin, PBitmap32 Alpha);
 
-  // Where the drawing reads the time: the local time of day, and the present instant for a clock
-  // of another zone; tests and tools pin them.
+  // Tests and tools pin these; Now is read for a clock of another zone.
   std::function<TTimeOfDay()> LocalTime = SystemLocalTime;
   std::function<TInstant()> Now = SystemNow;
-  // The zone whose time the clock shows (not owned: the caller keeps it while it is set); nullptr,
-  // as at the start: the local time.
+  // Not owned: the caller keeps the zone while it is set. nullptr, as at the start: the local time.
   const TTimeZone* TimeZone() const { return FTimeZone; }
   void SetTimeZone(const TTimeZone* zone) { FTimeZone = zone; }
-  // The time of day the clock shows: the local time, or the zone's wall time now.
   TTimeOfDay ShownTime() const;
 
-  // The dial state, as the next frame draws it: the text in a form colour, the hands in a pixel
-  // colour with their own alpha.
+  // The dial state, drawn from the next frame on; the hands' colour carries its own alpha.
   bool Glass() const { return FGlass; }
   TColor TextColor() const { return FTextColor; }
   TColor32 HandColor() const { return FHandColor; }
   void SetGlass(bool on) { FGlass = on; }
   void SetTextColor(TColor color) { FTextColor = color; }
   void SetHandColor(TColor32 color) { FHandColor = color; }
-  // The city whose time the clock shows, drawn above the hub in the dial text's font and colour;
-  // "" (a clock of the local time): none.
+  // Drawn above the hub in the dial text's font and colour; "" (a clock of the local time): none.
   const std::string& City() const { return FCity; }
   void SetCity(std::string_view city) { FCity = city; }
-  // Whether the second hand is drawn.
   bool SecondHand() const { return FSecondHand; }
   void SetSecondHand(bool on) { FSecondHand = on; }
-  // The display scale the drawing is at, as dots per inch (96: 100 %).
+  // The drawing's scale; 96 is 100 %.
   int Dpi() const { return FDpi; }
-  // Puts the drawing at a display scale (ScaleArtwork) with face, the frame's source image, and
-  // the glass of GlassImages().
+  // ScaleArtwork with the glass of GlassImages(); face is the frame's source image.
   void SetScale(int dpi, TBitmap32& face) { ScaleArtwork(dpi, face, *GlassImages()->Bitmap(0)); }
 
  protected:
@@ -76,16 +67,14 @@ class TClockDial {
   // The list whose image 0 is the glass.
   virtual TBitmap32List* GlassImages() const = 0;
 
-  // Puts the drawing at a scale (clamped by ClampDrawingDpi) and gives face and glass, the frame's
-  // source image and the glass image, their pictures for it: at 96 dpi the form's own images, as
-  // they were at the first call, at any other the artwork drawn afresh at that scale. Their drawing
-  // settings stay. The caller then builds the frame at the face's size.
+  // Puts the drawing at dpi (clamped by ClampDrawingDpi) and gives face and glass their pictures
+  // for it: at 96 dpi the form's own images as they were at the first call, else the artwork drawn
+  // afresh. Their drawing settings stay. The caller then builds the frame at the face's size.
   void ScaleArtwork(int dpi, TBitmap32& face, TBitmap32& glass);
-  // A measure of the drawing given in pixels at 100 %, at the drawing's scale.
+  // pixels at 100 %, at the drawing's scale.
   int Scaled(int pixels) const { return ScaledPixels(pixels, FDpi); }
 
-  // A text of the dial as it was last drawn, and its pixels then: the web address below the hub,
-  // the city above it.
+  // A dial text (the web address below the hub, the city above it) as last drawn, and its pixels.
   struct TDialText {
     std::string Text;
     int X = 0, Y = 0, Height = 0;
@@ -107,7 +96,6 @@ class TClockDial {
   void FillRotatedBar(PBitmap32 Skin, PBitmap32 Alpha, TFixedPoint Corner1, TFixedPoint Corner2, double Angle,
                       TColor32 Color, TPolygonCoverage& Bar);
 
-  // The dial state.
   bool FGlass = false;
   TColor FTextColor = clRed;
   TColor32 FHandColor = TColor32::Argb(0xFF000000);
@@ -118,9 +106,8 @@ class TClockDial {
   // The form's own face and glass, kept when the drawing first leaves 100 %.
   TBitmap32 FFormFace, FFormGlass;
   bool FFormImagesKept = false;
-  // The coverage of each hand's bar, kept from frame to frame: each bar is swept once and filled
-  // on both layers, and swept again only when its hand has moved (the hour hand once a minute).
-  // The second hand is a line below 150 % and leaves its coverage unused there.
+  // Kept from frame to frame (FillRotatedBar); the hour hand moves once a minute. The second hand
+  // is a line below 150 % and leaves its coverage unused there.
   TPolygonCoverage FHourBar, FMinuteBar, FSecondBar;
   TDialText FAddressText, FCityText;
   std::string FCity;

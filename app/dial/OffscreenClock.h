@@ -5,10 +5,9 @@
 #include "app/dial/ClockDial.h"
 #include "layered/LayeredFrame.h"
 
-// Draws the clock's frame without a window: the real artwork from the clock window's form stream
-// (drawn afresh at a display scale other than 100 %), the real composition and drawing, at the
-// window's size: 196 x 196 at 100 %, round(196 x s) a side at scale s. For the tools, the tests,
-// the benchmark and front ends that draw the clock themselves.
+// Draws the clock's frame without a window, from the clock window's form stream, with the real
+// composition and drawing at the window's size (196 x 196 at 100 %, round(196 x s) at scale s):
+// for the tools, the tests, the benchmark and front ends that draw the clock themselves.
 //
 //   1. Construct it from the form stream at a dpi.
 //   2. Set the time (SetTime, SetInstant) and the dial state.

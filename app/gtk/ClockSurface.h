@@ -1,9 +1,9 @@
 #pragma once
-// What the native clock's window is to the desktop's window system: an X11 window placed through
-// the window manager's conventions (app/gtk/X11Surface.h), or, on a Wayland compositor that offers
-// layer-shell, a surface in one of its layers (app/gtk/LayerSurface.h). The GTK shell
-// (app/gtk/GtkClock.h) owns one and leaves to it how frames reach the screen, where the window is
-// and how it keeps its placement; the window, its signals, the menu and the timers are the shell's.
+// What the native clock's window is to the window system: an X11 window placed through the window
+// manager's conventions (X11Surface.h) or, on a Wayland compositor that offers layer-shell, a
+// surface in one of its layers (LayerSurface.h). The GTK shell (GtkClock.h) owns one and leaves to
+// it how frames reach the screen, where the window is and how it keeps its placement; the window,
+// its signals, the menu and the timers are the shell's.
 #include <functional>
 
 #include "app/gtk/DesktopPlacement.h"

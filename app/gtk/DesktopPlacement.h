@@ -1,8 +1,7 @@
 #pragma once
-// How the native clock keeps its placement on the Linux desktop it finds. The three placements
-// (an ordinary window, StayOnTop, OnDesktop) are asked of the window manager through the EWMH
-// window type and states on X11, and through the layer of a layer-shell surface on Wayland
-// compositors that offer one.
+// How the native clock keeps its placement on the Linux desktop it finds: asked of the window
+// manager through the EWMH window type and states on X11, and through the layer of a layer-shell
+// surface on Wayland compositors that offer one.
 //
 // No one window type does OnDesktop everywhere: the clock has to be translucent, above the
 // desktop's own wallpaper and icons window (a window of the desktop's type, mapped by the
@@ -27,7 +26,6 @@
 // conventions mean by "on the desktop", and openbox and xfwm4 keep it so.
 #include <string_view>
 
-// Where the clock stands among the windows.
 enum class TPlacement {
   Ordinary,   // among the windows
   StayOnTop,  // above the ordinary windows

@@ -24,7 +24,6 @@ class TDesktopSettings {
   TDesktopSettings& operator=(const TDesktopSettings&) = delete;
 
   TDisplayScale Scale();
-  // Runs when the manager's settings may have changed.
   std::function<void()> OnChange;
 
  private:

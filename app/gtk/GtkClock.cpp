@@ -45,8 +45,7 @@ TGtkClock::TGtkClock(std::span<const uint8_t> formStream, TSettingsFile settings
   FTimer1 = FormTimer(form, "Timer1");
   FTimer2 = FormTimer(form, "Timer2");
 
-  // The window: no frame, no taskbar or pager entry, never focused; on the RGBA visual, so that
-  // every pixel's alpha shows (under a compositing manager). It starts at the form's place.
+  // On the RGBA visual, so that every pixel's alpha shows (under a compositing manager).
   FWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(FWindow);
   gtk_window_set_title(window, "Lumidal");
@@ -373,7 +372,6 @@ void TGtkClock::DragTo(int xRoot, int yRoot) {
   if (FDragging && FSurface->MovesWhileDragged()) MoveTo({xRoot - FDragOffset.X, yRoot - FDragOffset.Y});
 }
 
-// On release, a surface that stayed where it was takes the way the pointer went over it.
 void TGtkClock::EndDrag(const GdkEventButton* release) {
   if (!FDragging) return;
   FDragging = false;
@@ -429,7 +427,6 @@ std::string TGtkClock::LongDateOf(const TWallTime& date) const {
   return LongDateText(day);
 }
 
-// Writes the date in the locale's long format.
 std::string TGtkClock::LongDateText(const tm& local) {
   char text[256];
   const size_t length = strftime(text, sizeof text, LongDateFormat(nl_langinfo(_DATE_FMT)).c_str(), &local);
@@ -442,7 +439,6 @@ std::string TGtkClock::LongDateText(const tm& local) {
 
 // --- The menu -----------------------------------------------------------------------------------
 
-// Sets the menu's check marks to the options as they are now, then opens it at the press.
 void TGtkClock::PopupMenu(GdkEventButton* event) {
   FController.ShowOptionsInMenu();
   FMenu.Popup(FMenuItems.Items(), FWindow, event);

@@ -2,8 +2,8 @@
 // The clock on the Linux desktop: a GTK 3 window around the behaviour it shares with the Windows
 // program (app/core/ClockController.h), answering the controller as its window port. It holds only
 // what GTK has: the window and its signals, the drag, the menu's widgets and the main loop's
-// timers. Frames, the window's place and its placement are its surface's (app/gtk/ClockSurface.h).
-// Its ticks come from the set's one timer, and what the session tells through TGtkClocks.
+// timers; frames, place and placement are its surface's (ClockSurface.h). Its ticks come from the
+// set's one timer, and what the session tells through TGtkClocks.
 //
 // Use: 1. construct it (within the program's TClockSet); 2. Start() shows it; 3. the main loop
 // runs; 4. Stop() stores its place before it is destroyed.
@@ -35,10 +35,8 @@ class TGtkClock : private TClockWindowPort {
  public:
   enum class TSurfaceKind { X11, LayerShell };
 
-  // The face, the glass, the menu and the timers come from the form stream; settings and the
-  // autostart entry from those files. programPath is what the autostart entry starts. The display
-  // is GDK's X11 one for an X11 window, its Wayland one for a layer-shell surface. The clock is
-  // number `number` of `set`.
+  // programPath is what the autostart entry starts. The display is GDK's X11 one for an X11
+  // window, its Wayland one for a layer-shell surface.
   TGtkClock(std::span<const uint8_t> formStream, TSettingsFile settings, TAutostartFile autostart,
             std::string programPath, TDisplayScale scale, TSurfaceKind surface, TClockSet& set, int number);
   ~TGtkClock() override;
@@ -101,7 +99,6 @@ class TGtkClock : private TClockWindowPort {
   void SetWindowSide(int side);
   // Tells the controller whether the window is out of sight: unmapped or minimised.
   void WindowSeen();
-  // Hands the placement the controller asked for to the surface.
   void Place();
   void PopupMenu(GdkEventButton* event);
   // The clock's own move: from a press of the left button to its release, the pointer held. A
@@ -109,7 +106,6 @@ class TGtkClock : private TClockWindowPort {
   void BeginDrag(GdkEventButton* event);
   void DragTo(int xRoot, int yRoot);
   void EndDrag(const GdkEventButton* release);
-  // Runs the timer's handler in the controller.
   void TimerFired(TClockTimer timer);
 
   void OpenErrorBox(const std::string& text);

@@ -1,9 +1,8 @@
 #pragma once
 // Holds the native program's clocks (app/core/ClockSet.h): each a TGtkClock of its own number, with
-// its values in its group of the one settings file ([Settings] for the first clock,
-// [Clock<number>] for each further one, TSettingsFileClockStore), all ticking on one timer of the
-// main loop. What the session tells goes to every clock: the wall clock set or a resume, the lock,
-// the screen saver, the display's scale, another start of the program, the session's end.
+// its values in its group of the one settings file ([Settings] for the first clock, [Clock<number>]
+// for each further one, TSettingsFileClockStore), all ticking on one timer of the main loop. What
+// the session tells goes to every clock.
 #include <gtk/gtk.h>
 
 #include <cstdint>
@@ -52,7 +51,6 @@ class TGtkClocks : private TClockPlatformPort, private TTickTimerPort {
   void StopTickTimer() override;
   uint64_t SteadyMilliseconds() const override { return uint64_t(g_get_monotonic_time() / 1000); }
 
-  // Runs the action on every open clock.
   template <class TAct>
   void ForEach(TAct act) {
     for (auto& [number, clock] : FClocks) act(*clock);

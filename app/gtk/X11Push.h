@@ -1,14 +1,12 @@
 #pragma once
-// Puts the window's image (gfx/WindowPixels.h) on an X11 window: the parts of each frame that
-// changed, each in a PutImage request of the push's own (no paint cycle of a toolkit's, so nothing
-// comes back to wake the program), and the window's input shape, the image's runs of pixels that
-// are not transparent: whole for a whole image, else only the pieces of rows that became
-// transparent (taken out) and those that are no longer (added), which a moving hand keeps to a few
-// a row. Without a compositing manager the window shows its pixels as they are, over black where
-// they are translucent: its visible shape is then cut the same way, as a layered window is on
-// Windows.
-//
-// Xlib alone: the native clock's X11 surface pushes through it, and its tests on a real X server.
+// Puts the window's image (gfx/WindowPixels.h) on an X11 window: each changed part of a frame in a
+// PutImage request of its own (no toolkit's paint cycle, so nothing comes back to wake the
+// program), and the input shape, the image's runs of pixels that are not transparent: whole for a
+// whole image, else only the pieces of rows that became transparent (taken out) and those that are
+// no longer (added), which a moving hand keeps to a few a row. Without a compositing manager the
+// window shows its pixels as they are, over black where translucent: its visible shape is then cut
+// the same way, as a layered window's is on Windows. Xlib alone: the X11 surface pushes through it,
+// and its tests run on a real X server.
 #include <X11/Xlib.h>
 
 #include "gfx/WindowPixels.h"
@@ -28,9 +26,7 @@ class TX11Push {
 
  private:
   void SendArea(TWindowImage& image, TRect area);
-  // Sets the whole shape from the image.
   void Shape(const TWindowImage& image, bool composited);
-  // Applies the shape's pieces gained and lost since the last frame.
   void ShapeChanges(const TWindowImage::TUpdate& update, bool composited);
 
   Display* FDisplay;

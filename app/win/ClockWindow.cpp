@@ -26,9 +26,8 @@ UINT TaskbarCreatedMessage() {
   return message;
 }
 
-// The display scale of the monitor the window is on, as dots per inch: GetDpiForWindow where the
-// system has it (Windows 10 1607 and later, looked up so that the program still starts on Windows
-// 7), else the screen's logical resolution.
+// The dpi of the window's monitor: GetDpiForWindow where the system has it (Windows 10 1607 and
+// later, looked up so that the program still starts on Windows 7), else the screen's logical one.
 int WindowDpi(HWND window) {
   using TGetDpiForWindow = UINT(WINAPI*)(HWND);
   static const auto getDpiForWindow = reinterpret_cast<TGetDpiForWindow>(
@@ -53,7 +52,6 @@ HWND FindDesktopIconView() {
   return shellView ? FindWindowExA(shellView, nullptr, "SysListView32", nullptr) : nullptr;
 }
 
-// The window's parent, when it has one (sunk into the desktop); nullptr for a top-level window.
 HWND ParentWindow(HWND window) {
   HWND parent = GetAncestor(window, GA_PARENT);
   return parent == GetDesktopWindow() ? nullptr : parent;

@@ -2,12 +2,8 @@
 // The clock window on Windows: the form, read with its components from the form stream, is the
 // shell around the clock's behaviour (app/core/ClockController.h). Its menu items and timers bind
 // the controller's handlers (kClockHandlers); the form answers the controller as its window port
-// and handles what only Windows has: its messages, the desktop's icon view, WM_DPICHANGED, the
-// application window and the hover tip.
-//
-// Every clock belongs to a set (app/win/WinClocks.h): it has its number, its values under that
-// number's key, and its ticks from the set's one timer. The stream's Timer1 gives only the first
-// tick's interval and stays off.
+// and handles what only Windows has. Every clock belongs to a set (WinClocks.h): it has its
+// number, its values under that number's key, and its ticks from the set's one timer.
 #include <windows.h>
 
 #include <memory>
@@ -99,7 +95,6 @@ class TForm1 : public TForm, private TClockWindowPort {
   void WindowRestored() override;
 
  private:
-  // The drawing at the form's size, with the glass of Bitmap32List1.
   class TFormDial : public TClockDial {
    public:
     explicit TFormDial(TForm1& form) : FForm(form) {}
@@ -134,7 +129,6 @@ class TForm1 : public TForm, private TClockWindowPort {
   void StartTimer(TClockTimer timer, unsigned milliseconds) override;
   void StopTimer(TClockTimer timer) override;
   uint64_t SteadyMilliseconds() const override { return GetTickCount64(); }
-  // The form's timer of the intro or of the view; the ticks have the set's.
   TTimer& Timer(TClockTimer timer) const;
 
   // Handles the messages of the desktop around the clock. They come on the clock's window and on

@@ -1,6 +1,4 @@
 #pragma once
-// What the program settles before it makes its window: where libraries may come from, and that
-// one clock runs per user session.
 #include <windows.h>
 
 #include "base/Handles.h"
@@ -26,5 +24,4 @@ class TClockInstance {
 // The message that asks the running clock to come into view; every clock's application window
 // receives it.
 UINT ShowClockMessage();
-// Asks the running clock, wherever it is, to come into view.
 void ShowRunningClock();

@@ -2,9 +2,8 @@
 // The clocks of the Windows program (app/core/ClockSet.h). The first is the application's main
 // form, Form1, with its values under the settings key; each further one is a TForm1 of its own
 // number, owned by the application too, with its values under its key beside it
-// (TRegistryClockStore). All of them tick on one timer of the application's message loop. "Close"
-// on any clock ends the message loop, and the application destroys every form, each storing its
-// place.
+// (TRegistryClockStore). All tick on one timer of the application's message loop. "Close" on any
+// clock ends the loop, and the application destroys every form, each storing its place.
 #include <windows.h>
 
 #include <cstdint>
