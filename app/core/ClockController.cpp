@@ -483,7 +483,7 @@ void TClockController::KeepWithinReach() {
 
 void TClockController::MoveToTopRight() {
   const TRect bounds = FWindow.Bounds();
-  FWindow.MoveTo(TopRightPlace(FWindow.PrimaryMonitor(), {bounds.Width(), bounds.Height()}));
+  FWindow.MoveTo(TopRightPlace(FWindow.PrimaryWorkArea(), {bounds.Width(), bounds.Height()}));
 }
 
 // The suggested place is the old one scaled, whose size can differ from round(196 x s) by the

@@ -29,8 +29,9 @@ unsigned NextMinuteInterval(int second, int millisecond);
 
 // A window that meets none of the monitors is out of reach: it, and its menu, could not be seen.
 bool OutOfReach(const TRect& window, std::span<const TRect> monitors);
-// Where the clock goes on a first start, and when out of reach: the primary monitor's top right.
-TPoint TopRightPlace(const TRect& primaryMonitor, TSize window);
+// Where the clock goes on a first start, and when out of reach: the top right of the primary
+// monitor's work area, so that a panel or taskbar at the top does not cover it.
+TPoint TopRightPlace(const TRect& workArea, TSize window);
 // Where a new clock of the same size opens beside `clock`, on the monitor that holds the clock's
 // centre (or the first it meets): to its left, right, below or above, the first of these that
 // lies wholly on that monitor and meets none of the `taken` places (the other clocks), else the

@@ -45,7 +45,8 @@ class TClockWindowPort {
   // The scale where the window is; 96 is 100 %.
   virtual int Dpi() const = 0;
   virtual std::vector<TRect> Monitors() const = 0;
-  virtual TRect PrimaryMonitor() const = 0;
+  // The primary monitor's work area: what its panels, docks and taskbar leave free.
+  virtual TRect PrimaryWorkArea() const = 0;
   // Today's date in the user's language and long format.
   virtual std::string LongDate() const = 0;
   // The date (its year, month, day and weekday) in the same format.

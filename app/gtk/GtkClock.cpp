@@ -348,11 +348,17 @@ std::vector<TRect> TGtkClock::Monitors() const {
   return rects;
 }
 
-TRect TGtkClock::PrimaryMonitor() const {
+// On X11 GDK takes the work area from the window manager's _NET_WORKAREA; on Wayland it is the
+// whole monitor, and the compositor keeps a layer surface clear of the panels' exclusive zones.
+TRect TGtkClock::PrimaryWorkArea() const {
   GdkDisplay* display = gtk_widget_get_display(FWindow);
   GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
   if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
-  return monitor != nullptr ? MonitorRect(monitor) : TRect{};
+  if (monitor == nullptr) return {};
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  if (area.width <= 0 || area.height <= 0) return MonitorRect(monitor);
+  return {area.x, area.y, area.x + area.width, area.y + area.height};
 }
 
 // The clock moves itself while the left button is down, wherever it was pressed: a window on the

@@ -81,7 +81,7 @@ class TGtkClock : private TClockWindowPort {
   void SetHoverText(const std::string& text) override;
   int Dpi() const override { return FDisplayScale.ClockDpi(); }
   std::vector<TRect> Monitors() const override;
-  TRect PrimaryMonitor() const override;
+  TRect PrimaryWorkArea() const override;
   std::string LongDate() const override;
   std::string LongDateOf(const TWallTime& date) const override;
   static std::string LongDateText(const tm& date);

@@ -75,6 +75,11 @@ TX11Surface::TX11Surface(GtkWidget* window)
                      return FALSE;
                    }),
                    this);
+  g_signal_connect(FWindow, "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+                     static_cast<TX11Surface*>(self)->LeaveSwitcher();
+                     return FALSE;
+                   }),
+                   this);
   FDesktop = ReadDesktop();
   gdk_window_add_filter(nullptr, ActiveFilter, this);
   WatchActiveWindow();
@@ -214,6 +219,22 @@ void TX11Surface::ApplyHints(const TWindowHints& hints) {
     gtk_window_unstick(window);
   SetTransientFor(hints.TransientForWallpaper ? FWallpaper : 0);
   FHints = hints;
+}
+
+// KWin lists every window but a desktop's in its Alt+Tab switcher, skip-taskbar or not; a state of
+// its own takes the clock out. It is asked on every map, as GDK writes _NET_WM_STATE anew, with the
+// states it knows, as it maps the window. A window manager that does not know the state ignores it.
+void TX11Surface::LeaveSwitcher() {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = FXid;
+  event.xclient.message_type = Intern(FDisplay, "_NET_WM_STATE");
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 1;  // _NET_WM_STATE_ADD
+  event.xclient.data.l[1] = long(Intern(FDisplay, "_KDE_NET_WM_STATE_SKIP_SWITCHER"));
+  event.xclient.data.l[3] = 1;  // asked by an application
+  XSendEvent(FDisplay, DefaultRootWindow(FDisplay), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(FDisplay);
 }
 
 void TX11Surface::SetTransientFor(unsigned long window) {

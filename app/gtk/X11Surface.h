@@ -44,6 +44,7 @@ class TX11Surface final : public TClockSurface {
   // Takes the window off the screen and maps it back with the hints of the new type.
   void BeginRemap();
   void FinishRemap();
+  void LeaveSwitcher();
   void SetTransientFor(unsigned long window);
   void WindowMovedOrSized();
   // Follows the active window: watches its state and place from now on.

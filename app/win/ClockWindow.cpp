@@ -113,7 +113,13 @@ std::vector<TRect> TForm1::Monitors() const {
   return rects;
 }
 
-TRect TForm1::PrimaryMonitor() const { return {0, 0, Screen->Width(), Screen->Height()}; }
+TRect TForm1::PrimaryWorkArea() const {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &info))
+    return {0, 0, Screen->Width(), Screen->Height()};
+  return {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+}
 
 namespace {
 

@@ -119,7 +119,7 @@ class TForm1 : public TForm, private TClockWindowPort {
   void SetHoverText(const std::string& text) override { FHoverTip.SetText(text); }
   int Dpi() const override;
   std::vector<TRect> Monitors() const override;
-  TRect PrimaryMonitor() const override;
+  TRect PrimaryWorkArea() const override;
   std::string LongDate() const override;
   std::string LongDateOf(const TWallTime& date) const override;
   void ShowError(const std::string& message) override;

@@ -60,7 +60,7 @@ class TFakeWindow : public TClockWindowPort {
   }
   int Dpi() const override { return DisplayDpi; }
   std::vector<TRect> Monitors() const override { return MonitorRects; }
-  TRect PrimaryMonitor() const override { return MonitorRects.at(0); }
+  TRect PrimaryWorkArea() const override { return WorkArea.value_or(MonitorRects.at(0)); }
   void ShowError(const std::string& message) override { Errors.push_back(message); }
   void OpenWebPage(const std::string& address) override { Opened.push_back(address); }
   void Quit() override { Quitting = true; }
@@ -77,6 +77,8 @@ class TFakeWindow : public TClockWindowPort {
 
   // What the test sets up.
   std::vector<TRect> MonitorRects{{0, 0, 1280, 1024}};
+  // The primary monitor's work area; none: the whole first monitor.
+  std::optional<TRect> WorkArea;
   int DisplayDpi = 96;
   std::string Today = "Wednesday, 16 December 2026";
   uint64_t Steady = 1'000'000;  // the steady clock, which the test moves on

@@ -922,6 +922,34 @@ TEST(ClockController, APlaceOnNoMonitorGivesTheFirstRunPlace) {
   }
 }
 
+TEST(ClockController, TheFirstRunPlaceIsTheTopRightOfThePrimaryMonitorsWorkArea) {
+  struct TCase {
+    const char* Name;
+    TRect WorkArea;
+    TPoint Place;
+  } cases[] = {
+      {"a panel at the top", {0, 32, 1280, 1024}, {1280 - 196, 32}},
+      {"a taskbar at the bottom", {0, 0, 1280, 984}, {1280 - 196, 0}},
+      {"a dock at the right", {0, 0, 1230, 1024}, {1230 - 196, 0}},
+      {"a panel at the top and one at the right", {0, 27, 1240, 1024}, {1240 - 196, 27}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TClockUnderTest t;
+    t.Window.WorkArea = c.WorkArea;
+    t.Create();
+    EXPECT_EQ(t.Window.Place, c.Place) << "the first start";
+    t.Window.Place = {3000, 3000};
+    t.Controller.DisplayChanged();
+    EXPECT_EQ(t.Window.Place, c.Place) << "a clock a display change leaves on no monitor";
+    TClockUnderTest stored;
+    stored.Window.WorkArea = c.WorkArea;
+    stored.Settings.Values = {{kPosLeft, 300}, {kPosTop, 5}};
+    stored.Create();
+    EXPECT_EQ(stored.Window.Place, (TPoint{300, 5})) << "a stored place on the monitor is kept, under a panel too";
+  }
+}
+
 TEST(ClockController, ADisplayChangeThatLeavesTheClockOnNoMonitorBringsItBack) {
   TClockUnderTest t;
   t.Window.MonitorRects = {{0, 0, 1280, 1024}, {1280, 0, 2560, 1024}};

@@ -34,6 +34,20 @@ def expect_close(clock, place, look):
     clock.expect_gone(place, look, "gone after Close", timeout=1)
 
 
+def first_start_below_a_panel(clock, session, rows, timeout):
+    """A panel along the screen's top edge, its rows reserved: the first start shows the clock at the
+    top right of the work area the window manager leaves, below the panel, and stores that place."""
+    session.windows.open((40, 40, 40), panel=rows)
+    wait_until(lambda: (session.x.root_property("_NET_WORKAREA") or [0, 0])[1] == rows, 10,
+               f"a work area that begins {rows} rows down")
+    clock.store.store()
+    clock.start()
+    look = clock.look()
+    place = (clock.first_place(look)[0], rows)
+    clock.expect_shown(place, look, "the first start at the work area's top right, below the panel", timeout=timeout)
+    expect_close(clock, place, look)
+
+
 class CommonScenarios:
     # How long a start may take to show the clock, a frame to follow a menu command.
     start_timeout = 20

@@ -19,7 +19,7 @@ from harness import evidence, frames, times
 from harness.clocks import NativeX11Clock
 from harness.waiting import check, holds_for, wait_until
 from harness.xsession import XSession
-from scenarios import CHANGED, CommonScenarios, second_place, start_at
+from scenarios import CHANGED, CommonScenarios, first_start_below_a_panel, second_place, start_at
 
 DESKTOPS = ["openbox", "xfwm4", "mutter", "kwin"]
 
@@ -288,19 +288,25 @@ class TestNativeX11(CommonScenarios):
     # --- The desktops people run ------------------------------------------------------------------
 
     @pytest.mark.parametrize("desktop", DESKTOPS, indirect=True)
+    def test_first_start_below_a_panel(self, clock, session, desktop):
+        first_start_below_a_panel(clock, session, 32, self.start_timeout)
+
+    @pytest.mark.parametrize("desktop", DESKTOPS, indirect=True)
     def test_desktop(self, clock, session, desktop):
         """The first start (OnDesktop) on that desktop: translucent over the wallpaper, no taskbar or
         pager entry, above the wallpaper after a click on it, below an ordinary window, shown while
         the desktop is, below the window again after; StayOnTop, neither and OnDesktop three times
         over, each with its hints; Size 200 % at the screen's edge, the place the window manager
         gives the grown clock stored."""
+        # KWin's Alt+Tab switcher honours a state of its own, not skip-taskbar.
+        skip = {"SKIP_TASKBAR", "SKIP_PAGER"} | ({"_KDE_NET_WM_STATE_SKIP_SWITCHER"} if desktop == "kwin" else set())
         clock.store.store()
         clock.start()
         look = clock.look()
         place = clock.first_place(look)
         # The transparent corners show the wallpaper's colour: a window drawn opaque would show black.
         clock.expect_shown(place, look, f"{desktop}: translucent over the wallpaper")
-        clock.expect_state({"SKIP_TASKBAR", "SKIP_PAGER", "BELOW", "STICKY"}, {"ABOVE"}, hold=0.5)
+        clock.expect_state(skip | {"BELOW", "STICKY"}, {"ABOVE"}, hold=0.5)
         clock.x.pointer_move(300, 700)
         clock.x.click(1)
         clock.pointer_away()
@@ -322,13 +328,13 @@ class TestNativeX11(CommonScenarios):
         for round in (1, 2, 3):
             clock.choose(place, "Options/StayOnTop", look)
             clock.expect_settings(StayOnTop=1, OnDesktop=0)
-            clock.expect_state({"SKIP_TASKBAR", "SKIP_PAGER", "ABOVE"}, {"BELOW"}, hold=0.5)
+            clock.expect_state(skip | {"ABOVE"}, {"BELOW"}, hold=0.5)
             clock.choose(place, "Options/StayOnTop", look)
             clock.expect_settings(StayOnTop=0, OnDesktop=0)
-            clock.expect_state({"SKIP_TASKBAR", "SKIP_PAGER"}, {"ABOVE", "BELOW"}, hold=0.5)
+            clock.expect_state(skip, {"ABOVE", "BELOW"}, hold=0.5)
             clock.choose(place, "Options/OnDesktop", look)
             clock.expect_settings(StayOnTop=0, OnDesktop=1)
-            clock.expect_state({"SKIP_TASKBAR", "SKIP_PAGER", "BELOW", "STICKY"}, {"ABOVE"}, hold=0.5)
+            clock.expect_state(skip | {"BELOW", "STICKY"}, {"ABOVE"}, hold=0.5)
             clock.expect_shown(place, look, f"{desktop}: placed, round {round}", timeout=5)
         # At the right edge, grown to 200 %: where the window manager puts it (kwin and mutter move
         # it back onto the screen) is the place stored, before any Close.

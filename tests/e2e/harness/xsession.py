@@ -36,11 +36,18 @@ class TestWindows:
         self.program, self.procs, self.env = program, procs, env
         self.count = 0
 
-    def open(self, colour, geometry=None, desktop=False, timeout=10):
+    def open(self, colour, geometry=None, desktop=False, panel=None, timeout=10):
+        """An ordinary window at geometry (width, height, x, y), the wallpaper window (desktop), or a
+        panel of that many rows along the screen's top edge."""
         self.count += 1
-        name = "wallpaper" if desktop else f"window-{self.count}"
+        name = "wallpaper" if desktop else "panel" if panel else f"window-{self.count}"
         argv = [self.program]
-        argv += ["--desktop"] if desktop else ["--geometry", "%dx%d+%d+%d" % geometry]
+        if desktop:
+            argv += ["--desktop"]
+        elif panel:
+            argv += ["--panel", str(panel)]
+        else:
+            argv += ["--geometry", "%dx%d+%d+%d" % geometry]
         argv += ["%02X%02X%02X" % tuple(colour)]
         process = self.procs.start(name, argv, env=self.env, stdout=None)
         wait_until(lambda: process.output().startswith("0x") or not process.running(), timeout,
