@@ -27,9 +27,7 @@ bool OutOfReach(const TRect& window, std::span<const TRect> monitors) {
   return std::none_of(monitors.begin(), monitors.end(), [&](const TRect& m) { return Meets(window, m); });
 }
 
-TPoint TopRightPlace(const TRect& workArea, TSize window) {
-  return {workArea.Right - window.Width, workArea.Top};
-}
+TPoint TopRightPlace(const TRect& workArea, TSize window) { return {workArea.Right - window.Width, workArea.Top}; }
 
 TPoint PlaceBeside(const TRect& clock, std::span<const TRect> monitors, std::span<const TRect> taken) {
   const TSize size{clock.Width(), clock.Height()};
