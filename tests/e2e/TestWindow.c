@@ -25,6 +25,16 @@ static int usage(void) {
   return 2;
 }
 
+/* The window's type, and every workspace, as a desktop's shell asks for its wallpaper and panels. */
+static void set_type_on_every_workspace(Display* display, Window window, const char* typeName) {
+  const Atom type = XInternAtom(display, typeName, False);
+  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                  (const unsigned char*)&type, 1);
+  const long all = 0xFFFFFFFF;
+  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_DESKTOP", False), XA_CARDINAL, 32, PropModeReplace,
+                  (const unsigned char*)&all, 1);
+}
+
 int main(int argc, char** argv) {
   int desktop = 0, panel = 0, x = 0, y = 0;
   unsigned width = 0, height = 0;
@@ -68,12 +78,7 @@ int main(int argc, char** argv) {
   XSetClassHint(display, window, &klass);
 
   if (panel) {
-    const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
-    const Atom dockType = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
-    XChangeProperty(display, window, type, XA_ATOM, 32, PropModeReplace, (const unsigned char*)&dockType, 1);
-    const Atom workspace = XInternAtom(display, "_NET_WM_DESKTOP", False);
-    const long all = 0xFFFFFFFF;
-    XChangeProperty(display, window, workspace, XA_CARDINAL, 32, PropModeReplace, (const unsigned char*)&all, 1);
+    set_type_on_every_workspace(display, window, "_NET_WM_WINDOW_TYPE_DOCK");
     /* The rows it reserves at the top (left, right, top, bottom), over the screen's whole width. */
     const long strut[12] = {0, 0, (long)height, 0, 0, 0, 0, 0, 0, (long)width - 1, 0, 0};
     XChangeProperty(display, window, XInternAtom(display, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
@@ -86,12 +91,7 @@ int main(int argc, char** argv) {
     XChangeProperty(display, window, XInternAtom(display, "_GTK_FRAME_EXTENTS", False), XA_CARDINAL, 32,
                     PropModeReplace, (const unsigned char*)extents, 4);
   } else if (desktop) {
-    const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
-    const Atom desktopType = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
-    XChangeProperty(display, window, type, XA_ATOM, 32, PropModeReplace, (const unsigned char*)&desktopType, 1);
-    const Atom workspace = XInternAtom(display, "_NET_WM_DESKTOP", False);
-    const long all = 0xFFFFFFFF;
-    XChangeProperty(display, window, workspace, XA_CARDINAL, 32, PropModeReplace, (const unsigned char*)&all, 1);
+    set_type_on_every_workspace(display, window, "_NET_WM_WINDOW_TYPE_DESKTOP");
   } else {
     /* Where it is told, as a program that places its window itself asks (window managers honour
      * a position the user gave). */
