@@ -80,3 +80,21 @@ def pytest_runtest_makereport(item, call):
 def root_only(what):
     """Skips a test that needs root (a user of its own for a session, a mount namespace), saying why."""
     return pytest.mark.skipif(os.geteuid() != 0, reason=f"{what} needs root")
+
+
+def started(session):
+    """Starts a session for one test and stops it after, whatever the test did: a fixture yields
+    from it."""
+    try:
+        session.start()
+        yield session
+    finally:
+        session.stop()
+
+
+def ready(clock):
+    """Hands a test its clock with the pointer off it, and stops the program the test left running."""
+    clock.pointer_away()
+    yield clock
+    if clock.running():
+        clock.process.stop()

@@ -14,7 +14,7 @@ from pathlib import Path
 
 import pytest
 
-from conftest import root_only
+from conftest import ready, root_only, started
 from harness import evidence, frames, times
 from harness.clocks import NativeX11Clock
 from harness.waiting import check, holds_for, wait_until
@@ -31,22 +31,13 @@ def desktop(request):
 
 @pytest.fixture
 def session(desktop, workdir, build):
-    s = XSession(workdir / "display", desktop=desktop.removesuffix("-no-compositor"),
-                 compositor=not desktop.endswith("-no-compositor"), test_window=build.test_window)
-    try:
-        s.start()
-        yield s
-    finally:
-        s.stop()
+    yield from started(XSession(workdir / "display", desktop=desktop.removesuffix("-no-compositor"),
+                                compositor=not desktop.endswith("-no-compositor"), test_window=build.test_window))
 
 
 @pytest.fixture
 def clock(build, session, workdir):
-    c = NativeX11Clock(build, session, workdir)
-    c.pointer_away()
-    yield c
-    if c.running():
-        c.process.stop()
+    yield from ready(NativeX11Clock(build, session, workdir))
 
 
 def wakeups(pid):

@@ -13,7 +13,7 @@ read through XWayland, and its menu driven there with keys through XTEST.
 """
 import pytest
 
-from conftest import root_only
+from conftest import ready, root_only, started
 from harness import evidence
 from harness.waiting import Seen, check, holds_for, wait_until
 from harness.wayland import WaylandClock, WaylandSession, menu_rows
@@ -34,22 +34,13 @@ def compositor(request):
 def session(compositor, workdir, build):
     if not build.virtual_input.exists():
         pytest.exit(f"{build.virtual_input} is missing: build the native preset first (make native)", 2)
-    s = WaylandSession(workdir / "session", compositor, input_tool=build.virtual_input,
-                       test_window=build.test_window)
-    try:
-        s.start()
-        yield s
-    finally:
-        s.stop()
+    yield from started(WaylandSession(workdir / "session", compositor, input_tool=build.virtual_input,
+                                      test_window=build.test_window))
 
 
 @pytest.fixture
 def clock(build, session, workdir):
-    c = WaylandClock(build, session, workdir)
-    c.pointer_away()
-    yield c
-    if c.running():
-        c.process.stop()
+    yield from ready(WaylandClock(build, session, workdir))
 
 
 

@@ -6,9 +6,9 @@ from pathlib import Path
 import pytest
 
 ROOT = Path(__file__).resolve().parents[2]
-spec = importlib.util.spec_from_file_location("test_stages", ROOT / "scripts/test-stages.py")
-stages = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(stages)
+found = importlib.util.spec_from_file_location("test_stages", ROOT / "scripts/test-stages.py")
+stages = importlib.util.module_from_spec(found)
+found.loader.exec_module(stages)
 
 CTEST = """<?xml version="1.0" encoding="UTF-8"?>
 <testsuite name="(empty)" tests="3" failures="1" disabled="0" skipped="1">
