@@ -74,11 +74,12 @@ class TestNativeX11(CommonScenarios):
         pixel on, see it at opacities well below its own before they see it at its own."""
         side = clock.side(look)
         renderer = clock.build.renderer
-        wait_until(lambda: (clock.grab(place, side) != clock.desktop).any(), 20, f"something shows at {place}")
+        desktop = clock.backdrop(place, side)
+        wait_until(lambda: (clock.grab(place, side) != desktop).any(), 20, f"something shows at {place}")
         seen = []
 
         def faded_in():
-            seen.append(frames.seen_alpha(clock.grab(place, side), renderer, look, clock.desktop))
+            seen.append(frames.seen_alpha(clock.grab(place, side), renderer, look, desktop))
             return seen[-1] is not None and seen[-1] >= look.alpha - 3
         wait_until(faded_in, 10, f"faded in to {look.alpha}", interval=0.02)
         on_the_way = sorted({round(a) for a in seen if a is not None and 5 < a < look.alpha - 20})

@@ -41,9 +41,12 @@ class Clock:
     ignore_text = False      # whether its dial text is rasterised otherwise than by the render tool
     late = 2                 # how many seconds a frame may come after its second began
     scale = 1                # the display scale it is drawn at
+    text_margin = 2          # how far beyond the render tool's dial text its own may reach
 
     def __init__(self, build, store, desktop, screen_size):
-        self.build, self.store, self.desktop = build, store, tuple(desktop)
+        # The desktop: one colour, or a picture of the whole screen (a desktop shell's wallpaper).
+        desktop = desktop if isinstance(desktop, numpy.ndarray) else tuple(desktop)
+        self.build, self.store, self.desktop = build, store, desktop
         self.screen_size = screen_size
         self.process = None
 
@@ -60,8 +63,17 @@ class Clock:
         return frames.Look(glass=bool(int(o["Glass"])), hands=hands.lower(), alpha=alpha, scale=self.scale,
                            size=int(o["Size"]), second_hand=bool(int(o["SecondHand"])), city=city)
 
-    def face(self, look, zone=None):
-        return frames.Face(self.build.renderer, look, self.desktop, self.mode, zone, self.ignore_text)
+    def backdrop(self, place, side):
+        """What the desktop shows where a clock of that side lies at the place: its colour, or that
+        part of its picture."""
+        if isinstance(self.desktop, numpy.ndarray):
+            return self.desktop[place[1]:place[1] + side, place[0]:place[0] + side]
+        return self.desktop
+
+    def face(self, look, place, zone=None):
+        side = self.side(look)
+        return frames.Face(self.build.renderer, look, self.backdrop(place, side), self.mode, zone, self.ignore_text,
+                           self.text_margin)
 
     def side(self, look):
         return self.build.renderer.frame(look, (0, 0, 0)).shape[0]
@@ -95,8 +107,8 @@ class Clock:
         """A condition: the screen shows at the place the frame of the time now in the zone (None:
         the local time), and none of the `unlike` ones ((look, zone) pairs), which the check must
         be able to tell from it."""
-        face = self.face(look, zone)
-        others = [self.face(*u) for u in unlike]
+        face = self.face(look, place, zone)
+        others = [self.face(other, place, other_zone) for other, other_zone in unlike]
         late = self.late if late is None else late
 
         def condition():
@@ -127,8 +139,8 @@ class Clock:
     def gone(self, place, look, background=None):
         """A condition: nothing of the clock shows at the place: where its frame differs from the
         background, the screen shows the background (the desktop unless told)."""
-        background = tuple(background or self.desktop)
-        face = self.face(look)
+        face = self.face(look, place)
+        background = tuple(background) if background else self.backdrop(place, face.side)
         expected = face.expected((10, 10, 10))
         footprint = (numpy.abs(expected.astype(int) - numpy.array(background)) > 2 * frames.TOLERANCE).any(axis=2)
         uniform = numpy.empty_like(expected)
@@ -144,7 +156,7 @@ class Clock:
         """The clock at the place shows a new second within 3 s: a frame of a time after the one it
         shows now."""
         first = wait_until(self.showing(place, look, zone), 5, f"{what}: the clock at {place}")
-        face = self.face(look, zone)
+        face = self.face(look, place, zone)
         area = self.grab(place, face.side)
         wait_until(lambda: (numpy.abs(self.grab(place, face.side).astype(int) - area) > frames.TOLERANCE).any(axis=2)
                    .sum() > 0, 3, f"{what}: a new frame within 3 s")

@@ -84,7 +84,8 @@ class Look:
 
 
 def shown(frame, alpha, desktop, mode):
-    """What the screen shows of the raw frame at the window's opacity over the desktop colour."""
+    """What the screen shows of the raw frame at the window's opacity over the desktop (a colour, or
+    the picture of the frame's area)."""
     f = frame.astype(numpy.int32)
     d = numpy.array(desktop, numpy.int32)
     p = (f * alpha + 127) // 255
@@ -198,16 +199,18 @@ def reach(renderer, look):
 
 
 def seen_alpha(area, renderer, look, desktop):
-    """The window's opacity that the screen shows over the desktop colour, from the bezel's opaque
-    pixels beyond the hands' reach whose red lies 40 or more from the desktop's: there the screen
-    shows frame * k + desktop * (1 - k). None where no such pixel shows anything but the desktop."""
+    """The window's opacity that the screen shows over the desktop (a colour, or the picture of the
+    area), from the bezel's opaque pixels beyond the hands' reach whose red lies 40 or more from the
+    desktop's: there the screen shows frame * k + desktop * (1 - k). None where no such pixel shows
+    anything but the desktop."""
     frame = renderer.frame(look, (0, 0, 0)).astype(float)
     side = frame.shape[0]
     yy, xx = numpy.mgrid[0:side, 0:side]
     centre = (side - 1) / 2
     outside = numpy.sqrt((xx - centre) ** 2 + (yy - centre) ** 2) > reach(renderer, look)
-    spread = frame[:, :, 0] - desktop[0]
+    red = numpy.broadcast_to(numpy.asarray(desktop, float)[..., 0], frame.shape[:2])
+    spread = frame[:, :, 0] - red
     use = outside & (frame[:, :, 3] == 255) & (numpy.abs(spread) >= 40)
     if not use.any():
         return None
-    return float(255 * ((area[:, :, 0].astype(float)[use] - desktop[0]) / spread[use]).mean())
+    return float(255 * ((area[:, :, 0].astype(float)[use] - red[use]) / spread[use]).mean())

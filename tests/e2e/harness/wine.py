@@ -255,6 +255,7 @@ class WindowsClock(X11Clock):
     mode = "shaped"
     skips_disabled = False  # Windows' menus reach a disabled item with the keys
     ignore_text = True      # GDI draws the dial text
+    text_margin = 4         # GDI's dial text reaches up to 4 pixels beyond FreeType's (Liberation Sans)
 
     def __init__(self, build, wine, session, program, loader, workdir, probe=None, emulated=False):
         super().__init__(build, Registry(wine), session)
@@ -281,10 +282,6 @@ class WindowsClock(X11Clock):
         # How long the program may take to take a press: Windows' move loop, which the program starts
         # for a press on the clock, counts the moves from where the pointer is once it runs.
         self.take_in = 1.0 if emulated else 0.2
-
-    def face(self, look, zone=None):
-        # GDI's dial text reaches up to 4 pixels beyond FreeType's (Liberation Sans, at every size).
-        return frames.Face(self.build.renderer, look, self.desktop, self.mode, zone, self.ignore_text, text_margin=4)
 
     def start(self):
         self.process = self.session.procs.start("clock", [self.loader, self.program], cwd=self.app, env=self.wine.env,
