@@ -28,9 +28,18 @@ TWindowHints PlacementHints(TPlacement placement, const TDesktopFacts& desktop) 
       break;
     case TWindowManager::Xfwm4: hints.Type = TWindowType::Desktop; break;
     case TWindowManager::Openbox:
+      // Under a wallpaper window (LXDE's, LXQt's), a window of the desktop's type sinks beneath it
+      // on a click, and "show desktop" hides a normal window held with the wallpaper; a splash
+      // screen held with it stays above it, and shown.
+      if (desktop.WallpaperWindow) {
+        hints.Type = TWindowType::Splash;
+        hints.TransientForWallpaper = true;
+      } else {
+        hints.Type = TWindowType::Desktop;
+      }
+      break;
     case TWindowManager::Other:
-      // Under a wallpaper window, a window of the desktop's type sinks beneath it on a click; a
-      // window held with the wallpaper stays above it (hidden only while the desktop is shown).
+      // Held with the wallpaper window, as Marco keeps it; the desktop's type on a bare desktop.
       if (desktop.WallpaperWindow)
         hints.TransientForWallpaper = true;
       else

@@ -21,6 +21,9 @@
 //   normal, below,         as wanted               (not tried)          as wanted   hidden by "show
 //   transient for the                                                               desktop"
 //   wallpaper
+//   splash, below,         (not tried)             (not tried)          (not tried) as wanted
+//   transient for the
+//   wallpaper
 //
 // Without a wallpaper window (a bare window manager), a window of the desktop's type is what the
 // conventions mean by "on the desktop", and openbox and xfwm4 keep it so.
@@ -43,7 +46,7 @@ struct TDesktopFacts {
   bool WallpaperWindow = false;  // another window of the desktop's type is mapped
 };
 
-enum class TWindowType { Normal, Desktop, Dock };
+enum class TWindowType { Normal, Desktop, Dock, Splash };
 
 // The window type and states that hold a placement. The clock has no taskbar or pager entry in
 // any placement (skip-taskbar and skip-pager always).

@@ -53,6 +53,7 @@ GdkWindowTypeHint TypeHint(TWindowType type) {
   switch (type) {
     case TWindowType::Desktop: return GDK_WINDOW_TYPE_HINT_DESKTOP;
     case TWindowType::Dock: return GDK_WINDOW_TYPE_HINT_DOCK;
+    case TWindowType::Splash: return GDK_WINDOW_TYPE_HINT_SPLASHSCREEN;
     case TWindowType::Normal: break;
   }
   return GDK_WINDOW_TYPE_HINT_NORMAL;
@@ -76,7 +77,7 @@ TX11Surface::TX11Surface(GtkWidget* window)
                    }),
                    this);
   g_signal_connect(FWindow, "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
-                     static_cast<TX11Surface*>(self)->LeaveSwitcher();
+                     static_cast<TX11Surface*>(self)->AskMapStates();
                      return FALSE;
                    }),
                    this);
@@ -119,8 +120,11 @@ bool TX11Surface::Composited() const {
 
 // --- The place ----------------------------------------------------------------------------------
 
-TPoint TX11Surface::Position() const {
-  if (!gtk_widget_get_mapped(FWindow) && FPlace) return *FPlace;
+// The place last asked for: a window manager may take its time over a move (Muffin does, over a
+// whole drag), and a place it chooses instead replaces it once its moves have settled.
+TPoint TX11Surface::Position() const { return FPlace ? *FPlace : ShownPosition(); }
+
+TPoint TX11Surface::ShownPosition() const {
   int x = 0, y = 0;
   gtk_window_get_position(GTK_WINDOW(FWindow), &x, &y);
   return {x, y};
@@ -142,7 +146,7 @@ void TX11Surface::WindowMovedOrSized() {
         auto self = static_cast<TX11Surface*>(data);
         self->FSettleTimeout = 0;
         if (!gtk_widget_get_mapped(self->FWindow) || self->FRemapping) return G_SOURCE_REMOVE;
-        const TPoint place = self->Position();
+        const TPoint place = self->ShownPosition();
         if (self->FPlace && place != *self->FPlace) {
           self->FPlace = place;
           if (self->OnMovedByManager) self->OnMovedByManager();
@@ -221,20 +225,27 @@ void TX11Surface::ApplyHints(const TWindowHints& hints) {
   FHints = hints;
 }
 
-// KWin lists every window but a desktop's in its Alt+Tab switcher, skip-taskbar or not; a state of
-// its own takes the clock out. It is asked on every map, as GDK writes _NET_WM_STATE anew, with the
-// states it knows, as it maps the window. A window manager that does not know the state ignores it.
-void TX11Surface::LeaveSwitcher() {
+// Asked on every map, as GDK writes _NET_WM_STATE anew, with the states it knows, as it maps the
+// window; a window manager that does not know a state ignores it. KWin lists every window but a
+// desktop's in its Alt+Tab switcher, skip-taskbar or not: a state of its own takes the clock out.
+// KWin also marks a window that maps without taking the focus, as the clock does, as demanding
+// attention, which its taskbar would flash: the clock wants none.
+void TX11Surface::AskMapStates() {
+  SendState(1, "_KDE_NET_WM_STATE_SKIP_SWITCHER");  // _NET_WM_STATE_ADD
+  SendState(0, "_NET_WM_STATE_DEMANDS_ATTENTION");  // _NET_WM_STATE_REMOVE
+  XFlush(FDisplay);
+}
+
+void TX11Surface::SendState(long action, const char* state) {
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = FXid;
   event.xclient.message_type = Intern(FDisplay, "_NET_WM_STATE");
   event.xclient.format = 32;
-  event.xclient.data.l[0] = 1;  // _NET_WM_STATE_ADD
-  event.xclient.data.l[1] = long(Intern(FDisplay, "_KDE_NET_WM_STATE_SKIP_SWITCHER"));
+  event.xclient.data.l[0] = action;
+  event.xclient.data.l[1] = long(Intern(FDisplay, state));
   event.xclient.data.l[3] = 1;  // asked by an application
   XSendEvent(FDisplay, DefaultRootWindow(FDisplay), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-  XFlush(FDisplay);
 }
 
 void TX11Surface::SetTransientFor(unsigned long window) {

@@ -36,6 +36,7 @@ class TX11Surface final : public TClockSurface {
 
  private:
   bool Composited() const;
+  TPoint ShownPosition() const;
 
   TDesktopFacts ReadDesktop();
   // Asks the window manager for the placement's hints for the desktop as it is now.
@@ -44,7 +45,8 @@ class TX11Surface final : public TClockSurface {
   // Takes the window off the screen and maps it back with the hints of the new type.
   void BeginRemap();
   void FinishRemap();
-  void LeaveSwitcher();
+  void AskMapStates();
+  void SendState(long action, const char* state);
   void SetTransientFor(unsigned long window);
   void WindowMovedOrSized();
   // Follows the active window: watches its state and place from now on.

@@ -24,6 +24,8 @@ constexpr TWindowHints kDesktopType{.Type = Desktop, .KeepBelow = true, .Sticky 
 constexpr TWindowHints kDockBelow{.Type = Dock, .KeepBelow = true, .Sticky = true};
 constexpr TWindowHints kWithWallpaper{.KeepBelow = true, .Sticky = true, .TransientForWallpaper = true};
 constexpr TWindowHints kNormalBelow{.KeepBelow = true, .Sticky = true};
+constexpr TWindowHints kSplashWithWallpaper{
+    .Type = Splash, .KeepBelow = true, .Sticky = true, .TransientForWallpaper = true};
 
 constexpr TCase kCases[] = {
     // KWin draws desktop-type windows opaque: a normal window kept below, held with the wallpaper
@@ -43,10 +45,11 @@ constexpr TCase kCases[] = {
     {"Xfwm4", true, OnDesktop, kDesktopType},
     {"Xfwm4", false, OnDesktop, kDesktopType},
     {"Xfwm4", false, StayOnTop, kOnTop},
-    // Openbox and the others: the desktop's type on a bare desktop, held with the wallpaper under
-    // one.
+    // Openbox and the others: the desktop's type on a bare desktop; under a wallpaper window held
+    // with it, openbox's as a splash screen, which its "show desktop" leaves shown.
     {"Openbox", false, OnDesktop, kDesktopType},
-    {"Openbox", true, OnDesktop, kWithWallpaper},
+    {"Openbox", true, OnDesktop, kSplashWithWallpaper},
+    {"Metacity (Marco)", true, OnDesktop, kWithWallpaper},
     {"", false, OnDesktop, kDesktopType},
     {"i3", true, OnDesktop, kWithWallpaper},
     {"Openbox", false, StayOnTop, kOnTop},

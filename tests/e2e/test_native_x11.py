@@ -343,6 +343,32 @@ class TestNativeX11(CommonScenarios):
         clock.close(grown_place, grown)
         clock.expect_settings(PosLeft=grown_place[0], PosTop=grown_place[1], Size=200)
 
+    def test_wallpaper_window_late(self, clock, session):
+        """Openbox, and a desktop shell's wallpaper window mapped after the clock started (as pcmanfm's
+        may be): the clock turns from a window of the desktop's type into a splash screen held with
+        the wallpaper, shown above it after a click on it and while openbox shows the desktop."""
+        clock.store.store()
+        clock.start()
+        look = clock.look()
+        place = clock.first_place(look)
+        clock.expect_shown(place, look, "started on a bare desktop")
+        check("DESKTOP" in clock.x.window_type(clock.window().xid), "on a bare desktop, of the desktop's type")
+        wallpaper = session.windows.open((90, 110, 70), desktop=True)
+        clock.desktop = (90, 110, 70)
+        clock.expect_shown(place, look, "above the wallpaper window mapped after it", timeout=5)
+        wait_until(lambda: clock.windows() and "SPLASH" in clock.x.window_type(clock.windows()[0].xid) and
+                   clock.x.property(clock.windows()[0].xid, "WM_TRANSIENT_FOR") == [wallpaper.xid], 5,
+                   "a splash screen transient for the wallpaper window")
+        clock.expect_state({"BELOW", "STICKY"}, {"ABOVE"})
+        clock.x.pointer_move(300, 700)
+        clock.x.click(1)
+        clock.pointer_away()
+        holds_for(clock.showing(place, look), 1, "still above the wallpaper after a click on it")
+        clock.x.show_desktop(True)
+        holds_for(clock.showing(place, look), 1, "shown while openbox shows the desktop")
+        clock.x.show_desktop(False)
+        clock.close(place, look)
+
     @pytest.mark.parametrize("desktop", ["openbox", "xfwm4"], indirect=True)
     def test_full_screen(self, clock, session, desktop):
         """A StayOnTop clock with Hide for Full Screen, and an ordinary window made full-screen over it:
