@@ -4,8 +4,9 @@
 #            build and its unit tests); native-san (under the sanitizers); fuzz-check (the fuzz
 #            targets over their corpora, then fuzzed briefly); win64 and win32 (the Windows builds
 #            and their tests under wine64 and, through qemu-i386, 32-bit Wine); resources; dist-check
-#            (the packages and their tests, the installer end to end); e2e-x11, e2e-wayland, e2e-wine64
-#            and e2e-wine32 (the programs end to end). Each is a target of its own: make e2e-x11.
+#            (the packages and their tests, the installer end to end); e2e-x11, e2e-wayland, e2e-desktops
+#            (the native clock on the real desktop shells), e2e-wine64 and e2e-wine32 (the programs end
+#            to end). Each is a target of its own: make e2e-x11.
 # make test-fresh: make test as a newcomer's machine runs it: in a fresh Debian 12 root (scripts/
 #            fresh-root.sh; root only), on the commit checked out. .ci/run runs it.
 # make run:  build and start the native clock (GTK 3), installing only what that needs.
@@ -16,8 +17,8 @@
 # E2E=-k NAME (pytest's options) picks scenarios of the end-to-end stages: make e2e-x11 E2E="-k drag".
 SHELL := /bin/bash
 .PHONY: test test-fresh run run-windows dist deps format-check build-native native build-native-san native-san \
-        fuzz-build fuzz-check fuzz build-win32 win32 build-win64 win64 resources dist-check e2e-x11 e2e-wayland e2e-wine64 \
-        e2e-wine32 clean
+        fuzz-build fuzz-check fuzz build-win32 win32 build-win64 win64 resources dist-check e2e-x11 e2e-wayland \
+        e2e-desktops e2e-wine64 e2e-wine32 clean
 
 FUZZ_SECONDS ?= 60
 # How long make test fuzzes each target.
@@ -120,6 +121,10 @@ e2e-x11: build-native
 e2e-wayland: build-native
 	@mkdir -p $(RESULTS)
 	$(call e2e,test_wayland.py)
+
+e2e-desktops: build-native
+	@mkdir -p $(RESULTS)
+	$(call e2e,test_desktops.py)
 
 e2e-wine64: build-native build-win64
 	@mkdir -p $(RESULTS)

@@ -103,11 +103,14 @@ class Clock:
     def grab(self, place, side):
         raise NotImplementedError
 
-    def showing(self, place, look, zone=None, unlike=(), late=None):
+    def showing(self, place, look, zone=None, unlike=(), late=None, within=None):
         """A condition: the screen shows at the place the frame of the time now in the zone (None:
         the local time), and none of the `unlike` ones ((look, zone) pairs), which the check must
-        be able to tell from it."""
+        be able to tell from it; only where `within` (a mask of the frame's pixels) is true, if
+        given."""
         face = self.face(look, place, zone)
+        if within is not None:
+            face.mask = within if face.mask is None else face.mask & within
         others = [self.face(other, place, other_zone) for other, other_zone in unlike]
         late = self.late if late is None else late
 
@@ -131,8 +134,8 @@ class Clock:
             return result
         return condition
 
-    def expect_shown(self, place, look, what, timeout=20, zone=None, unlike=(), late=None):
-        result = wait_until(self.showing(place, look, zone, unlike, late), timeout, what)
+    def expect_shown(self, place, look, what, timeout=20, zone=None, unlike=(), late=None, within=None):
+        result = wait_until(self.showing(place, look, zone, unlike, late, within), timeout, what)
         evidence.step(f"  {what}: {result}")
         return result
 

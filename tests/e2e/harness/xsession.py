@@ -96,6 +96,10 @@ class XSession:
         self.x.set_screen_saver_timeout(0)
         self.windows = TestWindows(self.test_window_program, self.procs, self.env)
         evidence.current() and evidence.current().add_screen("x11", png_writer(self.x.grab))
+        self.start_desktop()
+        return self
+
+    def start_desktop(self):
         if self.desktop != "none":
             self.start_window_manager()
         if self.compositor:
@@ -105,7 +109,6 @@ class XSession:
         elif self.desktop == "xfwm4":
             self.start_xfdesktop()
         wait_until(self.bare, 30, f"the {self.desktop} desktop shows its colour alone")
-        return self
 
     def stop(self):
         if evidence.current():
