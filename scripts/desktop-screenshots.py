@@ -1,9 +1,9 @@
 #!/usr/bin/python3
-"""Captures the README's pictures of the native clock on the desktops of KDE Plasma (kwin_x11) and
-GNOME (mutter on X11), each on a virtual display with a wallpaper window of its shell's kind, in the
-end-to-end suites' sessions (tests/e2e/harness): the clock as it first starts, on the desktop, with
-an ordinary window over its left side; and three clocks of one program in three time zones under
-kwin_x11.
+"""Captures the README's pictures of the native clock on the real desktops of KDE Plasma, GNOME and
+Xfce (X11), each with its own wallpaper and panel, in the end-to-end suites' sessions
+(tests/e2e/harness/shells.py): the whole screen, at half its size, with the clock as it first
+starts, on the desktop, and an ordinary window over its left side; and three clocks of one program
+in three time zones under kwin_x11.
 
   scripts/desktop-screenshots.py    (after building the native preset; needs Debian's python3-xlib,
                                      python3-numpy and python3-pil, which make test installs)
@@ -11,6 +11,7 @@ kwin_x11.
 import shutil
 import sys
 import tempfile
+import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -19,6 +20,7 @@ sys.path.insert(0, str(ROOT / "tests/e2e"))
 from PIL import Image  # noqa: E402
 
 from harness.clocks import Build, NativeX11Clock  # noqa: E402
+from harness.shells import ShellSession  # noqa: E402
 from harness.waiting import wait_until  # noqa: E402
 from harness.xsession import XSession  # noqa: E402
 
@@ -39,20 +41,30 @@ def main():
         sys.exit(f"desktop-screenshots: {build.program} is missing; build the native preset first")
     work = Path(tempfile.mkdtemp())
     try:
-        for manager in ["kwin", "mutter"]:
-            session = XSession(work / manager, desktop=manager, colour=BLUE, test_window=build.test_window).start()
+        for shell in ["plasma", "gnome", "xfce"]:
+            session = ShellSession(work / shell, shell, test_window=build.test_window).start()
             try:
-                clock = NativeX11Clock(build, session, work / manager)
+                clock = NativeX11Clock(build, session, work / shell)
+                clock.desktop = session.wallpaper
                 clock.pointer_away()
                 clock.store.store()
                 clock.start()
                 look = clock.look()
-                place = clock.first_place(look)
+                x, y, width, _ = session.work_area()
+                place = (x + width - clock.side(look), y)
                 clock.expect_shown(place, look, "the clock as it first starts, faded in")
                 # An ordinary window over the clock's left side: the clock stays below it.
-                session.windows.open(WINDOW, (240, 180, 960, 110))
-                wait_until(lambda: (session.x.grab(961, 111, 1, 1) == WINDOW).all(), 5, "the window shown")
-                picture(session, (860, 0, 420, 340), f"clock-{manager}.png")
+                corner = (place[0] - 200, place[1] + 120)
+                session.windows.open(WINDOW, (260, 160, *corner))
+                wait_until(lambda: (session.x.grab(corner[0] + 1, corner[1] + 1, 1, 1) == WINDOW).all(), 5,
+                           "the window shown")
+                # The pointer off the panel, whose tooltips would show.
+                session.x.pointer_move(640, 700)
+                time.sleep(1)
+                path = ROOT / "docs" / f"desktop-{shell}.png"
+                screen = Image.fromarray(session.x.grab())
+                screen.resize((screen.width // 2, screen.height // 2), Image.LANCZOS).save(path, optimize=True)
+                print(path)
                 clock.terminate()
             finally:
                 session.stop()
