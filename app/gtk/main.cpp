@@ -92,10 +92,8 @@ int main(int argc, char** argv) {
       claim = std::make_unique<TSocketClaim>();
     else
       claim = std::make_unique<TX11Claim>();
-    if (!claim->First()) {
-      claim->ShowRunningClock();
-      return 0;
-    }
+    // Another clock runs, and has answered that it is in view.
+    if (!claim->First()) return 0;
     TGtkClocks clocks(Form1Stream(), TSettingsFile::DefaultPath(), TAutostartFile::DefaultPath(), ProgramPath(argv[0]),
                       scale, layerShell ? TGtkClock::TSurfaceKind::LayerShell : TGtkClock::TSurfaceKind::X11);
     claim->OnShowRequest = [&clocks] { clocks.BringIntoView(); };
