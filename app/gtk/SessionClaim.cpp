@@ -134,8 +134,7 @@ GdkFilterReturn TX11Claim::Filter(GdkXEvent* xevent, GdkEvent*, gpointer data) {
   auto claim = static_cast<TX11Claim*>(data);
   const XEvent* event = static_cast<const XEvent*>(xevent);
   Display* display = event->xany.display;
-  if (event->type == ClientMessage &&
-      event->xclient.message_type == XInternAtom(display, kShowMessage, False)) {
+  if (event->type == ClientMessage && event->xclient.message_type == XInternAtom(display, kShowMessage, False)) {
     // The answer first, so that the start that asked ends while this clock comes into view.
     GdkDisplay* gdkDisplay = gdk_window_get_display(claim->FWindow);
     XEvent answer{};
@@ -156,8 +155,7 @@ GdkFilterReturn TX11Claim::Filter(GdkXEvent* xevent, GdkEvent*, gpointer data) {
       std::fprintf(stderr, "lumidal: another clock took the selection %s; this one runs on without it\n", kSelection);
     } else if (claim->FRetakes < kMostRetakes) {
       ++claim->FRetakes;
-      std::fprintf(stderr, "lumidal: window 0x%lx took the selection %s; the clock takes it back\n", owner,
-                   kSelection);
+      std::fprintf(stderr, "lumidal: window 0x%lx took the selection %s; the clock takes it back\n", owner, kSelection);
       claim->Own();
     }
     return GDK_FILTER_REMOVE;
@@ -185,10 +183,9 @@ std::string RuntimePath(const char* suffix) {
 }  // namespace
 
 TSocketClaim::TSocketClaim()
-    : FClaim(std::make_unique<TRuntimeClaim>(RuntimePath(".lock"), RuntimePath(".socket"), RuntimePath(".held.socket"),
-                                             kAnswerMilliseconds, [](const std::string& text) {
-                                               std::fprintf(stderr, "%s\n", text.c_str());
-                                             })) {
+    : FClaim(std::make_unique<TRuntimeClaim>(
+          RuntimePath(".lock"), RuntimePath(".socket"), RuntimePath(".held.socket"), kAnswerMilliseconds,
+          [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); })) {
   FFirst = FClaim->First();
   if (!FFirst || FClaim->ListenFd() < 0) return;
   FSource = g_unix_fd_add(
