@@ -71,9 +71,12 @@ struct TAnswering {
             if (poll(&p, 1, 20) > 0 && claim.AnswerOne()) ++Answered;
           }
         }) {}
-  ~TAnswering() {
+  ~TAnswering() { Finish(); }
+  // The requests answered, once the thread has ended (an answer is counted after it was sent).
+  int Finish() {
     Stop = true;
-    Thread.join();
+    if (Thread.joinable()) Thread.join();
+    return Answered;
   }
   std::atomic<bool> Stop = false;
   std::atomic<int> Answered = 0;
@@ -125,7 +128,7 @@ TEST_P(RuntimeClaimFinds, BindsWhereItMayAndLeavesTheRestAlone) {
     TAnswering answering(*claim);
     auto second = Claim();
     EXPECT_FALSE(second->First()) << AllSaid();
-    EXPECT_EQ(answering.Answered, 1);
+    EXPECT_EQ(answering.Finish(), 1);
   }
   // What was there before is there still; the holder's own socket has gone with it.
   switch (c.Put) {
