@@ -471,6 +471,41 @@ TEST(ClockController, AStoreThatCannotBeReadIsReportedAndTheClockStartsWithTheDe
   EXPECT_EQ(t.CheckedTransparency(), "N201");
 }
 
+// A store the clock cannot write (unreadable, read-only, no folder to be made): the start still gives
+// the clock its whole menu, and each choice says once that it was not stored, also one that
+// stores two values.
+TEST(ClockController, AStoreThatCannotBeWrittenIsReportedOncePerChoice) {
+  const struct {
+    const char* Label;
+    std::optional<std::string> Problem;
+    std::vector<std::string> AtStart;
+  } cases[] = {
+      {"readable", std::nullopt, {"refused HandColor"}},
+      {"unreadable", "settings.ini: cannot be read", {"settings.ini: cannot be read"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Label);
+    TClockUnderTest t;
+    t.Settings.Problem = c.Problem;
+    t.Settings.WriteFailure = "refused";
+    t.Create();
+    EXPECT_EQ(t.Window.Errors, c.AtStart);
+    EXPECT_EQ(t.Item("TimeZone1").Count(), 12) << "the zones' items are there";
+    EXPECT_EQ(t.CheckedTransparency(), "N201");
+    const std::pair<const char*, const char*> choices[] = {
+        {"Gray1", "refused HandColor"}, {"OnDesktop1", "refused StayOnTop"}, {"Local1", "refused TimeZone"}};
+    for (const auto& [item, error] : choices) {
+      t.Window.Errors.clear();
+      try {
+        t.Item(item).Click();
+      } catch (const std::exception& raised) {
+        t.Window.ShowError(raised.what());
+      }
+      EXPECT_EQ(t.Window.Errors, std::vector<std::string>{error}) << item;
+    }
+  }
+}
+
 TEST(ClockController, PlacementTransitions) {
   enum TMode { Normal, Topmost, Desktop };
   struct TCase {
