@@ -176,8 +176,17 @@ void TClockController::ApplyPlace() {
   if (!FOptions.Left) {
     MoveToTopRight();
   } else {
-    FWindow.MoveTo({*FOptions.Left, FOptions.Top.value_or(FWindow.Position().Y)});
-    KeepWithinReach();
+    // A stored place is checked before the window goes there: one far off every monitor (up to the
+    // limits of a 32-bit number) goes where any other off-screen place goes, never where the
+    // window's edges would overflow.
+    const TPoint place{*FOptions.Left, FOptions.Top.value_or(FWindow.Position().Y)};
+    const TRect bounds = FWindow.Bounds();
+    if (bounds.Width() > 0 && PlaceOutOfReach(place, {bounds.Width(), bounds.Height()}, FWindow.Monitors())) {
+      MoveToTopRight();
+    } else {
+      FWindow.MoveTo(place);
+      KeepWithinReach();
+    }
   }
   if (const int dpi = FWindow.Dpi(); DrawingDpi(dpi, FOptions.Size) != FDial.Dpi()) {
     const TRect bounds = FWindow.Bounds();

@@ -936,12 +936,23 @@ TEST(ClockController, APlaceOnNoMonitorGivesTheFirstRunPlace) {
     std::vector<TRect> Monitors;
     bool Kept;
   } cases[] = {
-      {{-5000, 9000}, one, false},                             // far off every monitor
-      {{1280, 0}, one, false},     {{0, 1024}, one, false},    // just beyond the right and bottom edges
-      {{-196, 0}, one, false},     {{0, -196}, one, false},    // just beyond the left and top edges
-      {{1279, 1023}, one, true},   {{-195, -195}, one, true},  // one pixel on the monitor
-      {{300, 200}, one, true},                                 // well inside it
-      {{1500, 100}, two, true},    {{1500, 800}, two, false},  // on the second monitor, and below it
+      {{-5000, 9000}, one, false},  // far off every monitor
+      {{1280, 0}, one, false},
+      {{0, 1024}, one, false},  // just beyond the right and bottom edges
+      {{-196, 0}, one, false},
+      {{0, -196}, one, false},  // just beyond the left and top edges
+      {{1279, 1023}, one, true},
+      {{-195, -195}, one, true},  // one pixel on the monitor
+      {{300, 200}, one, true},    // well inside it
+      {{1500, 100}, two, true},
+      {{1500, 800}, two, false},  // on the second monitor, and below it
+      // At the limits of a 32-bit number, where the window's edges would overflow.
+      {{INT32_MAX, INT32_MAX}, one, false},
+      {{INT32_MAX - 100, 0}, two, false},
+      {{0, INT32_MAX - 195}, one, false},
+      {{INT32_MIN, INT32_MIN}, one, false},
+      {{INT32_MIN, 0}, two, false},
+      {{70000, 100}, one, false},  // beyond what an X11 coordinate holds
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "stored at (" << c.Stored.X << ", " << c.Stored.Y << ")");
