@@ -1,13 +1,18 @@
 #include "settings/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <pwd.h>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -23,7 +28,10 @@ class TFd {
     if (FFd >= 0) close(FFd);
   }
   TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
+  TFd& operator=(TFd&& other) {
+    std::swap(FFd, other.FFd);
+    return *this;
+  }
   int Get() const { return FFd; }
   // Closes now, reporting the result (a delayed write error shows here).
   int Close() {
@@ -40,6 +48,40 @@ std::string FolderOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a path names: a symbolic link's final target, any other path as it stands.
+std::string TargetOf(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  char target[PATH_MAX];
+  if (realpath(path.c_str(), target) == nullptr) Fail(path, "cannot be written: the link's target", errno);
+  return target;
+}
+
+// True for the name of a temporary file WriteFileAtomically makes for `base`: base, a dot and the
+// six letters or digits mkostemp puts in place of "XXXXXX".
+bool IsTemporaryName(std::string_view name, std::string_view base) {
+  if (name.size() != base.size() + 7 || !name.starts_with(base) || name[base.size()] != '.') return false;
+  for (char c : name.substr(base.size() + 1))
+    if (!(c >= '0' && c <= '9') && !(c >= 'A' && c <= 'Z') && !(c >= 'a' && c <= 'z')) return false;
+  return true;
+}
+
+// Removes the regular files beside `path` that are its temporary files. Run under the lock, where no
+// write of a program that takes it is under way: whatever is there, a killed run left.
+void RemoveLeftovers(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  const std::string base = path.substr(path.find_last_of('/') + 1);
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = readdir(dir)) {
+    if (!IsTemporaryName(entry->d_name, base)) continue;
+    const std::string leftover = folder + "/" + entry->d_name;
+    struct stat info {};
+    if (lstat(leftover.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(leftover.c_str());
+  }
+  closedir(dir);
 }
 
 }  // namespace
@@ -98,6 +140,32 @@ void WriteFileAtomically(const std::string& path, std::string_view text,
   // The rename itself is made durable with the folder.
   TFd folder(open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.Get() >= 0) fsync(folder.Get());
+}
+
+void ChangeFileAtomically(const std::string& path,
+                          const std::function<std::optional<std::string>(const std::optional<std::string>&)>& change,
+                          bool makeFolder, const std::function<void(const std::string&)>& beforeRename) {
+  const std::string target = TargetOf(path);
+  const std::string folder = FolderOf(target);
+  const auto openFolder = [&] { return open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); };
+  TFd lock(openFolder());
+  if (lock.Get() < 0 && makeFolder) {
+    MakeFolders(folder);
+    lock = TFd(openFolder());
+  }
+  if (lock.Get() < 0) Fail(folder, "cannot be opened", errno);
+  while (flock(lock.Get(), LOCK_EX) != 0)
+    if (errno != EINTR) Fail(folder, "cannot be locked", errno);
+
+  RemoveLeftovers(target);
+  const std::optional<std::string> old = ReadTextFile(target);
+  const std::optional<std::string> text = change(old);
+  if (!text) return;
+  // The user's read-only mark stands, also for a program run as root, whom permissions do not stop.
+  struct stat info {};
+  if (old && stat(target.c_str(), &info) == 0 && ((info.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0))
+    throw EFileError(target + ": cannot be written: the file is read-only");
+  WriteFileAtomically(target, *text, beforeRename);
 }
 
 void MakeFolders(const std::string& path) {

@@ -32,6 +32,20 @@ std::optional<std::string> ReadTextFile(const std::string& path);
 void WriteFileAtomically(const std::string& path, std::string_view text,
                          const std::function<void(const std::string& temporaryPath)>& beforeRename = {});
 
+// Reads, changes and replaces a file as one step among the programs sharing it: an advisory lock
+// (flock) on the folder that holds the file is held from the read to the rename, so that a change
+// made meanwhile by another program is read, not overwritten. A symbolic link is followed: its final
+// target is read and replaced in its own folder, and the link stays. Under the lock, temporary files
+// of this kind left beside the file by a run that was killed ("NAME.XXXXXX") are removed first.
+// `change` gets the file's text (nullopt when absent) and gives the new text, or nullopt to leave
+// the file as it is. With makeFolder a missing folder is made (MakeFolders). Raises EFileError when
+// the file cannot be read, is read-only (no write permission, whoever runs the program), or cannot
+// be written, the file then untouched.
+void ChangeFileAtomically(const std::string& path,
+                          const std::function<std::optional<std::string>(const std::optional<std::string>&)>& change,
+                          bool makeFolder,
+                          const std::function<void(const std::string& temporaryPath)>& beforeRename = {});
+
 // Makes the folder and every missing parent (mode 0700 for new ones, as the XDG base directories
 // ask). Raises EFileError when one cannot be made.
 void MakeFolders(const std::string& path);

@@ -1,6 +1,9 @@
 #include "settings/SettingsFile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <string_view>
 #include <vector>
@@ -24,9 +27,15 @@ struct TLine {
   size_t End;  // just past the newline, or the end of the text
 };
 
+// A UTF-8 byte-order mark, as some editors put at the start of a text file: it belongs to no line
+// and stays where it is.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+size_t MarkLength(std::string_view text) { return text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0; }
+
 std::vector<TLine> Lines(std::string_view text) {
   std::vector<TLine> lines;
-  for (size_t start = 0; start < text.size();) {
+  for (size_t start = MarkLength(text); start < text.size();) {
     size_t end = text.find('\n', start);
     const size_t next = end == std::string_view::npos ? text.size() : end + 1;
     if (end == std::string_view::npos) end = text.size();
@@ -52,15 +61,36 @@ std::optional<std::pair<std::string_view, std::string_view>> EntryOf(std::string
   return std::pair{Trim(trimmed.substr(0, equals)), Trim(trimmed.substr(equals + 1))};
 }
 
+// The line break the file uses, taken from its first line: CRLF or LF.
+std::string_view LineBreakOf(std::string_view text) {
+  const size_t newline = text.find('\n');
+  return newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r' ? "\r\n" : "\n";
+}
+
 // The text without any group of that name: each goes from its header up to the next header or the
-// end. Every other byte stays.
+// end. Every other byte stays, but for the blank lines before a removed group that nothing kept
+// follows: a group is added with a blank line before it (WithSetting), and removing the last one
+// takes that line too, so that adding and removing leave the file as it was.
 std::string WithoutGroup(std::string_view text, std::string_view groupName) {
-  std::string kept;
+  std::string kept(text.substr(0, MarkLength(text)));
   bool inGroup = false;
+  size_t blanksFrom = std::string::npos;  // where the blank lines that end `kept` start
+  bool blanksBeforeRemoved = false;       // and whether a removed group's header followed them
   for (const TLine& line : Lines(text)) {
-    if (auto group = GroupOf(line.Text)) inGroup = *group == groupName;
-    if (!inGroup) kept += text.substr(line.Start, line.End - line.Start);
+    if (auto group = GroupOf(line.Text)) {
+      inGroup = *group == groupName;
+      if (inGroup && blanksFrom != std::string::npos) blanksBeforeRemoved = true;
+    }
+    if (inGroup) continue;
+    if (Trim(line.Text).empty()) {
+      if (blanksFrom == std::string::npos) blanksFrom = kept.size();
+    } else {
+      blanksFrom = std::string::npos;
+      blanksBeforeRemoved = false;
+    }
+    kept += text.substr(line.Start, line.End - line.Start);
   }
+  if (blanksBeforeRemoved) kept.resize(blanksFrom);
   return kept;
 }
 
@@ -128,15 +158,13 @@ bool TSettingsFile::WriteString(const std::string& name, const std::string& valu
 }
 
 bool TSettingsFile::WriteText(const std::string& name, const std::string& value) {
-  std::optional<std::string> text;
   try {
-    text = ReadTextFile(FPath);
-    if (!text) MakeFolders(FPath.substr(0, FPath.find_last_of('/')));
-  } catch (const EFileError&) {
-    return false;  // a file that cannot be read is not replaced, and a folder that cannot be made holds none
-  }
-  try {
-    WriteFileAtomically(FPath, WithSetting(text.value_or(std::string()), FGroup, name, value), BeforeRename);
+    ChangeFileAtomically(
+        FPath,
+        [&](const std::optional<std::string>& text) {
+          return std::optional(WithSetting(text.value_or(std::string()), FGroup, name, value));
+        },
+        true, BeforeRename);
   } catch (const EFileError& error) {
     throw ESettingsError(SetDataFailedMessage(name) + " (" + error.Message() + ")");
   }
@@ -145,7 +173,8 @@ bool TSettingsFile::WriteText(const std::string& name, const std::string& value)
 
 std::string WithSetting(const std::string& text, const std::string& groupName, const std::string& name,
                         const std::string& value) {
-  const std::string line = name + "=" + value + "\n";
+  const std::string lineBreak(LineBreakOf(text));
+  const std::string line = name + "=" + value + lineBreak;
   bool inGroup = false;
   std::optional<size_t> groupEnd;  // where a line added to the group goes
   for (const TLine& l : Lines(text)) {
@@ -153,16 +182,19 @@ std::string WithSetting(const std::string& text, const std::string& groupName, c
       inGroup = *group == groupName;
       if (inGroup) groupEnd = l.End;
     } else if (auto entry = EntryOf(l.Text); inGroup && entry && entry->first == name) {
-      const bool newline = l.End > l.Start + l.Text.size();
-      return text.substr(0, l.Start) + (newline ? line : line.substr(0, line.size() - 1)) + text.substr(l.End);
+      // The line keeps its own ending: CR LF, LF, or none at the end of the file.
+      const size_t ending = l.Start + l.Text.size() - (l.Text.ends_with('\r') ? 1 : 0);
+      return text.substr(0, l.Start) + name + "=" + value + text.substr(ending);
     } else if (inGroup && !Trim(l.Text).empty()) {
       groupEnd = l.End;
     }
   }
-  const auto endLine = [](const std::string& s) { return s.empty() || s.back() == '\n' ? s : s + "\n"; };
+  const auto endLine = [&](const std::string& s) {
+    return s.size() == MarkLength(s) || s.back() == '\n' ? s : s + lineBreak;
+  };
   if (groupEnd) return endLine(text.substr(0, *groupEnd)) + line + text.substr(*groupEnd);
   const std::string before = endLine(text);
-  return before + (before.empty() ? "" : "\n") + "[" + groupName + "]\n" + line;
+  return before + (before.size() == MarkLength(before) ? "" : lineBreak) + "[" + groupName + "]" + lineBreak + line;
 }
 
 std::vector<int> TSettingsFileClockStore::StoredClocks() const {
@@ -188,11 +220,19 @@ std::unique_ptr<TSettingsPort> TSettingsFileClockStore::Settings(int number) con
 bool TSettingsFileClockStore::Forget(int number) {
   if (number < 2) return false;
   try {
-    const std::optional<std::string> text = ReadTextFile(FPath);
-    if (!text) return true;
-    const std::string kept = WithoutGroup(*text, ClockStoreName(number));
-    if (kept != *text) WriteFileAtomically(FPath, kept);
+    ChangeFileAtomically(
+        FPath,
+        [&](const std::optional<std::string>& text) -> std::optional<std::string> {
+          if (!text) return std::nullopt;
+          std::string kept = WithoutGroup(*text, ClockStoreName(number));
+          if (kept == *text) return std::nullopt;
+          return kept;
+        },
+        false);
   } catch (const EFileError&) {
+    // An absent file, or one in an absent folder, holds no group to forget.
+    struct stat info {};
+    if (lstat(FPath.c_str(), &info) != 0 && errno == ENOENT) return true;
     return false;
   }
   return true;

@@ -12,8 +12,10 @@
 //   PosLeft=200
 //
 // As each registry call opens its key, each call here reads the file afresh, and each change
-// touches its own lines and keeps every other line (comments, other groups) as it stands. Changes
-// replace the file atomically (settings/AtomicFile.h).
+// touches its own lines and keeps every other line (comments, other groups) as it stands, in the
+// file's manner: a UTF-8 byte-order mark at its start stays, and new lines take the line break of
+// its first line (CR LF or LF). Changes are read, made and replaced atomically under a lock, a
+// linked file where it points (ChangeFileAtomically in settings/AtomicFile.h).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -56,9 +58,9 @@ class TSettingsFile : public TSettingsPort {
   std::string ReadString(const std::string& name) const override;
 
   // Sets the value (Booleans as 0 or 1), adding the group and the line when missing, making the
-  // folder when missing. False, with nothing written, when the file exists but cannot be read or
-  // the folder cannot be made; ESettingsError "Fehler beim Setzen der Daten für 'NAME'" (and the
-  // reason) when the new file cannot be written, the old one then being untouched.
+  // folder when missing; true once written. When it cannot be stored (the file cannot be read, is
+  // read-only or cannot be replaced, the folder cannot be made) it raises ESettingsError "Fehler
+  // beim Setzen der Daten für 'NAME'" and the reason, the file untouched.
   bool WriteBool(const std::string& name, bool value) override;
   bool WriteInt(const std::string& name, int32_t value) override;
   // A text of one line without blanks around it, as it reads back; any other raises ESettingsError
@@ -99,7 +101,8 @@ class TSettingsFileClockStore : public TClockStorePort {
   // A TSettingsFile on this file with the clock's group.
   std::unique_ptr<TSettingsPort> Settings(int number) const override;
   // Removes every group of the clock's name, each from its header up to the next header, and keeps
-  // every other line as it stands. True once none is left, also when there was none (an absent
+  // every other line as it stands, but for the blank lines before a removed group that ends the
+  // file (the one its addition wrote). True once none is left, also when there was none (an absent
   // file stays absent); false, the file untouched, when it cannot be read or the new one cannot be
   // written.
   bool Forget(int number) override;

@@ -101,8 +101,9 @@ void TClockController::AddTimeZoneItems() {
 
 void TClockController::Start() {
   // A store that cannot be read is reported and left as it is: the clock starts with the
-  // defaults, and its writes leave that store alone.
-  if (auto problem = FSettings.ReadProblem()) FWindow.ShowError(*problem);
+  // defaults, and its writes leave that store alone (each choice then says it was not stored).
+  const std::optional<std::string> problem = FSettings.ReadProblem();
+  if (problem) FWindow.ShowError(*problem);
   std::exception_ptr refused;
   const TOptionRule* unread = std::end(kOptionRules);
   for (const TOptionRule& rule : kOptionRules) {
@@ -128,9 +129,16 @@ void TClockController::Start() {
   for (const TOptionRule* rule = kOptionRules; rule != unread; ++rule)
     if (rule->Apply != nullptr && rule->Apply != applied) (this->*(applied = rule->Apply))();
   const auto storedAtStart = [](const TOptionRule& rule) { return rule.StoredAtStart; };
-  if (std::none_of(unread, std::end(kOptionRules), storedAtStart))
-    for (const TOptionRule& rule : kOptionRules)
-      if (rule.StoredAtStart) WriteOption(FSettings, FOptions, rule);
+  // The start's own writes are no choice: over a store already reported unreadable they are not
+  // tried, and a store that refuses them is reported once, after the clock has its whole menu.
+  if (!problem && std::none_of(unread, std::end(kOptionRules), storedAtStart)) {
+    try {
+      for (const TOptionRule& rule : kOptionRules)
+        if (rule.StoredAtStart) WriteOption(FSettings, FOptions, rule);
+    } catch (const std::exception&) {
+      if (!refused) refused = std::current_exception();
+    }
+  }
   FFrame.SetAlphaBlendValue(0);
   AddTimeZoneItems();
   ShowOptionsInMenu();
@@ -168,8 +176,17 @@ void TClockController::ApplyPlace() {
   if (!FOptions.Left) {
     MoveToTopRight();
   } else {
-    FWindow.MoveTo({*FOptions.Left, FOptions.Top.value_or(FWindow.Position().Y)});
-    KeepWithinReach();
+    // A stored place is checked before the window goes there: one far off every monitor (up to the
+    // limits of a 32-bit number) goes where any other off-screen place goes, never where the
+    // window's edges would overflow.
+    const TPoint place{*FOptions.Left, FOptions.Top.value_or(FWindow.Position().Y)};
+    const TRect bounds = FWindow.Bounds();
+    if (bounds.Width() > 0 && PlaceOutOfReach(place, {bounds.Width(), bounds.Height()}, FWindow.Monitors())) {
+      MoveToTopRight();
+    } else {
+      FWindow.MoveTo(place);
+      KeepWithinReach();
+    }
   }
   if (const int dpi = FWindow.Dpi(); DrawingDpi(dpi, FOptions.Size) != FDial.Dpi()) {
     const TRect bounds = FWindow.Bounds();

@@ -1,6 +1,7 @@
 #include "app/core/ClockRules.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -25,6 +26,14 @@ unsigned NextMinuteInterval(int second, int millisecond) {
 
 bool OutOfReach(const TRect& window, std::span<const TRect> monitors) {
   return std::none_of(monitors.begin(), monitors.end(), [&](const TRect& m) { return Meets(window, m); });
+}
+
+bool PlaceOutOfReach(TPoint place, TSize window, std::span<const TRect> monitors) {
+  const int64_t left = place.X, top = place.Y, right = left + window.Width, bottom = top + window.Height;
+  if (right > INT32_MAX || bottom > INT32_MAX) return true;
+  return std::none_of(monitors.begin(), monitors.end(), [&](const TRect& m) {
+    return left < m.Right && m.Left < right && top < m.Bottom && m.Top < bottom;
+  });
 }
 
 TPoint TopRightPlace(const TRect& workArea, TSize window) { return {workArea.Right - window.Width, workArea.Top}; }

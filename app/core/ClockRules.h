@@ -29,6 +29,10 @@ unsigned NextMinuteInterval(int second, int millisecond);
 
 // A window that meets none of the monitors is out of reach: it, and its menu, could not be seen.
 bool OutOfReach(const TRect& window, std::span<const TRect> monitors);
+// The same for a window of that size put at `place`, a place read from a store that may hold any
+// number: reckoned in 64 bits, so that no such place overflows, and out of reach too where the
+// window would reach past the range of a coordinate.
+bool PlaceOutOfReach(TPoint place, TSize window, std::span<const TRect> monitors);
 // Where the clock goes on a first start, and when out of reach: the top right of the primary
 // monitor's work area, so that a panel or taskbar at the top does not cover it.
 TPoint TopRightPlace(const TRect& workArea, TSize window);

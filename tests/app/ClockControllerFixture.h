@@ -133,11 +133,13 @@ class TMemorySettings : public TSettingsPort {
   }
   bool WriteBool(const std::string& name, bool value) override { return WriteInt(name, value ? 1 : 0); }
   bool WriteInt(const std::string& name, int32_t value) override {
+    if (WriteFailure) throw Exception(*WriteFailure + " " + name);
     Values[name] = value;
     Written.push_back(name);
     return true;
   }
   bool WriteString(const std::string& name, const std::string& value) override {
+    if (WriteFailure) throw Exception(*WriteFailure + " " + name);
     Values[name] = value;
     Written.push_back(name);
     return true;
@@ -146,6 +148,9 @@ class TMemorySettings : public TSettingsPort {
   std::map<std::string, TValue, std::less<>> Values;
   std::vector<std::string> Written;  // the names, in the order written
   std::optional<std::string> Problem;
+  // Set: every write raises it, followed by the value's name, as a store that cannot be written
+  // raises its error (the real file's cases are in tests/settings).
+  std::optional<std::string> WriteFailure;
 };
 
 class TMemoryAutostart : public TAutostartPort {

@@ -471,6 +471,41 @@ TEST(ClockController, AStoreThatCannotBeReadIsReportedAndTheClockStartsWithTheDe
   EXPECT_EQ(t.CheckedTransparency(), "N201");
 }
 
+// A store the clock cannot write (unreadable, read-only, no folder to be made): the start still gives
+// the clock its whole menu, and each choice says once that it was not stored, also one that
+// stores two values.
+TEST(ClockController, AStoreThatCannotBeWrittenIsReportedOncePerChoice) {
+  const struct {
+    const char* Label;
+    std::optional<std::string> Problem;
+    std::vector<std::string> AtStart;
+  } cases[] = {
+      {"readable", std::nullopt, {"refused HandColor"}},
+      {"unreadable", "settings.ini: cannot be read", {"settings.ini: cannot be read"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Label);
+    TClockUnderTest t;
+    t.Settings.Problem = c.Problem;
+    t.Settings.WriteFailure = "refused";
+    t.Create();
+    EXPECT_EQ(t.Window.Errors, c.AtStart);
+    EXPECT_EQ(t.Item("TimeZone1").Count(), 12) << "the zones' items are there";
+    EXPECT_EQ(t.CheckedTransparency(), "N201");
+    const std::pair<const char*, const char*> choices[] = {
+        {"Gray1", "refused HandColor"}, {"OnDesktop1", "refused StayOnTop"}, {"Local1", "refused TimeZone"}};
+    for (const auto& [item, error] : choices) {
+      t.Window.Errors.clear();
+      try {
+        t.Item(item).Click();
+      } catch (const std::exception& raised) {
+        t.Window.ShowError(raised.what());
+      }
+      EXPECT_EQ(t.Window.Errors, std::vector<std::string>{error}) << item;
+    }
+  }
+}
+
 TEST(ClockController, PlacementTransitions) {
   enum TMode { Normal, Topmost, Desktop };
   struct TCase {
@@ -901,12 +936,23 @@ TEST(ClockController, APlaceOnNoMonitorGivesTheFirstRunPlace) {
     std::vector<TRect> Monitors;
     bool Kept;
   } cases[] = {
-      {{-5000, 9000}, one, false},                             // far off every monitor
-      {{1280, 0}, one, false},     {{0, 1024}, one, false},    // just beyond the right and bottom edges
-      {{-196, 0}, one, false},     {{0, -196}, one, false},    // just beyond the left and top edges
-      {{1279, 1023}, one, true},   {{-195, -195}, one, true},  // one pixel on the monitor
-      {{300, 200}, one, true},                                 // well inside it
-      {{1500, 100}, two, true},    {{1500, 800}, two, false},  // on the second monitor, and below it
+      {{-5000, 9000}, one, false},  // far off every monitor
+      {{1280, 0}, one, false},
+      {{0, 1024}, one, false},  // just beyond the right and bottom edges
+      {{-196, 0}, one, false},
+      {{0, -196}, one, false},  // just beyond the left and top edges
+      {{1279, 1023}, one, true},
+      {{-195, -195}, one, true},  // one pixel on the monitor
+      {{300, 200}, one, true},    // well inside it
+      {{1500, 100}, two, true},
+      {{1500, 800}, two, false},  // on the second monitor, and below it
+      // At the limits of a 32-bit number, where the window's edges would overflow.
+      {{INT32_MAX, INT32_MAX}, one, false},
+      {{INT32_MAX - 100, 0}, two, false},
+      {{0, INT32_MAX - 195}, one, false},
+      {{INT32_MIN, INT32_MIN}, one, false},
+      {{INT32_MIN, 0}, two, false},
+      {{70000, 100}, one, false},  // beyond what an X11 coordinate holds
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "stored at (" << c.Stored.X << ", " << c.Stored.Y << ")");

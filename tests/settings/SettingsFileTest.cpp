@@ -5,7 +5,9 @@
 // own: further clocks found by their groups, and one forgotten with no other line changed.
 #include "settings/SettingsFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -145,6 +147,16 @@ TEST_F(SettingsFileTest, AMissingFileReadsAsEmptyAndTheFirstWriteMakesItsFolders
   EXPECT_EQ(fs::status(FFolder / "config/lumidal").permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
+// The message a write raises, or "" when it raises none.
+std::string WriteError(TSettingsFile& file, const char* name, int32_t value) {
+  try {
+    file.WriteInt(name, value);
+    return "";
+  } catch (const ESettingsError& error) {
+    return error.Message();
+  }
+}
+
 TEST_F(SettingsFileTest, AFileThatCannotBeReadIsReportedAndLeftAsItIs) {
   // A folder where the file should be: the one kind of unreadable file that a test running as
   // root, to whom permissions do not apply, can make.
@@ -157,17 +169,217 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadIsReportedAndLeftAsItIs) {
   EXPECT_NE(problem->find(path), std::string::npos) << *problem;
   EXPECT_NE(problem->find("cannot be read"), std::string::npos) << *problem;
   EXPECT_FALSE(file.Exists(kGlass));
-  EXPECT_FALSE(file.WriteInt(kHandColor, 1)) << "nothing is written over a file that cannot be read";
+  EXPECT_EQ(WriteError(file, kHandColor, 1),
+            "Fehler beim Setzen der Daten für 'HandColor' (" + path + ": cannot be read: Is a directory)")
+      << "nothing is written over a file that cannot be read, and the write says so";
   EXPECT_TRUE(fs::is_directory(path));
   EXPECT_EQ(Contents(path + "/inside"), "x");
 
-  // A file too large for a settings file is not one.
+  // A file too large for a settings file is not one: every write says so, each time.
   fs::remove_all(path);
   const std::string large = "[Settings]\nGlass=1\n" + std::string(kMaxTextFileBytes, '#');
   Put(path, large);
   EXPECT_TRUE(file.ReadProblem().has_value());
-  EXPECT_FALSE(file.WriteInt(kGlass, 0));
+  for (const char* name : {kGlass, kGlass, kPosLeft}) {
+    const std::string error = WriteError(file, name, 0);
+    EXPECT_TRUE(error.starts_with(std::string("Fehler beim Setzen der Daten für '") + name + "' (")) << error;
+    EXPECT_NE(error.find("larger than 1048576 bytes"), std::string::npos) << error;
+  }
   EXPECT_EQ(Contents(path), large);
+}
+
+// Where the folder cannot be made (a file stands where a parent folder should be: a refusal root
+// meets too), the write says so and makes nothing.
+TEST_F(SettingsFileTest, AFolderThatCannotBeMadeIsReported) {
+  Put(PathOf("config"), "not a folder");
+  TSettingsFile file(PathOf("config/lumidal/settings.ini"));
+  const std::string error = WriteError(file, kPosLeft, 5);
+  EXPECT_TRUE(error.starts_with("Fehler beim Setzen der Daten für 'PosLeft' (" + PathOf("config/lumidal"))) << error;
+  EXPECT_NE(error.find("cannot be made"), std::string::npos) << error;
+  EXPECT_EQ(Contents(PathOf("config")), "not a folder");
+}
+
+// A file the user made read-only stays as it is, whoever runs the clock (root included), and each
+// write says why nothing was stored.
+TEST_F(SettingsFileTest, AReadOnlyFileIsLeftAloneAndReported) {
+  const std::string path = PathOf("settings.ini");
+  const std::string old = "[Settings]\nPosLeft=1\n[Clock2]\nPosLeft=2\n";
+  Put(path, old);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  TSettingsFile file(path);
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(WriteError(file, kPosLeft, 9),
+              "Fehler beim Setzen der Daten für 'PosLeft' (" + path + ": cannot be written: the file is read-only)");
+  TSettingsFileClockStore store(path);
+  EXPECT_FALSE(store.Forget(2));
+  EXPECT_EQ(Contents(path), old);
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms(0444));
+  EXPECT_TRUE(Leftovers(FFolder, "settings.ini").empty());
+}
+
+// A link to the file (as dotfile managers make): the file it points to is replaced in its own
+// folder, and the link stays a link.
+TEST_F(SettingsFileTest, ALinkedFileIsUpdatedWhereItPoints) {
+  fs::create_directories(FFolder / "dotfiles/lumidal");
+  fs::create_directories(FFolder / "config/lumidal");
+  const std::string target = PathOf("dotfiles/lumidal/settings.ini");
+  Put(target, "[Settings]\nPosLeft=1\n\n[Clock2]\nPosLeft=2\n");
+  const struct {
+    const char* Label;
+    fs::path Link;
+  } links[] = {{"absolute", target}, {"relative", "../../dotfiles/lumidal/settings.ini"}};
+  for (const auto& c : links) {
+    SCOPED_TRACE(c.Label);
+    const std::string link = PathOf("config/lumidal/settings.ini");
+    fs::remove(link);
+    fs::create_symlink(c.Link, link);
+    TSettingsFile file(link);
+    EXPECT_EQ(file.ReadInt(kPosLeft), 1);
+    EXPECT_TRUE(file.WriteInt(kPosLeft, 7));
+    EXPECT_TRUE(TSettingsFileClockStore(link).Forget(2));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), c.Link);
+    EXPECT_EQ(Contents(target), "[Settings]\nPosLeft=7\n");
+    EXPECT_TRUE(Leftovers(FFolder / "config/lumidal", "settings.ini").empty());
+    EXPECT_TRUE(Leftovers(FFolder / "dotfiles/lumidal", "settings.ini").empty());
+    Put(target, "[Settings]\nPosLeft=1\n\n[Clock2]\nPosLeft=2\n");
+  }
+}
+
+// A change writes its own lines in the file's manner: the byte-order mark some editors put first is
+// read past and kept, and CR LF line breaks stay CR LF.
+TEST_F(SettingsFileTest, WritesKeepTheFilesMarkAndLineBreaks) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const struct {
+    const char* Label;
+    std::string Before;
+    const char* Group;
+    const char* Name;
+    std::string After;
+  } cases[] = {
+      {"mark, a value replaced", bom + "[Settings]\nGlass=0\n", "Settings", kGlass, bom + "[Settings]\nGlass=5\n"},
+      {"mark, a value added", bom + "[Settings]\nGlass=0\n", "Settings", kPosLeft,
+       bom + "[Settings]\nGlass=0\nPosLeft=5\n"},
+      {"mark, a group added", bom + "[Settings]\nGlass=0\n", "Clock2", kPosLeft,
+       bom + "[Settings]\nGlass=0\n\n[Clock2]\nPosLeft=5\n"},
+      {"mark alone", bom, "Settings", kPosLeft, bom + "[Settings]\nPosLeft=5\n"},
+      {"CR LF, a value replaced", "[Settings]\r\nGlass=0\r\nPosTop=1\r\n", "Settings", kGlass,
+       "[Settings]\r\nGlass=5\r\nPosTop=1\r\n"},
+      {"CR LF, the last line replaced", "[Settings]\r\nGlass=0", "Settings", kGlass, "[Settings]\r\nGlass=5"},
+      {"CR LF, a value added", "[Settings]\r\nGlass=0\r\n\r\n[Other]\r\n", "Settings", kPosLeft,
+       "[Settings]\r\nGlass=0\r\nPosLeft=5\r\n\r\n[Other]\r\n"},
+      {"CR LF, added after a last line without a break", "[Settings]\r\nGlass=0", "Settings", kPosLeft,
+       "[Settings]\r\nGlass=0\r\nPosLeft=5\r\n"},
+      {"CR LF, a group added", "[Settings]\r\nGlass=0\r\n", "Clock2", kPosLeft,
+       "[Settings]\r\nGlass=0\r\n\r\n[Clock2]\r\nPosLeft=5\r\n"},
+      {"mark and CR LF", bom + "[Settings]\r\nGlass=0\r\n", "Settings", kPosLeft,
+       bom + "[Settings]\r\nGlass=0\r\nPosLeft=5\r\n"},
+  };
+  const std::string path = PathOf("settings.ini");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Label);
+    Put(path, c.Before);
+    TSettingsFile file(path, c.Group);
+    EXPECT_TRUE(file.WriteInt(c.Name, 5));
+    EXPECT_EQ(Contents(path), c.After);
+    EXPECT_EQ(file.ReadInt(c.Name), 5);
+  }
+}
+
+TEST_F(SettingsFileTest, AFileWithAByteOrderMarkIsReadAsWithout) {
+  const std::string path = PathOf("settings.ini");
+  Put(path, "\xEF\xBB\xBF[Clock2]\r\nPosLeft=20\r\n\r\n[Settings]\r\nPosLeft=10\r\n");
+  EXPECT_EQ(TSettingsFile(path).ReadInt(kPosLeft), 10);
+  EXPECT_EQ(TSettingsFile(path, "Clock2").ReadInt(kPosLeft), 20);
+  TSettingsFileClockStore store(path);
+  EXPECT_EQ(store.StoredClocks(), std::vector<int>{2});
+  EXPECT_TRUE(store.Forget(2));
+  EXPECT_EQ(Contents(path), "\xEF\xBB\xBF[Settings]\r\nPosLeft=10\r\n") << "the mark stays";
+}
+
+// New Clock, then Remove Clock, any number of times: the file comes back to what it was, byte for
+// byte, also when the clocks are removed in another order than they were added (a last line without
+// a line break gains one with the first group added).
+TEST_F(SettingsFileTest, AddingAndRemovingClocksKeepsTheFilesShape) {
+  const std::string cases[] = {
+      "",
+      "[Settings]\nPosLeft=1\n",
+      "# mine\n[Settings]\nPosLeft=1\n\n[Other]\nx=y\n",
+      "[Settings]\r\nPosLeft=1\r\n",
+      "\xEF\xBB\xBF[Settings]\nPosLeft=1",
+  };
+  const std::string path = PathOf("settings.ini");
+  for (const std::string& original : cases) {
+    SCOPED_TRACE(original);
+    Put(path, original);
+    const std::string shape = original.empty() || original.back() == '\n' ? original : original + "\n";
+    TSettingsFileClockStore store(path);
+    for (int round = 0; round < 3; ++round) {
+      EXPECT_TRUE(store.Settings(2)->WriteInt(kPosLeft, 20));
+      EXPECT_TRUE(store.Forget(2));
+      EXPECT_EQ(Contents(path), shape);
+      EXPECT_TRUE(store.Settings(2)->WriteInt(kPosLeft, 20));
+      EXPECT_TRUE(store.Settings(3)->WriteInt(kPosLeft, 30));
+      EXPECT_TRUE(store.Settings(2)->WriteInt(kPosTop, 2));
+      EXPECT_TRUE(store.Forget(2));
+      EXPECT_TRUE(store.Forget(3));
+    }
+    EXPECT_EQ(Contents(path), shape);
+  }
+}
+
+// Two programs sharing the file (two displays of one user): each change is read, made and renamed
+// under a lock on the folder, so that one made meanwhile is not lost.
+TEST_F(SettingsFileTest, AWriteWaitsForTheLockAndKeepsWhatWasWrittenMeanwhile) {
+  const std::string path = PathOf("settings.ini");
+  Put(path, "[Settings]\nPosLeft=1\n");
+  const int folder = open(FFolder.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(folder, 0);
+  ASSERT_EQ(flock(folder, LOCK_EX), 0);  // another program's change under way
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TSettingsFile file(path);
+    _exit(file.WriteInt(kPosTop, 2) ? 0 : 1);
+  }
+  usleep(200 * 1000);
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "the write did not wait for the lock";
+  // The other program's change lands while the child waits.
+  const std::string theirs = PathOf("theirs.ini");
+  Put(theirs, "[Settings]\nPosLeft=1\nGlass=0\n");
+  fs::rename(theirs, path);
+  flock(folder, LOCK_UN);
+  close(folder);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(Contents(path), "[Settings]\nPosLeft=1\nGlass=0\nPosTop=2\n");
+}
+
+TEST_F(SettingsFileTest, ProgramsWritingAtOnceLoseNoValue) {
+  const std::string path = PathOf("settings.ini");
+  constexpr int kPrograms = 6, kWrites = 15;
+  std::vector<pid_t> children;
+  for (int p = 0; p < kPrograms; ++p) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      TSettingsFile file(path, p % 2 ? "Settings" : "Clock2");
+      for (int w = 0; w < kWrites; ++w) file.WriteInt("Value" + std::to_string(p) + "_" + std::to_string(w), w);
+      _exit(0);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  for (int p = 0; p < kPrograms; ++p) {
+    TSettingsFile file(path, p % 2 ? "Settings" : "Clock2");
+    for (int w = 0; w < kWrites; ++w) EXPECT_TRUE(file.Exists("Value" + std::to_string(p) + "_" + std::to_string(w)));
+  }
+  EXPECT_TRUE(Leftovers(FFolder, "settings.ini").empty());
 }
 
 TEST_F(SettingsFileTest, AWriteThatDiesBeforeItsRenameLeavesTheOldFileWhole) {
@@ -194,8 +406,16 @@ TEST_F(SettingsFileTest, AWriteThatDiesBeforeItsRenameLeavesTheOldFileWhole) {
   EXPECT_EQ(Contents((FFolder / left[0]).string()), "[Settings]\nHandColor=4\nPosLeft=10\n");
   TSettingsFile file(path);
   EXPECT_EQ(file.ReadInt(kHandColor), 2);
-  EXPECT_TRUE(file.WriteInt(kHandColor, 1)) << "the next write is not hindered by the leftover";
+  // Beside it, files that are not its temporary files stay.
+  const std::string others[] = {"settings.ini.lock", "settings.ini.Ab1C2", "settings.ini.Ab1C2d3", "other.ini.Ab1C2d",
+                                "settings.ini.Ab-C2d"};
+  for (const std::string& name : others) Put(PathOf(name), "x");
+  fs::create_directories(FFolder / "settings.ini.Zz99Zz");
+  EXPECT_TRUE(file.WriteInt(kHandColor, 1));
   EXPECT_EQ(Contents(path), "[Settings]\nHandColor=1\nPosLeft=10\n");
+  EXPECT_FALSE(fs::exists(FFolder / left[0])) << "the next write removes the dead one's temporary file";
+  for (const std::string& name : others) EXPECT_EQ(Contents(PathOf(name)), "x") << name;
+  EXPECT_TRUE(fs::is_directory(FFolder / "settings.ini.Zz99Zz"));
 }
 
 TEST_F(SettingsFileTest, AWriteThatRunsOutOfRoomRaisesAndLeavesTheOldFileWhole) {

@@ -71,6 +71,7 @@ class ShellSession(XSession):
         self.home = self.workdir / "home"
         self.system_bus_address = None
         self.wallpaper = None
+        self.overview_opened = False
 
     def manager_env(self):
         env = {**super().manager_env(), **self.shell.env, "HOME": str(self.home),
@@ -111,15 +112,17 @@ class ShellSession(XSession):
         self.system_bus_address = f"unix:path={socket}"
 
     def out_of_overview(self):
-        """Whether GNOME Shell says its overview is closed; Escape when it is open."""
+        """Whether GNOME Shell says its overview, which it opens once its start's animation is done,
+        has opened and closed again; Escape while it is open."""
         reply = processes.run(["gdbus", "call", "--session", "--dest", "org.gnome.Shell", "--object-path",
                                "/org/gnome/Shell", "--method", "org.freedesktop.DBus.Properties.Get", "org.gnome.Shell",
                                "OverviewActive"], env=self.manager_env(), check=False)
-        if "false" in reply.stdout:
-            return True
         if "true" in reply.stdout:
+            self.overview_opened = True
             self.x.key("Escape")
-        return Seen(False, f"the overview: {reply.stdout.strip() or reply.stderr.strip()}")
+        elif "false" in reply.stdout and self.overview_opened:
+            return True
+        return Seen(False, f"the overview (opened: {self.overview_opened}): {reply.stdout.strip() or reply.stderr.strip()}")
 
     def work_area(self):
         """The work area of the first workspace: x, y, width, height."""
