@@ -29,7 +29,7 @@ junit = --output-junit $(RESULTS)/$@.xml
 # Debian's Python, with the test packages install-deps.sh installs (not one on PATH that lacks them).
 PYTEST := /usr/bin/python3 -m pytest
 E2E ?=
-e2e = $(PYTEST) tests/e2e/$(1) --junitxml=$(RESULTS)/$@.xml $(E2E)
+e2e = $(PYTEST) $(addprefix tests/e2e/,$(1)) $(2) --junitxml=$(RESULTS)/$@.xml $(E2E)
 
 test: deps
 	@/usr/bin/python3 scripts/test-stages.py
@@ -116,11 +116,11 @@ dist-check: dist build-win32 build-win64
 
 e2e-x11: build-native
 	@mkdir -p $(RESULTS)
-	$(call e2e,test_native_x11.py)
+	$(call e2e,test_native_x11.py test_races_x11.py)
 
 e2e-wayland: build-native
 	@mkdir -p $(RESULTS)
-	$(call e2e,test_wayland.py)
+	$(call e2e,test_wayland.py test_races_wayland.py)
 
 e2e-desktops: build-native
 	@mkdir -p $(RESULTS)
@@ -128,11 +128,11 @@ e2e-desktops: build-native
 
 e2e-wine64: build-native build-win64
 	@mkdir -p $(RESULTS)
-	$(call e2e,test_windows.py --wine wine64)
+	$(call e2e,test_windows.py,--wine wine64)
 
 e2e-wine32: build-native build-win32
 	@mkdir -p $(RESULTS)
-	$(call e2e,test_windows.py --wine wine32)
+	$(call e2e,test_windows.py,--wine wine32)
 
 run:
 	@scripts/install-deps.sh --run

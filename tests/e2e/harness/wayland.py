@@ -290,7 +290,7 @@ class WaylandSession:
             try:
                 return XDisplay(self.displays["DISPLAY"], xauthority=self.displays.get("XAUTHORITY"))
             except Exception as error:  # not up yet
-                return Seen(False, error)
+                return Seen(False, str(error))
         self.x = wait_until(connect, TIMEOUT, f"XWayland of {self.compositor} answering", interval=0.3)
 
     def toplevels(self):
