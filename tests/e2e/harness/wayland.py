@@ -14,16 +14,17 @@ The compositors, as each runs here:
            through its ScreenShot2 interface; the desktop stays black
   mutter   --headless with a virtual monitor, GSettings in memory; no screenshot (it has no
            wlr-screencopy, and its ScreenCast needs a PipeWire daemon)
-  plasma   KDE Plasma's session: the copy of kwin_wayland nested in an Xvfb of the session's own
-           (--x11-display), with plasmashell inside (Qt's Wayland platform, KDE_FULL_SESSION); the
-           desktop is Plasma's wallpaper
-  gnome    GNOME's session: gnome-shell --wayland --nested in such an Xvfb, on a private system
-           bus (it ends without one) and its session bus, GSettings in memory; the desktop is
-           GNOME's wallpaper, once Escape has left the overview it starts in
+  plasma   KDE Plasma's session: KWin as above, with the activity manager and plasmashell in it
+           (Qt's Wayland platform, KDE_FULL_SESSION); the desktop is Plasma's wallpaper. KWin's
+           fake input (virtual-input) is the pointer and the keys, which reach every client
+  gnome    GNOME's session: gnome-shell --wayland --nested in an Xvfb of the session's own, on a
+           private system bus (it ends without one) and its session bus, GSettings in memory; the
+           desktop is GNOME's wallpaper, once Escape has left the overview it starts in
 KWin and mutter offer a client no input device: there XTEST moves XWayland's pointer, which X11
-windows alone see. Nested in Xvfb (plasma, gnome) the pointer and the keys are the Xvfb's, through
-XTEST there, which the compositor takes for its own and gives to every client; the screen is the
-Xvfb's too.
+windows alone see. Nested in Xvfb (gnome) the pointer and the keys are the Xvfb's, through XTEST
+there, which the compositor takes for its own and gives to every client; the screen is the Xvfb's
+too. (KWin nested in Xvfb composes with QPainter, as no user's does, and there draws the clock's
+translucent glass otherwise than over its own OpenGL: the KDE session runs --virtual.)
 
 The session's folder under /tmp holds run/ (its XDG_RUNTIME_DIR, mode 0700), home/ (its HOME) and
 bin/ (the programs it runs, copied there so that the user can run them wherever the build is).
@@ -80,7 +81,8 @@ NEEDED_FILES = {
     "gnome": {"/usr/lib/x86_64-linux-gnu/gdk-pixbuf-2.0/2.10.0/loaders/libpixbufloader-webp.so":
               "webp-pixbuf-loader"},
 }
-NESTED = ("plasma", "gnome")  # the compositors nested in an Xvfb of the session's own
+NESTED = ("gnome",)  # the compositors nested in an Xvfb of the session's own
+SHELLS = ("plasma", "gnome")  # the real desktop shells
 COMMON_NEEDS = {"Xwayland": "xwayland"}
 
 
@@ -145,9 +147,7 @@ class WaylandSession:
             # is connected first.
             self.host.close()
         self._connect_xwayland()
-        if self.host:
-            self.host = XDisplay(self.host_display, xauthority=self.host_xauthority)
-        if self.compositor == "sway":
+        if self.compositor in ("sway", "plasma"):
             self.input = VirtualInput(self, self.install(self.input_tool))
         elif self.host:
             self.input = XtestInput(self.host)
@@ -157,7 +157,7 @@ class WaylandSession:
             self.windows = TestWindows(self.install(self.test_window_program), _AsUser(self), self.env)
         if self.compositor != "mutter" and evidence.current():
             evidence.current().add_screen(self.compositor, png_writer(self.screenshot))
-        if self.compositor in NESTED:
+        if self.compositor in SHELLS:
             self._shell_up()
         return self
 
@@ -344,16 +344,20 @@ class WaylandSession:
         self.host.d.sync()
 
     def _start_plasma(self):
-        """kwin_wayland nested in the Xvfb, as startplasma-wayland starts it (with XWayland), then
-        plasmashell on its Wayland display, as the session starts it."""
-        self._start_host()
+        """kwin_wayland as startplasma-wayland starts it (with XWayland and global shortcuts), on
+        the virtual backend, then the activity manager and plasmashell on its Wayland display, as
+        the session starts them. KWin's checks of which program may use its screenshots and fake
+        input are off: the only bus and display it answers on are the session's own (sockets in
+        the 0700 folder)."""
         kwin = self.bin / "kwin_wayland"
         shutil.copy(which("kwin_wayland"), kwin)
         self._start_bus()
-        process = self.start_program("kwin", [kwin, "--xwayland", "--x11-display", self.host_display, "--width",
-                                              self.width, "--height", self.height, "--socket", "wayland-0",
-                                              "--no-lockscreen", self.bin / "session-env"],
-                                     env={"DISPLAY": self.host_display, "QT_LOGGING_RULES": "kwin_scripting.debug=true"})
+        process = self.start_program("kwin", [kwin, "--virtual", "--xwayland", "--width", self.width, "--height",
+                                              self.height, "--socket", "wayland-0", "--no-lockscreen",
+                                              self.bin / "session-env"],
+                                     env={"QT_LOGGING_RULES": "kwin_scripting.debug=true",
+                                          "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS": "1",
+                                          "KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1"})
         self._read_session_env(process)
         # The session starts the activity manager before the shell, which will not load without it
         # (the bus would start it without the session's displays).
@@ -420,13 +424,14 @@ class WaylandSession:
         self.colour = shots[-1]
 
     def kwin_windows(self):
-        """KWin's windows, as its scripting sees them: a script of the test's, loaded and run
-        through KWin's Scripting interface, prints them to KWin's log as one line of JSON."""
+        """KWin's windows (its clientList, layer surfaces and all), as its scripting sees them: a
+        script of the test's, loaded and started through KWin's Scripting interface, prints them to
+        KWin's log as one line of JSON."""
         script = self.home / f"windows-{time.monotonic_ns()}.js"
         mark = f"LUMIDAL-WINDOWS-{script.stem}"
         script.write_text(
             "var out = [];\n"
-            "var all = workspace.stackingOrder;\n"
+            "var all = workspace.clientList();\n"
             "for (var i = 0; i < all.length; ++i) { var w = all[i]; out.push({caption: String(w.caption),"
             " resourceClass: String(w.resourceClass), x: w.x, y: w.y, width: w.width, height: w.height,"
             " normal: w.normalWindow, dock: w.dock, desktop: w.desktopWindow, skipTaskbar: w.skipTaskbar,"
@@ -436,10 +441,9 @@ class WaylandSession:
         call = ["gdbus", "call", "--session", "--dest", "org.kde.KWin"]
         answer = self.run(call + ["--object-path", "/Scripting", "--method", "org.kde.kwin.Scripting.loadScript",
                                   str(script), script.stem]).stdout
-        number = int(re.search(r"(-?\d+)", answer).group(1))
-        if number < 0:
+        if int(re.search(r"(-?\d+)", answer).group(1)) < 0:
             raise RuntimeError(f"KWin did not load the script: {answer}")
-        self.run(call + ["--object-path", f"/Scripting/Script{number}", "--method", "org.kde.kwin.Script.run"])
+        self.run(call + ["--object-path", "/Scripting", "--method", "org.kde.kwin.Scripting.start"])
         log = self.procs.find("kwin").log
 
         def printed():
@@ -493,7 +497,7 @@ class WaylandSession:
         if self.compositor == "sway":
             out = self.run(["grim", "-t", "ppm", "-"], text=False).stdout
             return numpy.asarray(Image.open(io.BytesIO(out)).convert("RGB"))
-        if self.compositor == "kwin":
+        if self.compositor in ("kwin", "plasma"):
             return self._kwin_screenshot()
         raise RuntimeError("mutter offers no screenshot here (no wlr-screencopy; its ScreenCast needs PipeWire)")
 
