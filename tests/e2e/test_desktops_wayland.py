@@ -99,20 +99,26 @@ def covered_by(clock, session, place, look, window_colour, what, timeout=5):
 
 
 def window_over(clock, session, place, look):
-    """An ordinary window over the clock at the place, all but a strip at its right, where its bezel
-    takes the right click that opens its menu. The clock ends while the window opens, so that a
+    """An ordinary window over the clock at the place, all but its right 80 columns, where its bezel
+    takes the right click that opens its menu (and the window's shadow, where a compositor draws
+    one, falls short of the right 36). The clock ends while the window opens, so that a
     picture of the screen shows what lies beneath it; then it starts again (at its stored place,
     on the desktop) below the window. The window, and that picture."""
     side = clock.side(look)
     clock.terminate()
-    window = session.windows.open(WINDOW, (side + 60, side + 160, place[0] - 100, place[1] - 80))
+    window = session.windows.open(WINDOW, (side + 20, side + 160, place[0] - 100, place[1] - 80))
     wait_until(shows_colour(session, centre(place, side), WINDOW), 5, "the window shown over the clock's place")
+    # The pointer over the window, then away: XWayland takes the pointer to be where it last saw it
+    # over an X11 window, and a clock starting there would show its date.
+    session.input.move(place[0] - 50, place[1] + side // 2)
+    settle(0.2)
+    clock.pointer_away()
     settle(0.5)
     beneath = session.screenshot()
     clock.start()
     seen = wait_until(strip_shown(clock, place, look, beneath), 20,
                       "the clock started again below the window: its right 36 columns shown beside it")
-    evidence.step(f"  a window over the clock but for its right 40 columns: {seen}")
+    evidence.step(f"  a window over the clock but for its right 80 columns: {seen}")
     return window, beneath
 
 
@@ -218,6 +224,29 @@ def test_kde_plasma(clock, session):
     click_desktop(clock, session, (300, 500))
     holds_for(clock.showing(place, look), 1, "a click on the desktop meanwhile leaves it shown")
     peek(False)
+    covered_by(clock, session, place, look, WINDOW, "the desktop no longer shown: the window over it again")
+    on_top_and_back(clock, session, place, look, beneath)
+    session.procs.stop(window.name)
+    two_clocks(clock, place, look)
+
+
+@pytest.mark.parametrize("session", ["gnome"], indirect=True)
+def test_gnome(clock, session):
+    """GNOME's Wayland session: the clock is an X11 window through XWayland, below GNOME's top bar,
+    skipped by the taskbar and pager (which GNOME's overview and Alt+Tab heed); the desktop shown
+    (_NET_SHOWING_DESKTOP, what the shell offers an X11 client) leaves it shown."""
+    place, look = the_first_start(clock, session)
+    check(place[1] > 0, f"below GNOME's top bar: at {place}")
+    clock.expect_state({"SKIP_TASKBAR", "SKIP_PAGER"}, hold=0.5)
+    side = clock.side(look)
+    moved = (place[0] - 300, 250)
+    the_drag(clock, place, look, moved)
+    place = moved
+    window, beneath = window_over(clock, session, place, look)
+    covered_by(clock, session, place, look, WINDOW, "an ordinary window covers it", timeout=10)
+    session.x.show_desktop(True)
+    clock.expect_shown(place, look, "the desktop shown: the clock over the wallpaper", timeout=2)
+    session.x.show_desktop(False)
     covered_by(clock, session, place, look, WINDOW, "the desktop no longer shown: the window over it again")
     on_top_and_back(clock, session, place, look, beneath)
     session.procs.stop(window.name)

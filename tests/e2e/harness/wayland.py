@@ -142,10 +142,6 @@ class WaylandSession:
         self._write_session_env_script()
         {"sway": self._start_sway, "kwin": self._start_kwin, "mutter": self._start_mutter,
          "plasma": self._start_plasma, "gnome": self._start_gnome}[self.compositor]()
-        if self.host:
-            # python-xlib's event tables of one display clash with another's extensions: XWayland
-            # is connected first.
-            self.host.close()
         self._connect_xwayland()
         if self.compositor in ("sway", "plasma"):
             self.input = VirtualInput(self, self.install(self.input_tool))
@@ -375,7 +371,8 @@ class WaylandSession:
             '<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN" '
             '"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">\n'
             f"<busconfig><type>system</type><listen>unix:path={system}</listen><auth>EXTERNAL</auth>"
-            '<policy context="default"><allow send_destination="*"/><allow own="*"/><allow user="*"/></policy>'
+            '<policy context="default"><allow send_destination="*"/><allow receive_sender="*"/><allow own="*"/>'
+            '<allow user="*"/></policy>'
             "</busconfig>\n")
         bus = self.start_program("system-bus", ["dbus-daemon", f"--config-file={config}", "--nofork", "--nopidfile"])
         wait_until(lambda: system.exists() or not bus.running(), 10, "the system bus")
@@ -968,19 +965,35 @@ class WaylandClock(Clock):
 
     def pointer_away(self):
         """The pointer to the bottom left corner, off every clock (resting on one, it has the date
-        shown); its picture there lies off the output but for a few rows of its tip."""
+        shown); its picture there lies off the output but for a few rows of its tip. Nested in an
+        Xvfb, XWayland's pointer too, which XTEST moves on its own (the menus' keys and clicks on
+        mutter's X11 clock) and which the X11 clients take to be where it was last seen."""
         self.input.move(0, self.screen_size[1] - 1)
+        if self.session.host:
+            self.x.pointer_move(0, self.screen_size[1] - 1)
 
     def drag(self, start, dx, dy, steps=10):
         """Presses the left button at the point, moves in steps, releases: on a layer surface the
-        clock stays where it is while it is dragged, and moves when the button is released."""
+        clock stays where it is while it is dragged, and moves when the button is released. Nested
+        in an Xvfb, the X11 clock follows XWayland's pointer until the release has reached it: the
+        pointer moves away once the clock has stored the place where the drag ends (a lone clock's),
+        or its window stands there."""
         x, y = start
+        before = {(w.x, w.y) for w in self.windows()} if self.session.host else set()
         self.input.move(x, y)
         self.input.button("left", True)
         for i in range(1, steps + 1):
             self.input.move(x + dx * i // steps, y + dy * i // steps)
             settle(0.02)
         self.input.button("left", False)
+        if len(before) == 1:
+            (bx, by), = before
+            wait_until(lambda: self.store.matches("Settings", {"PosLeft": bx + dx, "PosTop": by + dy}), 5,
+                       f"the drag's end stored: {(bx + dx, by + dy)}")
+        elif before:
+            wait_until(lambda: Seen(any((w.x - dx, w.y - dy) in before for w in self.windows()),
+                                    f"clock windows {self.windows()}"), 5, f"the clock's window moved by {dx}, {dy}")
+            settle(0.1)
         self.pointer_away()
 
     def menu_open(self, place, look):
