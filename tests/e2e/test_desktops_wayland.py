@@ -183,8 +183,8 @@ def the_drag(clock, place, look, to):
 @pytest.mark.parametrize("session", ["plasma"], indirect=True)
 def test_kde_plasma(clock, session):
     """KDE Plasma's Wayland session: the clock is a layer surface, out of KWin's taskbar, pager and
-    switcher lists; the panel's "Peek at Desktop" leaves it shown, a click on the desktop meanwhile
-    too."""
+    switcher lists and out of the panel's task manager (where an ordinary window shows); the
+    panel's "Peek at Desktop" leaves it shown, a click on the desktop meanwhile too."""
     place, look = the_first_start(clock, session)
     side = clock.side(look)
     windows = session.kwin_windows()
@@ -194,20 +194,29 @@ def test_kde_plasma(clock, session):
     evidence.step(f"  KWin's window of the clock: {entry}")
     check(entry["skipTaskbar"] and entry["skipPager"] and entry["skipSwitcher"],
           f"the clock is in no taskbar, pager or Alt+Tab list: {entry}")
+    panel = [w for w in windows if w["dock"] and w["resourceClass"] == "org.kde.plasmashell"]
+    check(len(panel) == 1, f"Plasma's panel among KWin's windows: {windows}")
+    bar = panel[0]
+
+    def task_manager_changed(picture):
+        """How many values of the panel's task manager (all of the panel but its launcher at the left
+        and its tray and digital clock at the right) differ from the picture's."""
+        area = lambda p: p[bar["y"]:bar["y"] + bar["height"], bar["x"] + 60:bar["x"] + bar["width"] - 250].astype(int)
+        return int((abs(area(session.screenshot()) - area(picture)) > frames.TOLERANCE).sum())
+    wallpaper = session.colour
+    changed = task_manager_changed(wallpaper)
+    check(changed == 0, f"the clock started, the panel's task manager shows what it did before ({changed} changed)")
     moved = (place[0] - 300, 250)
     the_drag(clock, place, look, moved)
     place = moved
     window, beneath = window_over(clock, session, place, look)
     covered_by(clock, session, place, look, WINDOW, "an ordinary window covers it", timeout=10)
-
-    panel = [w for w in windows if w["dock"] and w["resourceClass"] == "org.kde.plasmashell"]
-    check(len(panel) == 1, f"Plasma's panel among KWin's windows: {windows}")
+    check(task_manager_changed(wallpaper) > 0, "the ordinary window has an entry in the task manager")
 
     def peek(on):
         """A click on "Peek at Desktop", the last item at the right end of Plasma's panel: KWin
         shows the desktop (its showingDesktop), or no longer. (KWin's own showDesktop call lasts
         only while its caller stays on the bus.)"""
-        bar = panel[0]
         clock.input.move(bar["x"] + bar["width"] - 24, bar["y"] + bar["height"] // 2)
         clock.input.click("left")
         clock.pointer_away()
