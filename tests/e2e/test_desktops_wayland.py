@@ -30,6 +30,8 @@ WINDOW = (200, 60, 40)
 
 @pytest.fixture
 def session(request, workdir, build):
+    if not build.virtual_input.exists():
+        pytest.exit(f"{build.virtual_input} is missing: build the native preset first (make native)", 2)
     yield from started(WaylandSession(workdir / "session", request.param, input_tool=build.virtual_input,
                                       test_window=build.test_window))
 
