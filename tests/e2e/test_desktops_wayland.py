@@ -217,8 +217,8 @@ def test_kde_plasma(clock, session):
 
     def peek(on):
         """A click on "Peek at Desktop", the last item at the right end of Plasma's panel: KWin
-        shows the desktop (its showingDesktop), or no longer. (KWin's own showDesktop call lasts
-        only while its caller stays on the bus.)"""
+        shows the desktop (its showingDesktop), or no longer. (KWin's showDesktop called through
+        gdbus did not stick: showingDesktop read false right after, and the windows stayed.)"""
         clock.input.move(bar["x"] + bar["width"] - 24, bar["y"] + bar["height"] // 2)
         clock.input.click("left")
         clock.pointer_away()
