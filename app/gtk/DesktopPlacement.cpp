@@ -52,3 +52,8 @@ TWindowHints PlacementHints(TPlacement placement, const TDesktopFacts& desktop) 
 TShellLayer PlacementLayer(TPlacement placement) {
   return placement == TPlacement::StayOnTop ? TShellLayer::Top : TShellLayer::Bottom;
 }
+
+TLayerRole PlacementRole(TPlacement placement, bool raised, bool desktopShown) {
+  if (desktopShown && placement != TPlacement::Ordinary) return {TShellLayer::Top, "dock"};
+  return {raised ? TShellLayer::Top : PlacementLayer(placement), "lumidal"};
+}

@@ -68,3 +68,15 @@ enum class TShellLayer { Bottom, Top };
 // No layer lies among the windows: an ordinary clock is kept in the bottom layer, as one on the
 // desktop.
 TShellLayer PlacementLayer(TPlacement placement);
+// What a layer-shell surface asks to be: its layer and its namespace, which KWin takes for the
+// window's type ("desktop", "dock", ...; any other name is a normal window, stacked by its layer).
+// While KWin shows the desktop it brings the wallpaper above the windows and the layers, and raises
+// it there on a click; only docks it keeps above it. So a clock on the desktop or on top is a dock
+// meanwhile, and otherwise a normal window in its placement's layer, or in the top one for a while
+// (raised).
+struct TLayerRole {
+  TShellLayer Layer;
+  std::string_view Namespace;
+  bool operator==(const TLayerRole&) const = default;
+};
+TLayerRole PlacementRole(TPlacement placement, bool raised, bool desktopShown);

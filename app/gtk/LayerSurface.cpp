@@ -2,13 +2,14 @@
 
 #include <gtk-layer-shell/gtk-layer-shell.h>
 
+#include <string>
 #include <vector>
 
 #include "app/core/ClockRules.h"
 
 namespace {
 
-constexpr char kNamespace[] = "lumidal";
+constexpr char kKWin[] = "org.kde.KWin";
 
 TRect Geometry(GdkMonitor* monitor) {
   GdkRectangle g;
@@ -23,17 +24,64 @@ bool TLayerSurface::Supported() { return gtk_layer_is_supported(); }
 TLayerSurface::TLayerSurface(GtkWidget* window) : FWindow(window) {
   GtkWindow* gtkWindow = GTK_WINDOW(window);
   gtk_layer_init_for_window(gtkWindow);
-  gtk_layer_set_namespace(gtkWindow, kNamespace);
+  gtk_layer_set_namespace(gtkWindow, std::string(FRole.Namespace).c_str());
   gtk_layer_set_layer(gtkWindow, GTK_LAYER_SHELL_LAYER_BOTTOM);
   gtk_layer_set_anchor(gtkWindow, GTK_LAYER_SHELL_EDGE_TOP, TRUE);
   gtk_layer_set_anchor(gtkWindow, GTK_LAYER_SHELL_EDGE_LEFT, TRUE);
   // The margins are the place on the monitor, whatever panels reserve there.
   gtk_layer_set_exclusive_zone(gtkWindow, -1);
   gtk_layer_set_keyboard_mode(gtkWindow, GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
+  FCancellable = g_cancellable_new();
+  g_bus_get(G_BUS_TYPE_SESSION, FCancellable, SessionBusReady, this);
 }
 
 TLayerSurface::~TLayerSurface() {
   if (FRaiseTimeout != 0) g_source_remove(FRaiseTimeout);
+  g_cancellable_cancel(FCancellable);
+  g_object_unref(FCancellable);
+  if (FBus != nullptr) {
+    g_dbus_connection_signal_unsubscribe(FBus, FShowingSignal);
+    g_object_unref(FBus);
+  }
+}
+
+// KWin tells its "show desktop" on the session bus (its ShowingDesktop); only the owner of its name
+// is heard. No bus, or no KWin on it, leaves the clock's layers as its placement has them.
+void TLayerSurface::SessionBusReady(GObject*, GAsyncResult* result, gpointer data) {
+  GDBusConnection* bus = g_bus_get_finish(result, nullptr);
+  if (bus == nullptr) return;  // no session bus (or the surface is gone: cancelled)
+  auto self = static_cast<TLayerSurface*>(data);
+  self->FBus = bus;
+  self->FShowingSignal = g_dbus_connection_signal_subscribe(
+      bus, kKWin, kKWin, "showingDesktopChanged", "/KWin", nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+      [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+         gpointer data) {
+        if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(b)"))) return;
+        gboolean showing = FALSE;
+        g_variant_get(parameters, "(b)", &showing);
+        static_cast<TLayerSurface*>(data)->SetDesktopShown(showing);
+      },
+      self, nullptr);
+  // A clock started while the desktop is shown.
+  g_dbus_connection_call(
+      bus, kKWin, "/KWin", "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", kKWin, "showingDesktop"),
+      G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, self->FCancellable,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        GVariant* answer = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+        if (answer == nullptr) return;  // no KWin (or the surface is gone: cancelled)
+        GVariant* value = nullptr;
+        g_variant_get(answer, "(v)", &value);
+        if (g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN))
+          static_cast<TLayerSurface*>(data)->SetDesktopShown(g_variant_get_boolean(value));
+        g_variant_unref(value);
+        g_variant_unref(answer);
+      },
+      self);
+}
+
+void TLayerSurface::SetDesktopShown(bool shown) {
+  FDesktopShown = shown;
+  ApplyRole();
 }
 
 // GTK paints the window from the image (the shell's draw handler): the changed parts are queued,
@@ -90,26 +138,40 @@ void TLayerSurface::SetPlacement(TPlacement placement) {
   EndRaise();
 }
 
-// The layer changes with the next commit, which a draw brings.
-void TLayerSurface::SetLayer(TShellLayer layer) {
-  gtk_layer_set_layer(GTK_WINDOW(FWindow),
-                      layer == TShellLayer::Top ? GTK_LAYER_SHELL_LAYER_TOP : GTK_LAYER_SHELL_LAYER_BOTTOM);
+// A new role takes a new surface: gtk-layer-shell makes one when the namespace changes, and a
+// changed layer alone KWin 5.27 applies only when it next restacks the window, so the surface is
+// mapped anew then too (any compositor stacks a new surface by its layer at once). The next draw
+// brings its frame.
+void TLayerSurface::ApplyRole() {
+  const TLayerRole role = PlacementRole(FPlacement, FRaiseTimeout != 0, FDesktopShown);
+  if (role == FRole) return;
+  GtkWindow* window = GTK_WINDOW(FWindow);
+  const bool renamed = role.Namespace != FRole.Namespace;
+  FRole = role;
+  gtk_layer_set_layer(window,
+                      role.Layer == TShellLayer::Top ? GTK_LAYER_SHELL_LAYER_TOP : GTK_LAYER_SHELL_LAYER_BOTTOM);
+  if (renamed) {
+    gtk_layer_set_namespace(window, std::string(role.Namespace).c_str());
+  } else if (gtk_widget_get_mapped(FWindow)) {
+    gtk_widget_hide(FWindow);
+    gtk_widget_show(FWindow);
+  }
   gtk_widget_queue_draw(FWindow);
 }
 
 void TLayerSurface::Raise() {
   if (PlacementLayer(FPlacement) == TShellLayer::Top) return;
-  SetLayer(TShellLayer::Top);
   if (FRaiseTimeout != 0) g_source_remove(FRaiseTimeout);
   FRaiseTimeout = g_timeout_add(
       kViewMilliseconds,
       [](gpointer data) -> gboolean {
         auto self = static_cast<TLayerSurface*>(data);
         self->FRaiseTimeout = 0;
-        self->EndRaise();
+        self->ApplyRole();
         return G_SOURCE_REMOVE;
       },
       this);
+  ApplyRole();
 }
 
 void TLayerSurface::EndRaise() {
@@ -117,5 +179,5 @@ void TLayerSurface::EndRaise() {
     g_source_remove(FRaiseTimeout);
     FRaiseTimeout = 0;
   }
-  SetLayer(PlacementLayer(FPlacement));
+  ApplyRole();
 }

@@ -2,7 +2,8 @@
 // The native clock on a Wayland compositor that offers layer-shell (zwlr_layer_shell_v1, through
 // gtk-layer-shell: wlroots compositors such as sway, and KWin): a surface of the compositor's
 // bottom layer (OnDesktop, and an ordinary clock, as no layer lies among the windows) or top layer
-// (StayOnTop), anchored at the top left corner of one monitor, its place being its margins there.
+// (StayOnTop), a dock of KWin's while it shows the desktop (DesktopPlacement.h's TLayerRole),
+// anchored at the top left corner of one monitor, its place being its margins there.
 // GTK paints it from the window's image where the frame changed; its input region is where the
 // image is not transparent, so that clicks on the transparent corners go to what lies beneath.
 //
@@ -36,11 +37,18 @@ class TLayerSurface final : public TClockSurface {
 
  private:
   GdkMonitor* MonitorAt(TPoint place) const;
-  void SetLayer(TShellLayer layer);
+  void ApplyRole();
+  void SetDesktopShown(bool shown);
+  static void SessionBusReady(GObject* source, GAsyncResult* result, gpointer data);
   void EndRaise();
 
   GtkWidget* FWindow;
   TPoint FPlace;
   TPlacement FPlacement = TPlacement::Ordinary;
+  TLayerRole FRole = PlacementRole(TPlacement::Ordinary, false, false);
+  bool FDesktopShown = false;
+  GCancellable* FCancellable = nullptr;
+  GDBusConnection* FBus = nullptr;
+  guint FShowingSignal = 0;
   guint FRaiseTimeout = 0;
 };

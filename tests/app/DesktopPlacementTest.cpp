@@ -78,4 +78,33 @@ TEST(DesktopPlacementTest, OnlyStayOnTopIsInTheTopLayer) {
   EXPECT_EQ(PlacementLayer(Ordinary), TShellLayer::Bottom);
 }
 
+// KWin hides a normal window while it shows the desktop, and raises the wallpaper over everything
+// but docks on a click then: a clock on the desktop or on top is a dock meanwhile, an ordinary one
+// is hidden with the windows.
+TEST(DesktopPlacementTest, LayerRoles) {
+  struct TCase {
+    TPlacement Placement;
+    bool Raised, DesktopShown;
+    TLayerRole Role;
+  };
+  const TCase kCases[] = {
+      {OnDesktop, false, false, {TShellLayer::Bottom, "lumidal"}},
+      {OnDesktop, true, false, {TShellLayer::Top, "lumidal"}},
+      {OnDesktop, false, true, {TShellLayer::Top, "dock"}},
+      {OnDesktop, true, true, {TShellLayer::Top, "dock"}},
+      {StayOnTop, false, false, {TShellLayer::Top, "lumidal"}},
+      {StayOnTop, false, true, {TShellLayer::Top, "dock"}},
+      {Ordinary, false, false, {TShellLayer::Bottom, "lumidal"}},
+      {Ordinary, true, false, {TShellLayer::Top, "lumidal"}},
+      {Ordinary, false, true, {TShellLayer::Bottom, "lumidal"}},
+  };
+  for (const TCase& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << "placement " << int(c.Placement) << ", raised " << c.Raised
+                                      << ", desktop shown " << c.DesktopShown);
+    const TLayerRole role = PlacementRole(c.Placement, c.Raised, c.DesktopShown);
+    EXPECT_EQ(role.Layer, c.Role.Layer);
+    EXPECT_EQ(role.Namespace, c.Role.Namespace);
+  }
+}
+
 }  // namespace

@@ -152,17 +152,21 @@ class TestSway(CommonScenarios):
         clock.close(place, look)
 
     def test_placement(self, clock, session):
-        """StayOnTop above an ordinary window, OnDesktop below it, both chosen from the menu;
-        StayOnTop again above a new window."""
+        """StayOnTop above an ordinary window, OnDesktop from the menu below it within a second;
+        StayOnTop from the menu again above a new window (which, tiled over the whole output, would
+        take the right click meant for a clock below it). The window is sway's only one: the clock
+        is in no list of windows (a bar's, a switcher's)."""
         place = (300, 200)
         look = start_at(clock, place, StayOnTop=1, OnDesktop=0)
         # sway tiles the window over the whole output, whatever it asks for.
         window = open_window(session, (400, 300, 700, 400), (0, 0, session.width, 150))
+        toplevels = session.toplevels()
+        check(len(toplevels) == 1, f"sway's windows are the test's window alone, not the clock: {toplevels}")
         with clock.beneath(WINDOW):
             clock.expect_shown(place, look, "StayOnTop: above an ordinary window", timeout=5)
             clock.choose(place, "Options/OnDesktop", look)
+            clock.expect_gone(place, look, "OnDesktop: below the window within a second", timeout=1)
             clock.expect_settings(StayOnTop=0, OnDesktop=1)
-            clock.expect_gone(place, look, "OnDesktop: below the window")
             holds_for(clock.gone(place, look), 1, "OnDesktop: it stays below the window")
         session.procs.stop(window.name)
         clock.expect_shown(place, look, "the window gone: the clock over the desktop", timeout=5)

@@ -14,8 +14,17 @@ The compositors, as each runs here:
            through its ScreenShot2 interface; the desktop stays black
   mutter   --headless with a virtual monitor, GSettings in memory; no screenshot (it has no
            wlr-screencopy, and its ScreenCast needs a PipeWire daemon)
+  plasma   KDE Plasma's session: KWin as above, with the activity manager and plasmashell in it
+           (Qt's Wayland platform, KDE_FULL_SESSION); the desktop is Plasma's wallpaper. KWin's
+           fake input (virtual-input) is the pointer and the keys, which reach every client
+  gnome    GNOME's session: gnome-shell --wayland --nested in an Xvfb of the session's own, on a
+           private system bus (it ends without one) and its session bus, GSettings in memory; the
+           desktop is GNOME's wallpaper, once Escape has left the overview it starts in
 KWin and mutter offer a client no input device: there XTEST moves XWayland's pointer, which X11
-windows alone see.
+windows alone see. Nested in Xvfb (gnome) the pointer and the keys are the Xvfb's, through XTEST
+there, which the compositor takes for its own and gives to every client; the screen is the Xvfb's
+too. (KWin nested in Xvfb composes with QPainter, as no user's does, and there draws the clock's
+translucent glass otherwise than over its own OpenGL: the KDE session runs --virtual.)
 
 The session's folder under /tmp holds run/ (its XDG_RUNTIME_DIR, mode 0700), home/ (its HOME) and
 bin/ (the programs it runs, copied there so that the user can run them wherever the build is).
@@ -40,6 +49,7 @@ from pathlib import Path
 
 import numpy
 from PIL import Image
+from Xlib import X
 from Xlib.error import XError
 from Xlib.ext import shape
 
@@ -60,7 +70,19 @@ NEEDS = {
     "sway": {"sway": "sway", "swaymsg": "sway", "swaybg": "swaybg", "grim": "grim"},
     "kwin": {"kwin_wayland": "kwin-wayland", "dbus-daemon": "dbus", "gdbus": "libglib2.0-bin"},
     "mutter": {"mutter": "mutter", "dbus-daemon": "dbus"},
+    "plasma": {"kwin_wayland": "kwin-wayland", "plasmashell": "plasma-workspace", "dbus-daemon": "dbus",
+               "gdbus": "libglib2.0-bin", "Xvfb": "xvfb"},
+    "gnome": {"gnome-shell": "gnome-shell", "dbus-daemon": "dbus", "Xvfb": "xvfb"},
 }
+# Files the real shells need that no tool names, as file: Debian package.
+NEEDED_FILES = {
+    "plasma": {"/usr/lib/x86_64-linux-gnu/qt5/plugins/platforms/libqwayland-generic.so": "qtwayland5",
+               "/usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd": "kactivitymanagerd"},
+    "gnome": {"/usr/lib/x86_64-linux-gnu/gdk-pixbuf-2.0/2.10.0/loaders/libpixbufloader-webp.so":
+              "webp-pixbuf-loader"},
+}
+NESTED = ("gnome",)  # the compositors nested in an Xvfb of the session's own
+SHELLS = ("plasma", "gnome")  # the real desktop shells
 COMMON_NEEDS = {"Xwayland": "xwayland"}
 
 
@@ -83,10 +105,11 @@ def which(tool):
 class WaylandSession:
     def __init__(self, workdir, compositor="sway", colour=(128, 128, 128), input_tool=None, test_window=None):
         if compositor not in NEEDS:
-            raise ValueError(f"no compositor {compositor!r} (sway, kwin or mutter)")
+            raise ValueError(f"no compositor {compositor!r} (sway, kwin, mutter, plasma or gnome)")
         self.workdir = Path(workdir)
         self.compositor = compositor
-        # sway paints the desktop in the colour; KWin and mutter paint none, and theirs is black.
+        # sway paints the desktop in the colour; KWin and mutter paint none, and theirs is black. A
+        # real shell's is its wallpaper: a picture of the screen once it is up.
         self.colour = tuple(colour) if compositor == "sway" else (0, 0, 0)
         self.width, self.height = SIZE
         self.procs = processes.Processes(self.workdir / "logs")
@@ -94,6 +117,7 @@ class WaylandSession:
         self.test_window_program = test_window
         self.folder = None
         self.x = None
+        self.host = None
         self.input = None
         self.displays = {}
 
@@ -102,6 +126,8 @@ class WaylandSession:
     def start(self):
         missing = [f"{tool} (Debian package {package})"
                    for tool, package in {**COMMON_NEEDS, **NEEDS[self.compositor]}.items() if not which(tool)]
+        missing += [f"{path} (Debian package {package})"
+                    for path, package in NEEDED_FILES.get(self.compositor, {}).items() if not Path(path).exists()]
         if missing:
             raise RuntimeError(f"the {self.compositor} session needs {', '.join(missing)}")
         self.uid, self.gid = session_user()
@@ -114,16 +140,21 @@ class WaylandSession:
         self.base_env = {"HOME": str(self.home), "USER": USER, "LOGNAME": USER, "PATH": PATH, "LANG": "C.UTF-8",
                          "XDG_RUNTIME_DIR": str(self.run_dir), "LUMIDAL_WL_SESSION": str(self.folder)}
         self._write_session_env_script()
-        {"sway": self._start_sway, "kwin": self._start_kwin, "mutter": self._start_mutter}[self.compositor]()
+        {"sway": self._start_sway, "kwin": self._start_kwin, "mutter": self._start_mutter,
+         "plasma": self._start_plasma, "gnome": self._start_gnome}[self.compositor]()
         self._connect_xwayland()
-        if self.compositor == "sway":
+        if self.compositor in ("sway", "plasma"):
             self.input = VirtualInput(self, self.install(self.input_tool))
+        elif self.host:
+            self.input = XtestInput(self.host)
         else:
             self.input = XtestInput(self.x)
         if self.test_window_program:
             self.windows = TestWindows(self.install(self.test_window_program), _AsUser(self), self.env)
         if self.compositor != "mutter" and evidence.current():
             evidence.current().add_screen(self.compositor, png_writer(self.screenshot))
+        if self.compositor in SHELLS:
+            self._shell_up()
         return self
 
     def stop(self):
@@ -135,6 +166,9 @@ class WaylandSession:
         if self.x:
             self.x.close()
             self.x = None
+        if self.host:
+            self.host.close()
+            self.host = None
         if self.input:
             self.input.close()
             self.input = None
@@ -269,11 +303,158 @@ class WaylandSession:
                                      env={"GSETTINGS_BACKEND": "memory"})
         self._read_session_env(process)
 
+    def _start_host(self):
+        """The Xvfb the compositor is nested in, as root, with a cookie of its own (a file of the
+        session's user, which it and this process read): its display in self.host."""
+        cookie = self.run_dir / "host.xauth"
+        # One entry for any display (FamilyWild): family, then address, number, name and data, each
+        # a counted string.
+        counted = lambda b: len(b).to_bytes(2, "big") + b
+        secret = os.urandom(16)
+        cookie.write_bytes((0xFFFF).to_bytes(2, "big") + counted(b"") + counted(b"") +
+                           counted(b"MIT-MAGIC-COOKIE-1") + counted(secret))
+        os.chown(cookie, self.uid, self.gid)
+        cookie.chmod(0o600)
+        read, write = os.pipe()
+        xvfb = self.procs.start("Xvfb", ["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % SIZE,
+                                         "-nolisten", "tcp", "-noreset", "-auth", str(cookie)], pass_fds=(write,))
+        os.close(write)
+        number = b""
+        with os.fdopen(read, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    raise RuntimeError(f"Xvfb did not start:\n{xvfb.output()}")
+                number += chunk
+        self.host_display = ":" + number.decode().strip()
+        # python-xlib takes no entry for any display: one for this display of this host as well.
+        with cookie.open("ab") as file:
+            file.write((256).to_bytes(2, "big") + counted(os.uname().nodename.encode()) +
+                       counted(number.strip()) + counted(b"MIT-MAGIC-COOKIE-1") + counted(secret))
+        self.host_xauthority = str(cookie)
+        self.host = XDisplay(self.host_display, xauthority=self.host_xauthority)
+        self.host.set_screen_saver_timeout(0)
+        # The session's user is let in by name (as `xhost +si:localuser:USER` does): the compositor
+        # needs no cookie, and sets XWayland's own for its clients.
+        self.host.d.change_hosts(X.HostInsert, X.FamilyServerInterpreted, b"localuser\0" + USER.encode())
+        self.host.d.sync()
+
+    def _start_plasma(self):
+        """kwin_wayland as startplasma-wayland starts it (with XWayland and global shortcuts), on
+        the virtual backend, then the activity manager and plasmashell on its Wayland display, as
+        the session starts them. KWin's checks of which program may use its screenshots and fake
+        input are off: the only bus and display it answers on are the session's own (sockets in
+        the 0700 folder)."""
+        kwin = self.bin / "kwin_wayland"
+        shutil.copy(which("kwin_wayland"), kwin)
+        self._start_bus()
+        process = self.start_program("kwin", [kwin, "--virtual", "--xwayland", "--width", self.width, "--height",
+                                              self.height, "--socket", "wayland-0", "--no-lockscreen",
+                                              self.bin / "session-env"],
+                                     env={"QT_LOGGING_RULES": "kwin_scripting.debug=true",
+                                          "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS": "1",
+                                          "KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1"})
+        self._read_session_env(process)
+        # The session starts the activity manager before the shell, which will not load without it
+        # (the bus would start it without the session's displays).
+        self.start_program("kactivitymanagerd", [KACTIVITYMANAGERD], env=PLASMA_ENV)
+        self.start_program("plasmashell", ["plasmashell"], env=PLASMA_ENV)
+
+    def _start_gnome(self):
+        """gnome-shell --wayland --nested in the Xvfb on a system bus and a session bus of the
+        session's own. It starts XWayland when a client first connects to the display it reserves
+        (the lock file with its process id), with a cookie in its runtime folder."""
+        self._start_host()
+        system = self.run_dir / "system_bus"
+        config = self.home / "system-bus.conf"
+        config.write_text(
+            '<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN" '
+            '"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">\n'
+            f"<busconfig><type>system</type><listen>unix:path={system}</listen><auth>EXTERNAL</auth>"
+            '<policy context="default"><allow send_destination="*"/><allow receive_sender="*"/><allow own="*"/>'
+            '<allow user="*"/></policy>'
+            "</busconfig>\n")
+        bus = self.start_program("system-bus", ["dbus-daemon", f"--config-file={config}", "--nofork", "--nopidfile"])
+        wait_until(lambda: system.exists() or not bus.running(), 10, "the system bus")
+        self._start_bus()
+        (self.home / "Desktop").mkdir(exist_ok=True)
+        os.chown(self.home / "Desktop", self.uid, self.gid)
+        self.base_env["DBUS_SYSTEM_BUS_ADDRESS"] = f"unix:path={system}"
+        shell = self.start_program("gnome-shell", ["gnome-shell", "--wayland", "--nested", "--wayland-display",
+                                                   "wayland-0"],
+                                   env={**GNOME_ENV, "DISPLAY": self.host_display,
+                                        "MUTTER_DEBUG_DUMMY_MODE_SPECS": f"{self.width}x{self.height}"})
+
+        def displays():
+            if not shell.running():
+                raise RuntimeError(f"gnome-shell ended (see {shell.log})")
+            numbers = [lock.name[len(".X"):-len("-lock")] for lock in Path("/tmp").glob(".X*-lock")
+                       if _read(lock).strip() == str(shell.pid)]
+            cookies = list(self.run_dir.glob(".mutter-Xwaylandauth.*"))
+            return Seen(bool(numbers and cookies and (self.run_dir / "wayland-0").exists()),
+                        f"display {numbers}, cookie {cookies}")
+        wait_until(displays, TIMEOUT, "gnome-shell's Wayland display and XWayland's", interval=0.3)
+        # It reserves more than one; clients are given the first.
+        number = min((lock.name[len(".X"):-len("-lock")] for lock in Path("/tmp").glob(".X*-lock")
+                      if _read(lock).strip() == str(shell.pid)), key=int)
+        self.displays.update({"WAYLAND_DISPLAY": "wayland-0", "DISPLAY": ":" + number,
+                              "XAUTHORITY": str(next(self.run_dir.glob(".mutter-Xwaylandauth.*")))})
+
+    def _shell_up(self):
+        """The shell's desktop drawn, with the pointer off it: GNOME's overview left with Escape;
+        then the screen the same twice in a row, a second apart. Its picture is the session's
+        desktop."""
+        if self.compositor == "gnome":
+            wait_until(lambda: self.screenshot()[self.height // 2].any(), TIMEOUT, "gnome-shell drawn")
+            settle(1)
+            self.input.move(self.width // 2, self.height // 2)
+            self.input.key("Escape")
+        self.input.move(0, self.height - 1)
+        shots = [self.screenshot()]
+
+        def still():
+            settle(1)
+            shots.append(self.screenshot())
+            changed = differing(shots[-2], shots[-1], 0)
+            return Seen(shots[-1].any() and not changed.any(), f"{int(changed.sum())} pixels changed")
+        wait_until(still, 60, f"the {self.compositor} desktop drawn and still", interval=0)
+        self.colour = shots[-1]
+
+    def kwin_windows(self):
+        """KWin's windows (its clientList, layer surfaces and all), as its scripting sees them: a
+        script of the test's, loaded and started through KWin's Scripting interface, prints them to
+        KWin's log as one line of JSON."""
+        script = self.home / f"windows-{time.monotonic_ns()}.js"
+        mark = f"LUMIDAL-WINDOWS-{script.stem}"
+        script.write_text(
+            "var out = [];\n"
+            "var all = workspace.clientList();\n"
+            "for (var i = 0; i < all.length; ++i) { var w = all[i]; out.push({caption: String(w.caption),"
+            " resourceClass: String(w.resourceClass), x: w.x, y: w.y, width: w.width, height: w.height,"
+            " normal: w.normalWindow, dock: w.dock, desktop: w.desktopWindow, skipTaskbar: w.skipTaskbar,"
+            " skipSwitcher: w.skipSwitcher, skipPager: w.skipPager}); }\n"
+            f"print('{mark} ' + JSON.stringify(out));\n")
+        os.chown(script, self.uid, self.gid)
+        call = ["gdbus", "call", "--session", "--dest", "org.kde.KWin"]
+        answer = self.run(call + ["--object-path", "/Scripting", "--method", "org.kde.kwin.Scripting.loadScript",
+                                  str(script), script.stem]).stdout
+        if int(re.search(r"(-?\d+)", answer).group(1)) < 0:
+            raise RuntimeError(f"KWin did not load the script: {answer}")
+        self.run(call + ["--object-path", "/Scripting", "--method", "org.kde.kwin.Scripting.start"])
+        log = self.procs.find("kwin").log
+
+        def printed():
+            for line in log.read_text(errors="replace").splitlines():
+                if mark in line:
+                    return json.loads(line.split(mark, 1)[1].strip().rstrip('"'))
+            return None
+        return wait_until(printed, 10, "KWin's script printed its windows")
+
     def _connect_xwayland(self):
         """XWayland answering, and this process connected to it. A lazily started one (sway's)
         starts with its first client; sway's has no cookie, and lets in the session's user alone:
         the user lets this process's (root) in as well, as `xhost +si:localuser:root` does."""
-        compositor = self.procs.find(self.compositor)
+        compositor = self.procs.find({"plasma": "kwin", "gnome": "gnome-shell"}.get(self.compositor, self.compositor))
         me = pwd.getpwuid(os.geteuid()).pw_name
         grant = ("from Xlib import X, display\n"
                  "d = display.Display()\n"
@@ -290,7 +471,7 @@ class WaylandSession:
             try:
                 return XDisplay(self.displays["DISPLAY"], xauthority=self.displays.get("XAUTHORITY"))
             except Exception as error:  # not up yet
-                return Seen(False, str(error))
+                return Seen(False, repr(error))
         self.x = wait_until(connect, TIMEOUT, f"XWayland of {self.compositor} answering", interval=0.3)
 
     def toplevels(self):
@@ -308,10 +489,12 @@ class WaylandSession:
 
     def screenshot(self):
         """The whole output as rows of RGB."""
+        if self.host:
+            return self.host.grab()
         if self.compositor == "sway":
             out = self.run(["grim", "-t", "ppm", "-"], text=False).stdout
             return numpy.asarray(Image.open(io.BytesIO(out)).convert("RGB"))
-        if self.compositor == "kwin":
+        if self.compositor in ("kwin", "plasma"):
             return self._kwin_screenshot()
         raise RuntimeError("mutter offers no screenshot here (no wlr-screencopy; its ScreenCast needs PipeWire)")
 
@@ -349,6 +532,22 @@ class WaylandSession:
             raise RuntimeError(f"KWin's screenshot is not what it said: {answer.stdout.strip()}, {len(data)} bytes")
         rows = numpy.frombuffer(data, numpy.uint8).reshape(layout["height"], layout["stride"] // 4, 4)
         return numpy.ascontiguousarray(rows[:, :layout["width"], 2::-1])
+
+
+def _read(path):
+    try:
+        return path.read_text()
+    except OSError:
+        return ""
+
+
+# The environment of KDE Plasma's shell, as its session sets it.
+PLASMA_ENV = {"QT_QPA_PLATFORM": "wayland", "KDE_FULL_SESSION": "true", "KDE_SESSION_VERSION": "5",
+              "XDG_CURRENT_DESKTOP": "KDE", "XDG_SESSION_DESKTOP": "KDE", "XDG_SESSION_TYPE": "wayland"}
+KACTIVITYMANAGERD = "/usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd"
+# ... and of GNOME Shell's.
+GNOME_ENV = {"XDG_CURRENT_DESKTOP": "GNOME", "XDG_SESSION_DESKTOP": "gnome", "XDG_SESSION_TYPE": "wayland",
+             "GSETTINGS_BACKEND": "memory"}
 
 
 def stop_pid(pid, timeout=5):
@@ -689,7 +888,8 @@ class WaylandClock(Clock):
         if "DBUS_SESSION_BUS_ADDRESS" not in session.env:
             # No session bus (GLib would start one, and leave it running).
             self.env["DBUS_SESSION_BUS_ADDRESS"] = "disabled:"
-        self.menus = ScreenMenus(session) if session.compositor == "sway" else None
+        # The menus of a layer surface are found on the screen and driven with the pointer.
+        self.menus = ScreenMenus(session) if session.compositor in ("sway", "plasma") else None
         # The X11 windows of the session alone, before any clock.
         self.bare_count = self.visible_count()
 
@@ -765,19 +965,35 @@ class WaylandClock(Clock):
 
     def pointer_away(self):
         """The pointer to the bottom left corner, off every clock (resting on one, it has the date
-        shown); its picture there lies off the output but for a few rows of its tip."""
+        shown); its picture there lies off the output but for a few rows of its tip. Nested in an
+        Xvfb, XWayland's pointer too, which XTEST moves on its own (the menus' keys and clicks on
+        mutter's X11 clock) and which the X11 clients take to be where it was last seen."""
         self.input.move(0, self.screen_size[1] - 1)
+        if self.session.host:
+            self.x.pointer_move(0, self.screen_size[1] - 1)
 
     def drag(self, start, dx, dy, steps=10):
         """Presses the left button at the point, moves in steps, releases: on a layer surface the
-        clock stays where it is while it is dragged, and moves when the button is released."""
+        clock stays where it is while it is dragged, and moves when the button is released. Nested
+        in an Xvfb, the X11 clock follows XWayland's pointer until the release has reached it: the
+        pointer moves away once the clock has stored the place where the drag ends (a lone clock's),
+        or its window stands there."""
         x, y = start
+        before = {(w.x, w.y) for w in self.windows()} if self.session.host else set()
         self.input.move(x, y)
         self.input.button("left", True)
         for i in range(1, steps + 1):
             self.input.move(x + dx * i // steps, y + dy * i // steps)
             settle(0.02)
         self.input.button("left", False)
+        if len(before) == 1:
+            (bx, by), = before
+            wait_until(lambda: self.store.matches("Settings", {"PosLeft": bx + dx, "PosTop": by + dy}), 5,
+                       f"the drag's end stored: {(bx + dx, by + dy)}")
+        elif before:
+            wait_until(lambda: Seen(any((w.x - dx, w.y - dy) in before for w in self.windows()),
+                                    f"clock windows {self.windows()}"), 5, f"the clock's window moved by {dx}, {dy}")
+            settle(0.1)
         self.pointer_away()
 
     def menu_open(self, place, look):
@@ -797,7 +1013,7 @@ class WaylandClock(Clock):
         whose clock is an X11 window, the keys through XTEST as on an X display (X11Clock.choose).
         `number` is the clock's number, `count` the program's clocks, which enable Remove Clock and
         New Clock."""
-        if self.session.compositor == "mutter":
+        if self.session.compositor in ("mutter", "gnome"):
             look = look or self.look()
             point = self.bezel_point(place, look)
             wait_until(lambda: self.takes_input(point), 20, f"the clock's window takes input at {point}")

@@ -8,6 +8,7 @@ import time
 import numpy
 from Xlib import X, XK, Xatom, display, error, protocol
 from Xlib.ext import xtest
+from Xlib.protocol import display as protocol_display
 
 
 class Window:
@@ -23,6 +24,21 @@ class Window:
 
     def __repr__(self):
         return f"0x{self.xid:x} {self.name!r} {self.width}x{self.height}+{self.x}+{self.y}"
+
+
+# python-xlib keeps the extensions' event classes in one table of its connection class, so that a
+# second display whose extensions number their events otherwise breaks at its start (two displays
+# at once: a nested compositor's Xvfb and its XWayland). Each connection gets a table of its own.
+_EVENT_CLASSES = protocol_display.Display.event_classes.copy()
+_protocol_init = protocol_display.Display.__init__
+
+
+def _own_event_table(self, *args, **kwargs):
+    self.event_classes = {code: dict(v) if isinstance(v, dict) else v for code, v in _EVENT_CLASSES.items()}
+    _protocol_init(self, *args, **kwargs)
+
+
+protocol_display.Display.__init__ = _own_event_table
 
 
 class XDisplay:

@@ -1,6 +1,7 @@
 /* virtual-input: a pointer and a keyboard for a Wayland compositor that has none, such as a headless
  * wlroots session (sway): it makes them through the compositor's zwlr_virtual_pointer_manager_v1
- * and zwp_virtual_keyboard_manager_v1, and moves, clicks and types as told on standard input.
+ * and zwp_virtual_keyboard_manager_v1, or, where those are missing (KWin), sends KWin's fake input
+ * (org_kde_kwin_fake_input), and moves, clicks and types as told on standard input.
  *
  *   virtual-input WIDTH HEIGHT
  *
@@ -37,6 +38,7 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include "fake-input-client.h"
 #include "virtual-keyboard-client.h"
 #include "virtual-pointer-client.h"
 
@@ -66,18 +68,19 @@ struct Globals {
   struct wl_seat* seat;
   struct zwlr_virtual_pointer_manager_v1* pointers;
   struct zwp_virtual_keyboard_manager_v1* keyboards;
+  struct org_kde_kwin_fake_input* fake;
 };
 
 struct Devices {
   struct wl_display* display;
   struct zwlr_virtual_pointer_v1* pointer;
   struct zwp_virtual_keyboard_v1* keyboard;
+  struct org_kde_kwin_fake_input* fake; /* instead of the two above */
   uint32_t width, height;
 };
 
 static void onGlobal(void* data, struct wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
   struct Globals* globals = data;
-  (void)version;
   /* Version 1 of each: the requests used here are all in it. */
   if (strcmp(interface, wl_seat_interface.name) == 0 && globals->seat == NULL) {
     globals->seat = wl_registry_bind(registry, name, &wl_seat_interface, 1);
@@ -85,6 +88,8 @@ static void onGlobal(void* data, struct wl_registry* registry, uint32_t name, co
     globals->pointers = wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1);
   } else if (strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0) {
     globals->keyboards = wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1);
+  } else if (strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0 && version >= 4) {
+    globals->fake = wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, 4);
   }
 }
 
@@ -157,12 +162,22 @@ static struct zwp_virtual_keyboard_v1* makeKeyboard(struct wl_display* display, 
 }
 
 static void sendButton(const struct Devices* devices, uint32_t code, enum wl_pointer_button_state state) {
+  if (devices->fake != NULL) {
+    org_kde_kwin_fake_input_button(devices->fake, code, state);
+    roundtrip(devices->display);
+    return;
+  }
   zwlr_virtual_pointer_v1_button(devices->pointer, now(), code, state);
   zwlr_virtual_pointer_v1_frame(devices->pointer);
   roundtrip(devices->display);
 }
 
 static void sendKey(const struct Devices* devices, uint32_t code, uint32_t state) {
+  if (devices->fake != NULL) {
+    org_kde_kwin_fake_input_keyboard_key(devices->fake, code, state);
+    roundtrip(devices->display);
+    return;
+  }
   zwp_virtual_keyboard_v1_key(devices->keyboard, now(), code, state);
   roundtrip(devices->display);
 }
@@ -185,8 +200,13 @@ static void runCommand(const struct Devices* devices, const char* line) {
       fprintf(stderr, "virtual-input: %u, %u is off the output of %u x %u\n", x, y, devices->width, devices->height);
       exit(1);
     }
-    zwlr_virtual_pointer_v1_motion_absolute(devices->pointer, now(), x, y, devices->width, devices->height);
-    zwlr_virtual_pointer_v1_frame(devices->pointer);
+    if (devices->fake != NULL) {
+      org_kde_kwin_fake_input_pointer_motion_absolute(devices->fake, wl_fixed_from_int((int)x),
+                                                      wl_fixed_from_int((int)y));
+    } else {
+      zwlr_virtual_pointer_v1_motion_absolute(devices->pointer, now(), x, y, devices->width, devices->height);
+      zwlr_virtual_pointer_v1_frame(devices->pointer);
+    }
     roundtrip(devices->display);
   } else if (count == 2 && strcmp(verb, "sleep") == 0 && parseNumber(words[1], &milliseconds)) {
     const struct timespec wait = {milliseconds / 1000, (long)(milliseconds % 1000) * 1000000L};
@@ -208,7 +228,7 @@ static void runCommand(const struct Devices* devices, const char* line) {
 }
 
 int main(int argc, char** argv) {
-  struct Devices devices = {NULL, NULL, NULL, 0, 0};
+  struct Devices devices = {NULL, NULL, NULL, NULL, 0, 0};
   if (argc != 3 || !parseNumber(argv[1], &devices.width) || !parseNumber(argv[2], &devices.height) ||
       devices.width == 0 || devices.height == 0) {
     fprintf(stderr, "usage: virtual-input WIDTH HEIGHT (the output's size in pixels)\n");
@@ -216,16 +236,23 @@ int main(int argc, char** argv) {
   }
   devices.display = wl_display_connect(NULL);
   if (devices.display == NULL) fail("cannot connect to the Wayland display (WAYLAND_DISPLAY, XDG_RUNTIME_DIR)");
-  struct Globals globals = {NULL, NULL, NULL};
+  struct Globals globals = {NULL, NULL, NULL, NULL};
   struct wl_registry* registry = wl_display_get_registry(devices.display);
   wl_registry_add_listener(registry, &registryListener, &globals);
   roundtrip(devices.display);
-  if (globals.pointers == NULL) fail("the compositor offers no zwlr_virtual_pointer_manager_v1");
-  if (globals.keyboards == NULL) fail("the compositor offers no zwp_virtual_keyboard_manager_v1");
-  if (globals.seat == NULL) fail("the compositor offers no seat");
-
-  devices.pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(globals.pointers, globals.seat);
-  devices.keyboard = makeKeyboard(devices.display, &globals);
+  if (globals.pointers == NULL || globals.keyboards == NULL) {
+    if (globals.fake == NULL)
+      fail("the compositor offers neither zwlr_virtual_pointer_manager_v1 and zwp_virtual_keyboard_manager_v1 "
+           "nor org_kde_kwin_fake_input (version 4)");
+    /* KWin makes the fake devices when asked for them by name and reason. */
+    devices.fake = globals.fake;
+    org_kde_kwin_fake_input_authenticate(devices.fake, "virtual-input", "the end-to-end tests' pointer and keys");
+    roundtrip(devices.display);
+  } else {
+    if (globals.seat == NULL) fail("the compositor offers no seat");
+    devices.pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(globals.pointers, globals.seat);
+    devices.keyboard = makeKeyboard(devices.display, &globals);
+  }
   printf("ready\n");
   fflush(stdout);
 
@@ -238,10 +265,12 @@ int main(int argc, char** argv) {
     fflush(stdout);
   }
 
-  zwp_virtual_keyboard_v1_destroy(devices.keyboard);
-  zwlr_virtual_pointer_v1_destroy(devices.pointer);
-  zwlr_virtual_pointer_manager_v1_destroy(globals.pointers);
-  wl_seat_destroy(globals.seat);
+  if (devices.keyboard != NULL) zwp_virtual_keyboard_v1_destroy(devices.keyboard);
+  if (devices.pointer != NULL) zwlr_virtual_pointer_v1_destroy(devices.pointer);
+  if (globals.pointers != NULL) zwlr_virtual_pointer_manager_v1_destroy(globals.pointers);
+  if (globals.keyboards != NULL) zwp_virtual_keyboard_manager_v1_destroy(globals.keyboards);
+  if (globals.fake != NULL) org_kde_kwin_fake_input_destroy(globals.fake);
+  if (globals.seat != NULL) wl_seat_destroy(globals.seat);
   wl_registry_destroy(registry);
   roundtrip(devices.display);
   wl_display_disconnect(devices.display);
