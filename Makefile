@@ -124,7 +124,7 @@ e2e-wayland: build-native
 
 e2e-desktops: build-native
 	@mkdir -p $(RESULTS)
-	$(call e2e,test_desktops.py)
+	$(call e2e,test_desktops.py test_desktops_wayland.py)
 
 e2e-wine64: build-native build-win64
 	@mkdir -p $(RESULTS)

@@ -44,11 +44,12 @@ test=(
   sway swaybg xwayland grim kwin-wayland dbus libwayland-dev libglib2.0-bin
   nsis procps lintian desktop-file-utils appstream
 )
-# The desktop shells the clock is tried on (tests/e2e/harness/shells.py): KDE Plasma, GNOME with and
-# without its desktop icons (its default wallpaper is WebP), Xfce's panel, LXDE, LXQt, MATE (marco
-# needs the settings daemon's schemas) and Cinnamon, with dconf for the settings they keep.
+# The desktop shells the clock is tried on (tests/e2e/harness/shells.py, and in Wayland sessions
+# harness/wayland.py): KDE Plasma (on Wayland through Qt's Wayland platform), GNOME with and without
+# its desktop icons (its default wallpaper is WebP), Xfce's panel, LXDE, LXQt, MATE (marco needs the
+# settings daemon's schemas) and Cinnamon, with dconf for the settings they keep.
 desktops=(
-  plasma-desktop gnome-shell gnome-shell-extension-desktop-icons-ng webp-pixbuf-loader
+  plasma-desktop qtwayland5 gnome-shell gnome-shell-extension-desktop-icons-ng webp-pixbuf-loader
   xfce4-panel pcmanfm lxpanel lxde-common pcmanfm-qt lxqt-panel
   marco caja mate-panel mate-settings-daemon-common cinnamon nemo dconf-service
 )

@@ -34,7 +34,8 @@ STAGES = [
     ("dist-check", "the installer, the archives and the Debian package, and their tests"),
     ("e2e-x11", "the native clock end to end on X11"),
     ("e2e-wayland", "the native clock end to end in Wayland sessions"),
-    ("e2e-desktops", "the native clock on the desktop shells: KDE Plasma, GNOME, Xfce, LXDE, LXQt, MATE, Cinnamon"),
+    ("e2e-desktops", "the native clock on the desktop shells: KDE Plasma, GNOME, Xfce, LXDE, LXQt, MATE, Cinnamon "
+                     "on X11, KDE Plasma and GNOME on Wayland"),
     ("e2e-wine64", "the Windows program end to end under wine64"),
     ("e2e-wine32", "the Windows program end to end under 32-bit Wine"),
 ]
