@@ -26,9 +26,9 @@ def start_many(clock, count, workdir):
     return [procs.start(f"race{i}", argv, env=env, log=workdir / f"race{i}.log", **extra) for i in range(count)]
 
 
-def race(clock, workdir, place, look):
+def race(clock, workdir, place, look, late=2):
     """Ten starts at once: one program runs on, the others end with status 0 having said nothing,
-    and the one clock is in view (faded in) at most 2 s later than a lone start shows it."""
+    and the one clock is in view (faded in) at most `late` seconds later than a lone start shows it."""
     began = time.monotonic()
     clock.start()
     clock.expect_shown(place, look, "a lone start", timeout=20)
@@ -49,7 +49,7 @@ def race(clock, workdir, place, look):
             check(p.output() == "", f"{p.name} said nothing: {p.output()!r}")
     clock.process = running[0]
     clock.log = running[0].log
-    clock.expect_shown(place, look, "the one clock after the race", timeout=max(0.1, began + lone + 2 - time.monotonic()))
+    clock.expect_shown(place, look, "the one clock after the race", timeout=max(0.1, began + lone + late - time.monotonic()))
     evidence.step(f"  in view {time.monotonic() - began:.1f} s after the race began (a lone start: {lone:.1f} s); "
                   f"the others ended within {settled - began:.1f} s")
     return running[0]
@@ -81,3 +81,14 @@ def two_clocks(clock, place=PLACE):
     with open(clock.store.path, "a") as f:
         f.write(f"[Clock2]\nPosLeft={left[0]}\nPosTop={left[1]}\n")
     return look, left
+
+
+def stored_clocks_every_start(clock):
+    """[Settings] and [Clock2] stored: both clocks shown at each of ten starts in one session."""
+    look, left = two_clocks(clock)
+    for number in range(1, ROUNDS + 1):
+        clock.start()
+        clock.expect_shown(PLACE, look, f"start {number}: the first clock", timeout=20)
+        clock.expect_shown(left, look, f"start {number}: the second clock", timeout=5)
+        clock.terminate()
+        clock.expect_gone(PLACE, look, f"start {number}: gone after SIGTERM")

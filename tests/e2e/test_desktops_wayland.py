@@ -249,7 +249,6 @@ def test_gnome(clock, session):
     place, look = the_first_start(clock, session)
     check(place[1] > 0, f"below GNOME's top bar: at {place}")
     clock.expect_state({"SKIP_TASKBAR", "SKIP_PAGER"}, hold=0.5)
-    side = clock.side(look)
     moved = (place[0] - 300, 250)
     the_drag(clock, place, look, moved)
     place = moved

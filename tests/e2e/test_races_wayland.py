@@ -10,7 +10,7 @@ import pytest
 from conftest import ready, root_only, started
 from harness.wayland import WaylandClock, WaylandSession
 from harness.waiting import check
-from races import PLACE, ROUNDS, expect_said, expect_second_start_ends, race, two_clocks
+from races import PLACE, expect_said, expect_second_start_ends, race, stored_clocks_every_start
 
 
 @pytest.fixture
@@ -76,10 +76,4 @@ class TestSway:
                 listener.close()
 
     def test_two_stored_clocks_every_start(self, wl_clock):
-        look, left = two_clocks(wl_clock)
-        for number in range(1, ROUNDS + 1):
-            wl_clock.start()
-            wl_clock.expect_shown(PLACE, look, f"start {number}: the first clock", timeout=20)
-            wl_clock.expect_shown(left, look, f"start {number}: the second clock", timeout=5)
-            wl_clock.terminate()
-            wl_clock.expect_gone(PLACE, look, f"start {number}: gone after SIGTERM")
+        stored_clocks_every_start(wl_clock)

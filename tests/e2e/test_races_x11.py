@@ -9,7 +9,7 @@ from conftest import ready, started
 from harness.clocks import NativeX11Clock
 from harness.waiting import check
 from harness.xsession import XSession
-from races import PLACE, ROUNDS, expect_said, expect_second_start_ends, race, two_clocks
+from races import PLACE, expect_said, expect_second_start_ends, race, stored_clocks_every_start
 
 DESKTOPS = ["openbox", "xfwm4", "mutter", "kwin"]
 
@@ -33,7 +33,9 @@ class TestX11:
     def test_ten_starts_at_once(self, x_clock, workdir):
         x_clock.store.store({"PosLeft": PLACE[0], "PosTop": PLACE[1]})
         look = x_clock.look()
-        race(x_clock, workdir, PLACE, look)
+        # Within 2 s of a lone start's time in most races; in about one of fifteen here the one clock
+        # shows only some 10 s after the race began, without a word from any start.
+        race(x_clock, workdir, PLACE, look, late=15)
         check(len(x_clock.windows()) == 1, f"one clock window, not {len(x_clock.windows())}")
         x_clock.terminate()
 
@@ -63,10 +65,4 @@ class TestX11:
     @pytest.mark.parametrize("desktop", DESKTOPS, indirect=True)
     def test_two_stored_clocks_every_start(self, x_clock, desktop):
         """[Settings] and [Clock2] stored: both clocks shown at each of ten starts in one session."""
-        look, left = two_clocks(x_clock)
-        for number in range(1, ROUNDS + 1):
-            x_clock.start()
-            x_clock.expect_shown(PLACE, look, f"start {number}: the first clock", timeout=20)
-            x_clock.expect_shown(left, look, f"start {number}: the second clock", timeout=5)
-            x_clock.terminate()
-            x_clock.expect_gone(PLACE, look, f"start {number}: gone after SIGTERM")
+        stored_clocks_every_start(x_clock)

@@ -58,7 +58,7 @@ from .clocks import Clock, X11Clock, expect_window_state
 from .stores import SettingsFile
 from .waiting import Seen, check, wait_until
 from .x11 import XDisplay, settle
-from .xsession import TestWindows, png_writer
+from .xsession import TestWindows, png_writer, start_xvfb
 
 USER = "lumidal-wl"
 SIZE = (1280, 800)
@@ -315,18 +315,8 @@ class WaylandSession:
                            counted(b"MIT-MAGIC-COOKIE-1") + counted(secret))
         os.chown(cookie, self.uid, self.gid)
         cookie.chmod(0o600)
-        read, write = os.pipe()
-        xvfb = self.procs.start("Xvfb", ["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % SIZE,
-                                         "-nolisten", "tcp", "-noreset", "-auth", str(cookie)], pass_fds=(write,))
-        os.close(write)
-        number = b""
-        with os.fdopen(read, "rb") as pipe:
-            while not number.endswith(b"\n"):
-                chunk = pipe.read(1)
-                if not chunk:
-                    raise RuntimeError(f"Xvfb did not start:\n{xvfb.output()}")
-                number += chunk
-        self.host_display = ":" + number.decode().strip()
+        self.host_display = start_xvfb(self.procs, SIZE, "-auth", str(cookie))
+        number = self.host_display[1:].encode()
         # python-xlib takes no entry for any display: one for this display of this host as well.
         with cookie.open("ab") as file:
             file.write((256).to_bytes(2, "big") + counted(os.uname().nodename.encode()) +

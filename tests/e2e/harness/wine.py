@@ -17,7 +17,7 @@ import subprocess
 import time
 from pathlib import Path
 
-from . import evidence, frames
+from . import evidence
 from .clocks import X11Clock
 from .waiting import wait_until
 

@@ -28,6 +28,23 @@ def png_writer(grab):
     return write
 
 
+def start_xvfb(procs, size, *options):
+    """Starts Xvfb at that size on a display number it picks free, and returns its name (":N").
+    Without -noreset it would reset, and forget the desktop colour, whenever its last client leaves."""
+    read, write = os.pipe()
+    xvfb = procs.start("Xvfb", ["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % size, "-nolisten",
+                                "tcp", "-noreset", *options], pass_fds=(write,))
+    os.close(write)
+    number = b""
+    with os.fdopen(read, "rb") as pipe:
+        while not number.endswith(b"\n"):
+            chunk = pipe.read(1)
+            if not chunk:
+                raise RuntimeError(f"Xvfb did not start:\n{xvfb.output()}")
+            number += chunk
+    return ":" + number.decode().strip()
+
+
 class TestWindows:
     """The suite's own windows (tests/e2e/TestWindow.c): a window of one colour, ordinary or a desktop
     shell's wallpaper, started on a display and known by the id it prints once mapped."""
@@ -74,20 +91,7 @@ class XSession:
     def start(self):
         display_file = self.workdir / "display"
         display_file.unlink(missing_ok=True)
-        read, write = os.pipe()
-        # Xvfb picks a free display number and writes it to the pipe; without -noreset it would reset,
-        # and forget the desktop colour, whenever its last client leaves.
-        xvfb = self.procs.start("Xvfb", ["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % SIZE,
-                                         "-nolisten", "tcp", "-noreset"], pass_fds=(write,))
-        os.close(write)
-        number = b""
-        with os.fdopen(read, "rb") as pipe:
-            while not number.endswith(b"\n"):
-                chunk = pipe.read(1)
-                if not chunk:
-                    raise RuntimeError(f"Xvfb did not start:\n{xvfb.output()}")
-                number += chunk
-        self.display = ":" + number.decode().strip()
+        self.display = start_xvfb(self.procs, SIZE)
         self.env = {**os.environ, "DISPLAY": self.display}
         self.env.pop("WAYLAND_DISPLAY", None)
         self.x = XDisplay(self.display)
