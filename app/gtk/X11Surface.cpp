@@ -77,7 +77,12 @@ TX11Surface::TX11Surface(GtkWidget* window)
                    }),
                    this);
   g_signal_connect(FWindow, "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
-                     static_cast<TX11Surface*>(self)->AskMapStates();
+                     static_cast<TX11Surface*>(self)->WindowMapped();
+                     return FALSE;
+                   }),
+                   this);
+  g_signal_connect(FWindow, "unmap-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+                     static_cast<TX11Surface*>(self)->FMapSeen = false;
                      return FALSE;
                    }),
                    this);
@@ -211,7 +216,12 @@ void TX11Surface::ApplyHints(const TWindowHints& hints) {
   if (gtk_window_get_type_hint(window) != TypeHint(hints.Type) && gtk_widget_get_visible(FWindow)) {
     FHints = hints;
     FRemapping = hints;
-    BeginRemap();
+    // A window unmapped before its window manager has taken it may be left unmapped for good
+    // (openbox leaves it so): one whose map is still on its way is mapped anew once it is mapped.
+    if (FMapSeen)
+      BeginRemap();
+    else
+      FRemapOnMap = true;
     return;
   }
   gtk_window_set_type_hint(window, TypeHint(hints.Type));
@@ -223,6 +233,15 @@ void TX11Surface::ApplyHints(const TWindowHints& hints) {
     gtk_window_unstick(window);
   SetTransientFor(hints.TransientForWallpaper ? FWallpaper : 0);
   FHints = hints;
+}
+
+void TX11Surface::WindowMapped() {
+  FMapSeen = true;
+  AskMapStates();
+  if (FRemapOnMap) {
+    FRemapOnMap = false;
+    BeginRemap();
+  }
 }
 
 // Asked on every map, as GDK writes _NET_WM_STATE anew, with the states it knows, as it maps the
@@ -265,6 +284,7 @@ void TX11Surface::BeginRemap() {
   const bool managed = !Cardinals(FDisplay, FXid, Intern(FDisplay, "WM_STATE"), Intern(FDisplay, "WM_STATE")).empty();
   FPlace = Position();
   gtk_widget_hide(FWindow);
+  FMapSeen = false;
   if (!managed) {
     FinishRemap();
     return;

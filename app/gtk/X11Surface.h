@@ -45,6 +45,7 @@ class TX11Surface final : public TClockSurface {
   // Takes the window off the screen and maps it back with the hints of the new type.
   void BeginRemap();
   void FinishRemap();
+  void WindowMapped();
   void AskMapStates();
   void SendState(long action, const char* state);
   void SetTransientFor(unsigned long window);
@@ -69,6 +70,8 @@ class TX11Surface final : public TClockSurface {
   unsigned long FWallpaper = 0;  // the wallpaper window found, 0 without one
   unsigned long FTransientFor = 0;
   std::optional<TWindowHints> FRemapping;  // the hints to map the window again with
+  bool FMapSeen = false;                   // the window manager has mapped the window
+  bool FRemapOnMap = false;                // a remap waits for that
   guint FRemapTimeout = 0;
   guint FSettleTimeout = 0;
   Window FActive = 0;  // the active window watched, 0 for none

@@ -26,9 +26,9 @@ def start_many(clock, count, workdir):
     return [procs.start(f"race{i}", argv, env=env, log=workdir / f"race{i}.log", **extra) for i in range(count)]
 
 
-def race(clock, workdir, place, look, late=2):
+def race(clock, workdir, place, look):
     """Ten starts at once: one program runs on, the others end with status 0 having said nothing,
-    and the one clock is in view (faded in) at most `late` seconds later than a lone start shows it."""
+    and the one clock is in view (faded in) at most 2 s later than a lone start shows it."""
     began = time.monotonic()
     clock.start()
     clock.expect_shown(place, look, "a lone start", timeout=20)
@@ -49,7 +49,7 @@ def race(clock, workdir, place, look, late=2):
             check(p.output() == "", f"{p.name} said nothing: {p.output()!r}")
     clock.process = running[0]
     clock.log = running[0].log
-    clock.expect_shown(place, look, "the one clock after the race", timeout=max(0.1, began + lone + late - time.monotonic()))
+    clock.expect_shown(place, look, "the one clock after the race", timeout=max(0.1, began + lone + 2 - time.monotonic()))
     evidence.step(f"  in view {time.monotonic() - began:.1f} s after the race began (a lone start: {lone:.1f} s); "
                   f"the others ended within {settled - began:.1f} s")
     return running[0]

@@ -33,9 +33,7 @@ class TestX11:
     def test_ten_starts_at_once(self, x_clock, workdir):
         x_clock.store.store({"PosLeft": PLACE[0], "PosTop": PLACE[1]})
         look = x_clock.look()
-        # Within 2 s of a lone start's time in most races; in about one of fifteen here the one clock
-        # shows only some 10 s after the race began, without a word from any start.
-        race(x_clock, workdir, PLACE, look, late=15)
+        race(x_clock, workdir, PLACE, look)
         check(len(x_clock.windows()) == 1, f"one clock window, not {len(x_clock.windows())}")
         x_clock.terminate()
 
