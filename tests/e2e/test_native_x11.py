@@ -53,7 +53,14 @@ def cpu_ms(pid):
 
 
 def expect_quiet(clock, seconds, why):
-    """The clock's process neither wakes up nor draws in that time."""
+    """The clock's process neither wakes up nor draws in that time, counted once it has taken what
+    the change brought (the window manager's last events of the hide, a new active window): within
+    10 s, 2 s without a wakeup."""
+    def settled():
+        first = wakeups(clock.process.pid)
+        time.sleep(2)
+        return wakeups(clock.process.pid) == first
+    wait_until(settled, 10, f"{why}: the clock settles", interval=0)
     before, cpu = wakeups(clock.process.pid), cpu_ms(clock.process.pid)
     holds_for(lambda: wakeups(clock.process.pid) == before, seconds, f"{why}: no wakeup of the clock", interval=0.5)
     evidence.step(f"  {why}: no wakeup in {seconds} s, {cpu_ms(clock.process.pid) - cpu} ms of processor time")
