@@ -90,6 +90,7 @@ const TWindowImage::TUpdate& TWindowImage::Take(const TColor32* frame, int width
   FUpdate.Gained.clear();
   FUpdate.Lost.clear();
   FUpdate.ShapeChanged = false;
+  FUpdate.OutlineChanged = false;
   FUpdate.Whole = width != FWidth || height != FHeight;
   if (FUpdate.Whole) {
     FWidth = width;
@@ -100,7 +101,7 @@ const TWindowImage::TUpdate& TWindowImage::Take(const TColor32* frame, int width
     ScaleByWindowAlpha(frame, width, whole, k, Bits(), Stride());
     FPixelsConverted += uint64_t(width) * uint64_t(height);
     FUpdate.Areas.push_back(whole);
-    FUpdate.ShapeChanged = FOpaque.Update(Bits(), Stride(), width, 0, height);
+    FUpdate.ShapeChanged = FUpdate.OutlineChanged = FOpaque.Update(Bits(), Stride(), width, 0, height);
     return FUpdate;
   }
   TRect band;
@@ -113,8 +114,11 @@ const TWindowImage::TUpdate& TWindowImage::Take(const TColor32* frame, int width
     if (left >= right) continue;
     ScaleByWindowAlpha(frame, width, {left, y, right, y + 1}, k, Bits(), Stride());
     FPixelsConverted += uint64_t(right - left);
-    if (FOpaque.Update(Bits(), Stride(), width, y, left, right, &FUpdate.Gained, &FUpdate.Lost))
+    const TOpaqueRuns::TRun outline = FOpaque.Outline(y);
+    if (FOpaque.Update(Bits(), Stride(), width, y, left, right, &FUpdate.Gained, &FUpdate.Lost)) {
       FUpdate.ShapeChanged = true;
+      if (FOpaque.Outline(y) != outline) FUpdate.OutlineChanged = true;
+    }
     const TRect merged{std::min(band.Left, left), band.Top, std::max(band.Right, right), y + 1};
     if (band.Width() > 0 && y == band.Bottom &&
         int64_t(merged.Width()) * merged.Height() <= 2 * (bandPixels + (right - left))) {
@@ -134,5 +138,18 @@ std::vector<TRect> TOpaqueRuns::Rectangles() const {
   std::vector<TRect> rects;
   for (size_t y = 0; y < FRows.size(); ++y)
     for (const TRun& run : FRows[y]) rects.push_back({run.Left, int(y), run.Right, int(y) + 1});
+  return rects;
+}
+
+TOpaqueRuns::TRun TOpaqueRuns::Outline(int y) const {
+  const std::vector<TRun>& row = Row(y);
+  return row.empty() ? TRun{0, 0} : TRun{row.front().Left, row.back().Right};
+}
+
+std::vector<TRect> TOpaqueRuns::OutlineRectangles() const {
+  std::vector<TRect> rects;
+  for (int y = 0; y < Height(); ++y)
+    if (const TRun outline = Outline(y); outline.Right > outline.Left)
+      rects.push_back({outline.Left, y, outline.Right, y + 1});
   return rects;
 }

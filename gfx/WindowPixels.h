@@ -2,7 +2,9 @@
 // Makes a finished frame ready for a window system that takes premultiplied pixels and knows no
 // whole-window alpha (X11 with a compositing manager): each channel is scaled by the whole-window
 // alpha, as a layered window's constant alpha scales it, and the runs of pixels that are not wholly
-// transparent make the input shape (a layered window is hit-tested the same way). The window's
+// transparent make the visible shape where nothing composes the window, each row's outline (from its
+// first such pixel to its last: the whole face, the dial's transparent interior too) the input shape.
+// The window's
 // image is in the window system's words (uint32_t), not TColor32. Both passes work on a rectangle,
 // so that a frame changed in one part costs that part: TWindowImage keeps the window's image from
 // frame to frame and takes each frame only where it changed.
@@ -54,8 +56,13 @@ class TOpaqueRuns {
   bool Update(const uint8_t* pixels, size_t stride, int width, int y, int left, int right,
               std::vector<TRect>* gained = nullptr, std::vector<TRect>* lost = nullptr);
   const std::vector<TRun>& Row(int y) const { return FRows.at(size_t(y)); }
+  // Row y from the left of its first run to the right of its last; {0, 0} for a row without runs.
+  TRun Outline(int y) const;
   // Every run as a rectangle one pixel high, row by row from the top.
   std::vector<TRect> Rectangles() const;
+  // Each row's outline as a rectangle one pixel high, row by row from the top (none for a row
+  // without runs).
+  std::vector<TRect> OutlineRectangles() const;
 
  private:
   std::vector<std::vector<TRun>> FRows;
@@ -69,8 +76,9 @@ class TWindowImage {
     // What changed in the image, as the parts to send to the window: the rows' spans, a run of
     // rows in one rectangle where that costs at most twice their pixels.
     std::vector<TRect> Areas;
-    bool Whole = false;         // the whole image is new (the first frame, another size)
-    bool ShapeChanged = false;  // opaque runs changed: the input shape is to be sent again
+    bool Whole = false;           // the whole image is new (the first frame, another size)
+    bool ShapeChanged = false;    // opaque runs changed: the visible shape is to be cut anew
+    bool OutlineChanged = false;  // a row's outline changed: the input shape is to be sent again
     // How: the pieces of rows no longer transparent, and those become transparent, each one pixel
     // high, row by row from the top and from left to right (none for a whole image).
     std::vector<TRect> Gained, Lost;

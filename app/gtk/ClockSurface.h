@@ -14,11 +14,13 @@ class TClockSurface {
  public:
   virtual ~TClockSurface() = default;
 
-  // The part of the image that the update names goes to the screen, and the input shape (where
-  // the image is not transparent) follows the rows whose opaque runs changed.
+  // The part of the image that the update names goes to the screen, and the input shape (each
+  // row's outline: the whole face) follows when an outline changed.
   virtual void Push(TWindowImage& image, const TWindowImage::TUpdate& update) = 0;
   // Sends the whole input shape again (a compositing manager came or went, the window was shown).
   virtual void ShapeAll(const TWindowImage& image) = 0;
+  // Whether the pointer goes through the window to what lies beneath (an empty input shape).
+  virtual void SetPassThrough(const TWindowImage& image, bool on) = 0;
 
   // The window's top left corner on the screen (where it was asked to be until it is shown).
   virtual TPoint Position() const = 0;

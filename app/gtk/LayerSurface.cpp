@@ -93,15 +93,22 @@ void TLayerSurface::Push(TWindowImage& image, const TWindowImage::TUpdate& updat
     gtk_widget_queue_draw_area(FWindow, left, top, (area.Right + scale - 1) / scale - left,
                                (area.Bottom + scale - 1) / scale - top);
   }
-  if (update.ShapeChanged) ShapeAll(image);
+  if (update.OutlineChanged) ShapeAll(image);
+}
+
+void TLayerSurface::SetPassThrough(const TWindowImage& image, bool on) {
+  if (FPassThrough == on) return;
+  FPassThrough = on;
+  ShapeAll(image);
 }
 
 void TLayerSurface::ShapeAll(const TWindowImage& image) {
   const int scale = gtk_widget_get_scale_factor(FWindow);
   std::vector<cairo_rectangle_int_t> rects;
-  for (const TRect& run : image.Opaque().Rectangles())
-    rects.push_back({run.Left / scale, run.Top / scale, (run.Right + scale - 1) / scale - run.Left / scale,
-                     (run.Bottom + scale - 1) / scale - run.Top / scale});
+  if (!FPassThrough)
+    for (const TRect& run : image.Opaque().OutlineRectangles())
+      rects.push_back({run.Left / scale, run.Top / scale, (run.Right + scale - 1) / scale - run.Left / scale,
+                       (run.Bottom + scale - 1) / scale - run.Top / scale});
   cairo_region_t* region = cairo_region_create_rectangles(rects.data(), int(rects.size()));
   gtk_widget_input_shape_combine_region(FWindow, region);
   cairo_region_destroy(region);

@@ -27,6 +27,7 @@ class TLayerSurface final : public TClockSurface {
 
   void Push(TWindowImage& image, const TWindowImage::TUpdate& update) override;
   void ShapeAll(const TWindowImage& image) override;
+  void SetPassThrough(const TWindowImage& image, bool on) override;
   TPoint Position() const override;
   void MoveTo(TPoint place) override;
   bool MovesWhileDragged() const override { return false; }
@@ -47,6 +48,7 @@ class TLayerSurface final : public TClockSurface {
   TPlacement FPlacement = TPlacement::Ordinary;
   TLayerRole FRole = PlacementRole(TPlacement::Ordinary, false, false);
   bool FDesktopShown = false;
+  bool FPassThrough = false;
   GCancellable* FCancellable = nullptr;
   GDBusConnection* FBus = nullptr;
   guint FShowingSignal = 0;

@@ -17,8 +17,8 @@ TX11Push::~TX11Push() {
 void TX11Push::Push(TWindowImage& image, const TWindowImage::TUpdate& update, bool composited) {
   if (update.Whole)
     Shape(image, composited);
-  else if (update.ShapeChanged)
-    ShapeChanges(update, composited);
+  else
+    ShapeChanges(image, update, composited);
   for (const TRect& area : update.Areas) SendArea(image, area);
   XFlush(FDisplay);
 }
@@ -57,29 +57,46 @@ std::vector<XRectangle> XRects(const std::vector<TRect>& rects) {
 
 }  // namespace
 
-// Input only where the frame is not transparent, as a layered window is hit-tested; without a
-// compositing manager the visible shape is the same. With one, the window is shown whole, its
-// pixels' alpha cutting it: its visible shape is taken away with the whole shape sent, and stays
-// away as the frames change it.
+// Input within each row's outline (the whole face, as a layered window's disc of smallest alpha
+// takes clicks on Windows), or nowhere while the window lets the pointer through: the outline
+// changes only with the face, not with the hands. Without a compositing manager the visible shape
+// is the runs that are not transparent, as a layered window shows them; with one, the window is
+// shown whole, its pixels' alpha cutting it: its visible shape is taken away with the whole shape
+// sent, and stays away as the frames change it.
 void TX11Push::Shape(const TWindowImage& image, bool composited) {
   if (image.Height() == 0) return;
-  const std::vector<XRectangle> rects = XRects(image.Opaque().Rectangles());
-  for (int kind : {ShapeInput, ShapeBounding}) {
-    if (kind == ShapeBounding && composited)
-      XShapeCombineMask(FDisplay, FWindow, ShapeBounding, 0, 0, None, ShapeSet);
-    else
-      XShapeCombineRectangles(FDisplay, FWindow, kind, 0, 0, const_cast<XRectangle*>(rects.data()), int(rects.size()),
-                              ShapeSet, YXBanded);
+  SendInputShape(image);
+  if (composited) {
+    XShapeCombineMask(FDisplay, FWindow, ShapeBounding, 0, 0, None, ShapeSet);
+    return;
   }
+  const std::vector<XRectangle> rects = XRects(image.Opaque().Rectangles());
+  XShapeCombineRectangles(FDisplay, FWindow, ShapeBounding, 0, 0, const_cast<XRectangle*>(rects.data()),
+                          int(rects.size()), ShapeSet, YXBanded);
 }
 
-void TX11Push::ShapeChanges(const TWindowImage::TUpdate& update, bool composited) {
+void TX11Push::SendInputShape(const TWindowImage& image) {
+  std::vector<XRectangle> rects;
+  if (!FPassThrough) rects = XRects(image.Opaque().OutlineRectangles());
+  XShapeCombineRectangles(FDisplay, FWindow, ShapeInput, 0, 0, rects.data(), int(rects.size()), ShapeSet, YXBanded);
+}
+
+void TX11Push::ShapeChanges(const TWindowImage& image, const TWindowImage::TUpdate& update, bool composited) {
+  if (update.OutlineChanged) SendInputShape(image);
+  if (composited || !update.ShapeChanged) return;
   std::vector<XRectangle> lost = XRects(update.Lost), gained = XRects(update.Gained);
-  for (int kind : {ShapeInput, ShapeBounding}) {
-    if (kind == ShapeBounding && composited) continue;
-    if (!lost.empty())
-      XShapeCombineRectangles(FDisplay, FWindow, kind, 0, 0, lost.data(), int(lost.size()), ShapeSubtract, YXBanded);
-    if (!gained.empty())
-      XShapeCombineRectangles(FDisplay, FWindow, kind, 0, 0, gained.data(), int(gained.size()), ShapeUnion, YXBanded);
-  }
+  if (!lost.empty())
+    XShapeCombineRectangles(FDisplay, FWindow, ShapeBounding, 0, 0, lost.data(), int(lost.size()), ShapeSubtract,
+                            YXBanded);
+  if (!gained.empty())
+    XShapeCombineRectangles(FDisplay, FWindow, ShapeBounding, 0, 0, gained.data(), int(gained.size()), ShapeUnion,
+                            YXBanded);
+}
+
+void TX11Push::SetPassThrough(const TWindowImage& image, bool on) {
+  if (FPassThrough == on) return;
+  FPassThrough = on;
+  if (image.Height() == 0) return;
+  SendInputShape(image);
+  XFlush(FDisplay);
 }

@@ -109,6 +109,8 @@ void TX11Surface::Push(TWindowImage& image, const TWindowImage::TUpdate& update)
 
 void TX11Surface::ShapeAll(const TWindowImage& image) { FPush.ShapeAll(image, Composited()); }
 
+void TX11Surface::SetPassThrough(const TWindowImage& image, bool on) { FPush.SetPassThrough(image, on); }
+
 // Without a compositing manager the clock shows without its translucency, as a solid shape; that
 // is said once.
 bool TX11Surface::Composited() const {

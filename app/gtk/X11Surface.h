@@ -28,6 +28,7 @@ class TX11Surface final : public TClockSurface {
 
   void Push(TWindowImage& image, const TWindowImage::TUpdate& update) override;
   void ShapeAll(const TWindowImage& image) override;
+  void SetPassThrough(const TWindowImage& image, bool on) override;
   TPoint Position() const override;
   void MoveTo(TPoint place) override;
   bool MovesWhileDragged() const override { return true; }

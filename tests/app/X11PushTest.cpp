@@ -1,7 +1,8 @@
 // The X11 push on a real X server (a virtual display of the test's own, without a compositing
 // manager): after each frame of a sequence the window holds the pixels a whole conversion of the
-// frame gives, its input shape is the runs of those pixels that are not transparent, and its
-// visible shape is the same runs without a compositing manager and the whole window with one,
+// frame gives, its input shape is each row's outline (from its first pixel that is not transparent
+// to its last) or nothing while the pointer goes through, and its visible shape is the runs of
+// pixels that are not transparent without a compositing manager and the whole window with one,
 // however little of the frame each step changed.
 #include <gtest/gtest.h>
 
@@ -160,14 +161,27 @@ void RunSteps(bool composited) {
     TOpaqueRuns runs;
     runs.Reset(kHeight);
     runs.Update(reinterpret_cast<const uint8_t*>(whole.data()), kWidth * sizeof(uint32_t), kWidth, 0, kHeight);
-    TRuns expected;
-    for (int y = 0; y < kHeight; ++y) expected.push_back(runs.Row(y));
+    TRuns expected, outlines;
+    for (int y = 0; y < kHeight; ++y) {
+      expected.push_back(runs.Row(y));
+      outlines.push_back({});
+      if (!runs.Row(y).empty()) outlines.back().push_back(runs.Outline(y));
+    }
 
     if (composited) EXPECT_TRUE(SamePixels(window.Pixels(), whole)) << "the window's pixels";
-    EXPECT_EQ(window.Shape(ShapeInput), expected) << "the input shape";
+    // The pointer goes through the window in the steps from the fifth on.
+    const bool through = &step - kSteps >= 4;
+    push.SetPassThrough(image, through);
+    EXPECT_EQ(window.Shape(ShapeInput), through ? TRuns(kHeight) : outlines) << "the input shape";
     const TRuns everywhere(kHeight, {{0, kWidth}});
     EXPECT_EQ(window.Shape(ShapeBounding), composited ? everywhere : expected) << "the visible shape";
   }
+  push.SetPassThrough(image, false);
+  const TOpaqueRuns& runs = image.Opaque();
+  TRuns outlines(kHeight);
+  for (int y = 0; y < kHeight; ++y)
+    if (!runs.Row(y).empty()) outlines[size_t(y)].push_back(runs.Outline(y));
+  EXPECT_EQ(window.Shape(ShapeInput), outlines) << "the input shape back with the pointer";
 }
 
 TEST(X11Push, UnderACompositingManagerTheWindowHoldsTheFrameAndIsHitWhereItIsNotTransparent) { RunSteps(true); }

@@ -34,6 +34,21 @@ def expect_close(clock, place, look):
     clock.expect_gone(place, look, "gone after Close", timeout=1)
 
 
+def face_answers(clock):
+    """The whole dial answers the pointer: a right click at a point of it that the face leaves
+    transparent opens the clock's own menu (its Glass Effect is stored), and a drag from such a
+    point moves the clock."""
+    place = second_place(clock)
+    look = start_at(clock, place)
+    clock.choose(place, "Options/Glass Effect", look, at=clock.dial_point(place, look))
+    clock.expect_settings(Glass=0)
+    look = look.but(glass=False)
+    moved = (place[0] - 200, place[1] + 100)
+    clock.drag(clock.dial_point(place, look), -200, 100)
+    clock.expect_shown(moved, look, "dragged by a transparent point of its dial", timeout=5)
+    expect_close(clock, moved, look)
+
+
 def first_start_below_a_panel(clock, session, rows, timeout):
     """A panel along the screen's top edge, its rows reserved: the first start shows the clock at the
     top right of the work area the window manager leaves, below the panel, and stores that place."""

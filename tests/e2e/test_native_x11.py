@@ -19,7 +19,7 @@ from harness import evidence, frames, times
 from harness.clocks import NativeX11Clock
 from harness.waiting import check, holds_for, wait_until
 from harness.xsession import XSession
-from scenarios import CHANGED, CommonScenarios, first_start_below_a_panel, second_place, start_at
+from scenarios import CHANGED, CommonScenarios, face_answers, first_start_below_a_panel, second_place, start_at
 
 DESKTOPS = ["openbox", "xfwm4", "mutter", "kwin"]
 
@@ -92,6 +92,19 @@ class TestNativeX11(CommonScenarios):
         on_the_way = sorted({round(a) for a in seen if a is not None and 5 < a < look.alpha - 20})
         check(on_the_way, f"a capture caught the fade-in below {look.alpha} (opacities seen: {seen})")
         evidence.step(f"  faded in to {round(seen[-1])}, opacities seen on the way: {on_the_way}")
+
+    def test_face_answers(self, clock):
+        face_answers(clock)
+
+    def test_shape_stays(self, clock):
+        """Its hands alone moving, the clock sends the X server no shape: no ShapeNotify of its
+        window in 30 s, while it ticks."""
+        place = second_place(clock)
+        look = start_at(clock, place)
+        shapes = clock.x.shape_notifies(clock.window().xid, 30)
+        check(not shapes, f"no shape sent in 30 s (got {len(shapes)}: {shapes[:3]})")
+        clock.expect_ticking(place, look, "ticking all the while")
+        clock.close(place, look)
 
     def test_click_through(self, clock):
         """A right click on a transparent corner goes to the desktop: openbox answers it with its

@@ -17,7 +17,7 @@ from conftest import ready, root_only, started
 from harness import evidence
 from harness.waiting import Seen, check, holds_for, wait_until
 from harness.wayland import WaylandClock, WaylandSession, menu_rows
-from scenarios import CommonScenarios, second_place, start_at
+from scenarios import CommonScenarios, face_answers, second_place, start_at
 
 pytestmark = root_only("a Wayland session (run as a user of its own, which only root can make and act as)")
 
@@ -85,6 +85,9 @@ class TestSway(CommonScenarios):
     @pytest.fixture(autouse=True)
     def _zones(self, build):
         self.zones = zones_at_hand(build.menu)
+
+    def test_face_answers(self, clock):
+        face_answers(clock)
 
     def test_click_through(self, clock):
         """A right click on a transparent corner opens no menu (the surface takes input on its shape

@@ -208,4 +208,53 @@ TEST(WindowPixels, TheWindowImageTakesAFrameWhereItChanged) {
       << "another size goes whole";
 }
 
+// The input shape is each row's outline: a ring's whole disc, its transparent interior too, which a
+// hand moving inside it leaves as it is.
+TEST(WindowPixels, TheOutlineIsTheDiscWithinARingAndHandsInsideLeaveIt) {
+  constexpr int kSide = 40, kCentre = 20;
+  std::vector<TColor32> frame(size_t(kSide * kSide));
+  TChangedSpans changed;
+  const auto draw = [&](int x, int y, uint32_t argb) {
+    frame[size_t(y * kSide + x)] = TColor32::Argb(argb);
+    changed.Add(y, x, x + 1);
+  };
+  // A ring from radius 15 to 18: opaque, nothing inside it.
+  changed.Reset(kSide);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const int d2 = (x - kCentre) * (x - kCentre) + (y - kCentre) * (y - kCentre);
+      if (d2 >= 15 * 15 && d2 < 18 * 18) draw(x, y, 0xFF808080);
+    }
+  TWindowImage window;
+  auto update = window.Take(frame.data(), kSide, kSide, changed, 255);
+  EXPECT_TRUE(update.OutlineChanged);
+  const std::vector<TRect> disc = window.Opaque().OutlineRectangles();
+  EXPECT_EQ(disc.size(), size_t(35)) << "every row that meets the ring";
+  EXPECT_EQ(window.Opaque().Row(kCentre).size(), size_t(2)) << "the ring's two runs across the middle";
+  EXPECT_EQ(window.Opaque().Outline(kCentre), (TOpaqueRuns::TRun{3, 38})) << "the disc across the middle";
+  EXPECT_EQ(window.Opaque().Outline(0), (TOpaqueRuns::TRun{0, 0})) << "a row without runs";
+
+  const struct {
+    const char* What;
+    int X, Y;
+    uint32_t Argb;
+    bool Runs, Outline;
+  } kCases[] = {
+      {"a hand's pixel in the transparent interior", 20, 12, 0xB0000000, true, false},
+      {"the same pixel cleared again", 20, 12, 0x00000000, true, false},
+      {"the ring's outermost pixel of a row cleared: the disc narrows", 3, 20, 0x00000000, true, true},
+      {"a pixel outside the ring", 1, 20, 0x40FFFFFF, true, true},
+      {"a pixel inside the outline on a row of the ring's own", 2, 20, 0x40FFFFFF, true, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.What);
+    changed.Reset(kSide);
+    draw(c.X, c.Y, c.Argb);
+    update = window.Take(frame.data(), kSide, kSide, changed, 255);
+    EXPECT_EQ(update.ShapeChanged, c.Runs);
+    EXPECT_EQ(update.OutlineChanged, c.Outline);
+  }
+  EXPECT_EQ(window.Opaque().Outline(kCentre).Left, 1) << "the outline grew to the pixel outside";
+}
+
 }  // namespace

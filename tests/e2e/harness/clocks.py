@@ -9,6 +9,8 @@ A clock's place is its window's top left corner on the screen. Its look (frames.
 its options as stored, through the menu's rows (menu-probe): a transparency's whole-window alpha,
 a hand colour's name, a zone's city.
 """
+import datetime
+import math
 import signal
 
 import numpy
@@ -89,6 +91,38 @@ class Clock:
         row = frame.shape[0] // 2
         opaque = numpy.nonzero(frame[row, :, 3] == 255)[0]
         return (place[0] + int(opaque.max()) - 4, place[1] + row)
+
+    def dial_point(self, place, look, within=20):
+        """A point of the dial's transparent interior that no hand nears for `within` seconds from
+        now: on the circle at half the dial's radius, where it lies farthest from where the hands
+        are and will be, and transparent in the frames of now and of `within` seconds on."""
+        frame = self.build.renderer.frame(look, (0, 0, 0))
+        side = frame.shape[0]
+        centre = side / 2
+        radius = (centre - numpy.nonzero(frame[side // 2, :, 3])[0].min()) / 2
+        start = times.now()
+        h, m, s = times.wall_time(None, start)
+        hour, minute = (h % 12) * 30 + m / 2, m * 6 + s / 10
+        sweep = (s * 6 - 12, (s + within) * 6 + 12)  # the second hand's way, and its width
+
+        def clearance(angle):
+            apart = [abs((angle - hand + 180) % 360 - 180) - 20 for hand in (hour, minute)]
+            ahead = (angle - sweep[0]) % 360
+            apart.append(360 if ahead > sweep[1] - sweep[0] else -1)
+            return min(apart)
+
+        def transparent(frame, x, y):
+            return not frame[y - 2:y + 3, x - 2:x + 3, 3].any()
+
+        later = times.wall_time(None, start + datetime.timedelta(seconds=within))
+        frames_seen = [self.build.renderer.frame(look, times.wall_time(None, start)),
+                       self.build.renderer.frame(look, later)]
+        for angle in sorted(range(0, 360, 10), key=clearance, reverse=True):
+            x = round(centre + radius * math.sin(math.radians(angle)))
+            y = round(centre - radius * math.cos(math.radians(angle)))
+            if clearance(angle) > 0 and all(transparent(f, x, y) for f in frames_seen):
+                return (place[0] + x, place[1] + y)
+        raise AssertionError("no transparent point of the dial lies clear of the hands")
 
     def corner_point(self, place, look):
         """A point of the window that the frame leaves transparent: its top left corner's."""
@@ -268,14 +302,14 @@ class X11Clock(Clock):
         wait_until(lambda: self.visible_count() > before, 3, f"a menu opened by a right click at {point}")
         return before
 
-    def choose(self, place, path, look=None, number=1, count=1):
+    def choose(self, place, path, look=None, number=1, count=1, at=None):
         """Chooses the menu item of the path (menu.Menu.path) on the clock at the place: a right
-        click on its bezel, then the keys. `number` is the clock's number, `count` the program's
-        clocks, which enable Remove Clock and New Clock."""
+        click on its bezel (or at the point `at`), then the keys. `number` is the clock's number,
+        `count` the program's clocks, which enable Remove Clock and New Clock."""
         look = look or self.look()
         enabled = {"Remove Clock": number != 1, "New Clock": count < 12}
         keys = self.build.menu.keys(path, self.skips_disabled, enabled)
-        before = self.open_menu(self.bezel_point(place, look))
+        before = self.open_menu(at or self.bezel_point(place, look))
         level = 1
         for key in keys:
             if key == "Right":

@@ -997,17 +997,17 @@ class WaylandClock(Clock):
     open_menu = X11Clock.open_menu
     windows_per_clock = X11Clock.windows_per_clock
 
-    def choose(self, place, path, look=None, number=1, count=1):
+    def choose(self, place, path, look=None, number=1, count=1, at=None):
         """Chooses the menu item of the path (menu.Menu.path) on the clock at the place: a right
-        click on its bezel, then on sway the pointer along the rows found on the screen; on mutter,
+        click on its bezel (or at the point `at`), then on sway the pointer along the rows found on the screen; on mutter,
         whose clock is an X11 window, the keys through XTEST as on an X display (X11Clock.choose).
         `number` is the clock's number, `count` the program's clocks, which enable Remove Clock and
         New Clock."""
         if self.session.compositor in ("mutter", "gnome"):
             look = look or self.look()
-            point = self.bezel_point(place, look)
+            point = at or self.bezel_point(place, look)
             wait_until(lambda: self.takes_input(point), 20, f"the clock's window takes input at {point}")
-            return X11Clock.choose(self, place, path, look, number, count)
+            return X11Clock.choose(self, place, path, look, number, count, at)
         if self.menus is None:
             raise NotImplementedError(f"no pointer reaches a layer surface on {self.session.compositor}")
         look = look or self.look()
@@ -1017,7 +1017,7 @@ class WaylandClock(Clock):
         for item in items:
             if not enabled.get(item.caption, item.enabled):
                 raise ValueError(f"{item.caption!r} is disabled")
-        self.menus.choose(self.bezel_point(place, look), self.clock_box(place, look), items, levels)
+        self.menus.choose(at or self.bezel_point(place, look), self.clock_box(place, look), items, levels)
         wait_until(self.menus.closed(), 5, f"the menu closed after {path!r}")
         evidence.step(f"  chose {path!r}")
 

@@ -55,6 +55,7 @@ class XDisplay:
                 else:
                     os.environ["XAUTHORITY"] = saved
         self.name = name
+        self.xauthority = xauthority
         self.errors = []
         self.d.set_error_handler(lambda err, request: self.errors.append(err))
         self.screen = self.d.screen()
@@ -293,6 +294,25 @@ class XDisplay:
         pixels = numpy.frombuffer(reply.data, numpy.uint8).reshape(y1 - y0, x1 - x0, 4)
         out[y0 - y:y1 - y, x0 - x:x1 - x] = pixels[:, :, 2::-1]  # B, G, R, X in memory
         return out
+
+    def shape_notifies(self, xid, seconds):
+        """The ShapeNotify events the server sends of the window over that many seconds, on a
+        connection of their own: each a shape the window's client sent."""
+        watcher = XDisplay(self.name, self.xauthority)
+        try:
+            watcher.d.create_resource_object("window", xid).shape_select_input(1)
+            watcher.d.sync()
+            seen = []
+            end = time.monotonic() + seconds
+            while time.monotonic() < end:
+                while watcher.d.pending_events():
+                    event = watcher.d.next_event()
+                    if event.type == watcher.d.extension_event.ShapeNotify:
+                        seen.append(event)
+                time.sleep(0.05)
+            return seen
+        finally:
+            watcher.close()
 
     def sync(self):
         self.d.sync()
