@@ -16,6 +16,7 @@ inline constexpr char kTransparency[] = "Transparency";
 inline constexpr char kSize[] = "Size";
 inline constexpr char kSecondHand[] = "SecondHand";
 inline constexpr char kLockPosition[] = "LockPosition";
+inline constexpr char kClickThrough[] = "ClickThrough";
 inline constexpr char kHideForFullScreen[] = "HideForFullScreen";
 inline constexpr char kTimeZone[] = "TimeZone";
 

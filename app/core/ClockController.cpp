@@ -23,6 +23,7 @@ const TClockHandler kHandlerRows[] = {
     {"OnDesktop1Click", [](TClockController& c, TObject*) { c.ChooseOnDesktop(!c.Options().OnDesktop); }},
     {"SecondHand1Click", [](TClockController& c, TObject*) { c.ChooseSecondHand(!c.Options().SecondHand); }},
     {"LockPosition1Click", [](TClockController& c, TObject*) { c.ChooseLockPosition(!c.Options().LockPosition); }},
+    {"ClickThrough1Click", [](TClockController& c, TObject*) { c.ChooseClickThrough(!c.Options().ClickThrough); }},
     {"HideForFullScreen1Click",
      [](TClockController& c, TObject*) { c.ChooseHideForFullScreen(!c.Options().HideForFullScreen); }},
     {"Autostart1Click", [](TClockController& c, TObject*) { c.ChooseAutostart(!c.Options().Autostart); }},
@@ -212,6 +213,8 @@ void TClockController::ApplySecondHand() { FDial.SetSecondHand(FOptions.SecondHa
 
 void TClockController::ApplyLockPosition() { FWindow.SetMovable(!FOptions.LockPosition); }
 
+void TClockController::ApplyClickThrough() { FWindow.SetClickThrough(FOptions.ClickThrough); }
+
 // Draws the clock afresh at the display's scale times its size, its top left corner where it was,
 // and keeps it within reach at its new size.
 void TClockController::ApplySize() {
@@ -322,6 +325,8 @@ void TClockController::ChooseSecondHand(bool on) {
 
 void TClockController::ChooseLockPosition(bool on) { Choose(&TClockOptions::LockPosition, on); }
 
+void TClockController::ChooseClickThrough(bool on) { Choose(&TClockOptions::ClickThrough, on); }
+
 void TClockController::ChooseHideForFullScreen(bool on) { Choose(&TClockOptions::HideForFullScreen, on); }
 
 // The hands go to the zone's time at once, and the hover text to its date. A name that is not a
@@ -409,14 +414,18 @@ void TClockController::ApplyPlacement() {
 
 void TClockController::DesktopRestarted() { ApplyPlacement(); }
 
-// The new window gets its frame whole, and the chosen placement, which keeps it top-level until a
-// desktop is back.
+// The new window gets its frame whole, the chosen placement, which keeps it top-level until a
+// desktop is back, and Click Through.
 void TClockController::WindowRestored() {
   if (FFrame.Active()) FFrame.UpdateLayered();
   ApplyPlacement();
+  ApplyClickThrough();
 }
 
+// Another start of the program asks for the clocks: one that lets the pointer through takes it
+// again, as that start is the way back to a clock that cannot be clicked.
 void TClockController::BringIntoView() {
+  if (FOptions.ClickThrough) ChooseClickThrough(false);
   KeepWithinReach();
   if (FOptions.OnDesktop) {
     FWindow.SetOnDesktop(false);

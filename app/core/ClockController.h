@@ -79,6 +79,7 @@ class TClockController {
   void ChooseOnDesktop(bool on);
   void ChooseSecondHand(bool on);
   void ChooseLockPosition(bool on);
+  void ChooseClickThrough(bool on);
   void ChooseHideForFullScreen(bool on);
   // Chooses the zone by its IANA name; "" chooses the local time.
   void ChooseTimeZone(const std::string& iana);
@@ -145,6 +146,7 @@ class TClockController {
   void ApplyTransparency();
   void ApplySecondHand();
   void ApplyLockPosition();
+  void ApplyClickThrough();
   void ApplySize();
   // Takes the clock off the screen or lets it sleep, or brings it back, as the full-screen window
   // and the options have it.
@@ -261,6 +263,10 @@ inline constexpr TOptionRule TClockController::kOptionRules[] = {
      .Field = &TClockOptions::LockPosition,
      .Item = "LockPosition1",
      .Apply = &TClockController::ApplyLockPosition},
+    {.Name = kClickThrough,
+     .Field = &TClockOptions::ClickThrough,
+     .Item = "ClickThrough1",
+     .Apply = &TClockController::ApplyClickThrough},
     {.Name = kSize,
      .Field = &TClockOptions::Size,
      .Absent = 100,

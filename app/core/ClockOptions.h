@@ -19,6 +19,8 @@ struct TClockOptions {
   int32_t Transparency = 1;  // a code of kTransparencies
   bool SecondHand = true;
   bool LockPosition = false;
+  // The pointer goes through the clock to what lies beneath, but while the click-back key is held.
+  bool ClickThrough = false;
   int32_t Size = 100;  // a code of kSizes: the size in percent
   // Off the screen, and asleep, while a full-screen window is the active one on its monitor.
   bool HideForFullScreen = false;

@@ -40,6 +40,10 @@ class TClockWindowPort {
   virtual void SetVisible(bool on) = 0;
   // Whether pressing and dragging the clock moves it; the menu opens on a right click either way.
   virtual void SetMovable(bool on) = 0;
+  // Whether the pointer goes through the window to what lies beneath (no press, menu or hover of
+  // the clock's), but while the click-back key (Ctrl) is held where the window system tells the
+  // program of it: the shell watches that key only while this is on.
+  virtual void SetClickThrough(bool on) = 0;
   virtual void SetHoverText(const std::string& text) = 0;
 
   // The scale where the window is; 96 is 100 %.

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/core/ClockSet.h"
+#include "app/gtk/ClickBackKey.h"
 #include "app/gtk/LayerSurface.h"
 #include "app/gtk/LongDate.h"
 #include "app/gtk/X11Surface.h"
@@ -62,7 +63,8 @@ TGtkClock::TGtkClock(std::span<const uint8_t> formStream, TSettingsFile settings
                         GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_BUTTON1_MOTION_MASK | GDK_STRUCTURE_MASK);
   if (surface == TSurfaceKind::LayerShell) FSurface = std::make_unique<TLayerSurface>(FWindow);
   gtk_widget_realize(FWindow);
-  if (surface == TSurfaceKind::X11) FSurface = std::make_unique<TX11Surface>(FWindow);
+  FX11 = surface == TSurfaceKind::X11;
+  if (FX11) FSurface = std::make_unique<TX11Surface>(FWindow);
   FSurface->OnMovedByManager = [this] { Guard([this] { FController.WindowMoved(); }); };
   FSurface->OnFullScreen = [this](bool covered) { Guard([&] { FController.FullScreenChanged(covered); }); };
   SetWindowSide(FFrame.Size().Width);
@@ -165,6 +167,7 @@ TGtkClock::TGtkClock(std::span<const uint8_t> formStream, TSettingsFile settings
 }
 
 TGtkClock::~TGtkClock() {
+  if (FClickBack != 0) TClickBackKey::Of(gdk_display_get_name(gtk_widget_get_display(FWindow))).Forget(FClickBack);
   FFrame.OnPush = nullptr;
   FSet.Ticker().Disarm(this);
   for (guint source : FTimerSources)
@@ -415,6 +418,23 @@ void TGtkClock::SetVisible(bool on) {
 }
 
 void TGtkClock::SetHoverText(const std::string& text) { gtk_widget_set_tooltip_text(FWindow, text.c_str()); }
+
+void TGtkClock::SetClickThrough(bool on) {
+  FClickThrough = on;
+  TClickBackKey& key = TClickBackKey::Of(gdk_display_get_name(gtk_widget_get_display(FWindow)));
+  if (on && FX11 && FClickBack == 0) {
+    FClickBack = key.Listen([this](bool) { ApplyPassThrough(); });
+  } else if (!on && FClickBack != 0) {
+    key.Forget(FClickBack);
+    FClickBack = 0;
+  }
+  ApplyPassThrough();
+}
+
+void TGtkClock::ApplyPassThrough() {
+  const bool held = FClickBack != 0 && TClickBackKey::Of(gdk_display_get_name(gtk_widget_get_display(FWindow))).Held();
+  FSurface->SetPassThrough(FImage, FClickThrough && !held);
+}
 
 std::string TGtkClock::LongDate() const {
   const time_t now = time(nullptr);

@@ -78,6 +78,7 @@ class TGtkClock : private TClockWindowPort {
   void Raise() override;
   void SetVisible(bool on) override;
   void SetMovable(bool on) override { FMovable = on; }
+  void SetClickThrough(bool on) override;
   void SetHoverText(const std::string& text) override;
   int Dpi() const override { return FDisplayScale.ClockDpi(); }
   std::vector<TRect> Monitors() const override;
@@ -94,6 +95,8 @@ class TGtkClock : private TClockWindowPort {
   // Takes the frame the composition has just made where it changed: scaled by the whole-window
   // alpha into the window's image, and that part and the input shape handed to the surface.
   void PushFrame();
+  // The pointer through the window while Click Through is on and the click-back key not held.
+  void ApplyPassThrough();
   // Sizes the window to the frame's side, in its own units (the monitor's scale divides device
   // pixels).
   void SetWindowSide(int side);
@@ -130,6 +133,9 @@ class TGtkClock : private TClockWindowPort {
   cairo_surface_t* FImageSurface = nullptr;  // FImage's pixels, for painting and exposures
   bool FUnmapped = false, FIconified = false;
   bool FMovable = true;
+  bool FClickThrough = false;
+  bool FX11 = false;
+  int FClickBack = 0;  // the listener of the click-back key while Click Through is on (X11)
   bool FStayOnTop = false, FOnDesktop = false;
   TErrorBoxes FErrorBoxes;
 

@@ -7,6 +7,7 @@
 
 #include "app/core/ClockRules.h"
 #include "app/core/ClockSet.h"
+#include "app/win/ClickBackKey.h"
 #include "app/win/Startup.h"
 #include "base/WideText.h"
 
@@ -104,6 +105,28 @@ void TForm1::Raise() { SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE |
 void TForm1::SetVisible(bool on) { ShowWindow(Handle(), on ? SW_SHOWNOACTIVATE : SW_HIDE); }
 
 void TForm1::SetMovable(bool on) { LayeredForm1->SetDraggable(on); }
+
+void TForm1::SetClickThrough(bool on) {
+  FClickThrough = on;
+  if (on && FClickBack == 0) {
+    FClickBack = TClickBackKey::Instance().Listen([this](bool) { ApplyPassThrough(); });
+  } else if (!on && FClickBack != 0) {
+    TClickBackKey::Instance().Forget(FClickBack);
+    FClickBack = 0;
+  }
+  ApplyPassThrough();
+}
+
+// A layered window with WS_EX_TRANSPARENT takes no mouse input: every press and move goes to the
+// window beneath, and the hover date with them.
+void TForm1::ApplyPassThrough() {
+  const bool through = FClickThrough && !TClickBackKey::Instance().Held();
+  const HWND window = Handle();
+  const LONG_PTR style = GetWindowLongPtrW(window, GWL_EXSTYLE);
+  const LONG_PTR wanted = through ? style | WS_EX_TRANSPARENT : style & ~LONG_PTR(WS_EX_TRANSPARENT);
+  if (wanted != style) SetWindowLongPtrW(window, GWL_EXSTYLE, wanted);
+  if (through) FHoverTip.Hide();
+}
 
 int TForm1::Dpi() const { return WindowDpi(const_cast<TForm1*>(this)->HandleNeeded()); }
 
@@ -205,6 +228,7 @@ TForm1::TForm1(TComponent* AOwner, TClockSet& set, int number)
   PublishField("N4", N4);
   PublishField("SecondHand1", SecondHand1);
   PublishField("LockPosition1", LockPosition1);
+  PublishField("ClickThrough1", ClickThrough1);
   PublishField("HideForFullScreen1", HideForFullScreen1);
   PublishField("Size1", Size1);
   PublishField("N751", N751);
@@ -236,6 +260,7 @@ TForm1::~TForm1() {
   if (Application != nullptr) Application->UnhookMainWindow(this);
   FSet.Ticker().Disarm(this);
   UnwatchSession();
+  if (FClickBack != 0) TClickBackKey::Instance().Forget(FClickBack);
 }
 
 // The application window, top-level and always there, hears of the session's lock, of the

@@ -60,6 +60,7 @@ class TForm1 : public TForm, private TClockWindowPort {
   TMenuItem* N4 = nullptr;
   TMenuItem* SecondHand1 = nullptr;
   TMenuItem* LockPosition1 = nullptr;
+  TMenuItem* ClickThrough1 = nullptr;
   TMenuItem* HideForFullScreen1 = nullptr;
   TMenuItem* TimeZone1 = nullptr;
   TMenuItem* Local1 = nullptr;
@@ -116,6 +117,9 @@ class TForm1 : public TForm, private TClockWindowPort {
   void Raise() override;
   void SetVisible(bool on) override;
   void SetMovable(bool on) override;
+  void SetClickThrough(bool on) override;
+  // The pointer through the window while Click Through is on and the click-back key not held.
+  void ApplyPassThrough();
   void SetHoverText(const std::string& text) override { FHoverTip.SetText(text); }
   int Dpi() const override;
   std::vector<TRect> Monitors() const override;
@@ -152,6 +156,8 @@ class TForm1 : public TForm, private TClockWindowPort {
   HPOWERNOTIFY FDisplayNotify = nullptr;
   HWND FWatchingWindow = nullptr;
   bool FAppBar = false;  // the application window is registered as a desktop toolbar
+  bool FClickThrough = false;
+  int FClickBack = 0;  // the listener of the click-back key while Click Through is on
 };
 
 extern TForm1* Form1;

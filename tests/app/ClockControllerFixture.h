@@ -52,6 +52,7 @@ class TFakeWindow : public TClockWindowPort {
     Visible = on;
   }
   void SetMovable(bool on) override { Movable = on; }
+  void SetClickThrough(bool on) override { ClickThrough = on; }
   void SetHoverText(const std::string& text) override { HoverText = text; }
   std::string LongDate() const override { return Today; }
   std::string LongDateOf(const TWallTime& date) const override {
@@ -103,6 +104,7 @@ class TFakeWindow : public TClockWindowPort {
   }
   bool Quitting = false;
   bool Movable = true;
+  bool ClickThrough = false;
   bool Visible = true;
   std::string HoverText;
 

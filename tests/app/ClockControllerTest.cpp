@@ -135,6 +135,7 @@ TEST(ClockController, StoredOptionsAreReadBackAndAutostartIsNotStored) {
   options.Transparency = 4;
   options.SecondHand = false;
   options.LockPosition = true;
+  options.ClickThrough = true;
   options.Size = 150;
   options.HideForFullScreen = true;
   options.TimeZone = "Asia/Tokyo";
@@ -150,6 +151,7 @@ TEST(ClockController, StoredOptionsAreReadBackAndAutostartIsNotStored) {
                                       {kTransparency, 4},
                                       {kSecondHand, 0},
                                       {kLockPosition, 1},
+                                      {kClickThrough, 1},
                                       {kSize, 150},
                                       {kHideForFullScreen, 1},
                                       {kTimeZone, std::string("Asia/Tokyo")}}));
@@ -1281,6 +1283,31 @@ TEST(ClockController, ALockedPlaceIsNoDragHandle) {
   t.Item("LockPosition1").Click();
   EXPECT_TRUE(t.Window.Movable);
   EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kLockPosition]), 0);
+}
+
+// Click Through from the menu, stored; from the store at a start; and undone, stored, by another
+// start's call for the clocks, which is its way back.
+TEST(ClockController, ClickThroughIsChosenStoredAndUndoneByAnotherStart) {
+  TClockUnderTest t;
+  t.Create();
+  EXPECT_FALSE(t.Window.ClickThrough);
+  t.Item("ClickThrough1").Click();
+  EXPECT_TRUE(t.Window.ClickThrough);
+  EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kClickThrough]), 1);
+  t.Item("ClickThrough1").Click();
+  EXPECT_FALSE(t.Window.ClickThrough);
+  EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kClickThrough]), 0);
+
+  TClockUnderTest stored;
+  stored.Settings.Values = {{kClickThrough, 1}};
+  stored.Create();
+  EXPECT_TRUE(stored.Window.ClickThrough);
+  EXPECT_TRUE(stored.Item("ClickThrough1").Checked());
+  EXPECT_TRUE(stored.Window.Movable) << "a drag with the key held still moves it";
+  stored.Controller.BringIntoView();
+  EXPECT_FALSE(stored.Window.ClickThrough);
+  EXPECT_FALSE(stored.Item("ClickThrough1").Checked());
+  EXPECT_EQ(std::get<int32_t>(stored.Settings.Values[kClickThrough]), 0);
 }
 
 // The date shown on hover is today's from the start on, and a new one after midnight, however

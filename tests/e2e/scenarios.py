@@ -49,6 +49,35 @@ def face_answers(clock):
     expect_close(clock, moved, look)
 
 
+def another_start(clock):
+    """Starts the program again while the clock runs: that start ends within 10 s, having asked the
+    running one for its clocks."""
+    first = clock.process
+    clock.start()
+    clock.wait_end(10, "a second start")
+    clock.process = first
+
+
+def click_through(clock, beneath, while_through=None):
+    """Click Through: a right click on the bezel reaches what lies beneath, not the clock
+    (`beneath(place, look, why)` checks that, as the platform shows it), and `while_through(place, look)`
+    checks more while it is on; another start of the program turns it off, stored, and the bezel
+    answers again."""
+    place = second_place(clock)
+    look = start_at(clock, place)
+    clock.choose(place, "Options/Click Through", look)
+    clock.expect_settings(ClickThrough=1)
+    beneath(place, look, "Click Through on")
+    if while_through:
+        while_through(place, look)
+    another_start(clock)
+    clock.expect_settings(ClickThrough=0)
+    clock.expect_ticking(place, look, "in view after another start")
+    clock.choose(place, "Options/Glass Effect", look)
+    clock.expect_settings(Glass=0)
+    clock.close(place, look.but(glass=False))
+
+
 def first_start_below_a_panel(clock, session, rows, timeout):
     """A panel along the screen's top edge, its rows reserved: the first start shows the clock at the
     top right of the work area the window manager leaves, below the panel, and stores that place."""
@@ -159,10 +188,7 @@ class CommonScenarios:
         ticking."""
         place = second_place(clock)
         look = start_at(clock, place)
-        first = clock.process
-        clock.start()
-        clock.wait_end(10, "a second start")
-        clock.process = first
+        another_start(clock)
         check(clock.running(), "the running clock goes on after a second start")
         # The running clock comes into view: one clock window once it shows again (a clock lifted out
         # of the desktop may be out of sight for a moment under emulation).

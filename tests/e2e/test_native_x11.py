@@ -19,7 +19,8 @@ from harness import evidence, frames, times
 from harness.clocks import NativeX11Clock
 from harness.waiting import check, holds_for, wait_until
 from harness.xsession import XSession
-from scenarios import CHANGED, CommonScenarios, face_answers, first_start_below_a_panel, second_place, start_at
+from scenarios import (CHANGED, CommonScenarios, click_through, face_answers, first_start_below_a_panel, second_place,
+                       start_at)
 
 DESKTOPS = ["openbox", "xfwm4", "mutter", "kwin"]
 
@@ -105,6 +106,42 @@ class TestNativeX11(CommonScenarios):
         check(not shapes, f"no shape sent in 30 s (got {len(shapes)}: {shapes[:3]})")
         clock.expect_ticking(place, look, "ticking all the while")
         clock.close(place, look)
+
+    def desktop_answers(self, clock, point, why):
+        """A right click at the point goes to the desktop beneath: openbox's menu opens, none of the
+        clock's; Escape closes it."""
+        before = clock.visible_count()
+        clock.x.pointer_move(*point)
+        clock.x.click(3)
+        wait_until(lambda: clock.visible_count() > before, 3, f"the desktop's menu opened ({why})")
+        holds_for(lambda: len(clock.x.windows(klass="Lumidal")) == 1, 1, f"no menu of the clock's opened ({why})")
+        clock.x.key("Escape")
+        wait_until(lambda: clock.visible_count() <= before, 5, "the desktop's menu closed after Escape")
+        clock.pointer_away()
+        evidence.step(f"  a right click on the clock went to the desktop ({why})")
+
+    def test_click_through_option(self, clock):
+        """Click Through: a right click on the bezel goes to the desktop; while Ctrl is held the
+        clock's own menu opens; another start turns Click Through off (scenarios.click_through)."""
+
+        def with_ctrl(place, look):
+            bezel = clock.bezel_point(place, look)
+            before = clock.visible_count()
+            clock.x.key_held("Control_L", True)
+            try:
+                clock.x.pointer_move(*bezel)
+                clock.x.click(3)
+                wait_until(lambda: len(clock.x.windows(klass="Lumidal")) == 2, 3,
+                           "the clock's menu opened with Ctrl held")
+            finally:
+                clock.x.key_held("Control_L", False)
+            evidence.step("  Ctrl held: a right click opened the clock's menu")
+            clock.x.key("Escape")
+            wait_until(lambda: clock.visible_count() <= before, 5, "the clock's menu closed after Escape")
+            self.desktop_answers(clock, bezel, "Ctrl let go")
+
+        click_through(clock, lambda place, look, why: self.desktop_answers(clock, clock.bezel_point(place, look), why),
+                      with_ctrl)
 
     def test_click_through(self, clock):
         """A right click on a transparent corner goes to the desktop: openbox answers it with its

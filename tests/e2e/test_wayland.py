@@ -17,7 +17,7 @@ from conftest import ready, root_only, started
 from harness import evidence
 from harness.waiting import Seen, check, holds_for, wait_until
 from harness.wayland import WaylandClock, WaylandSession, menu_rows
-from scenarios import CommonScenarios, face_answers, second_place, start_at
+from scenarios import CommonScenarios, click_through, face_answers, second_place, start_at
 
 pytestmark = root_only("a Wayland session (run as a user of its own, which only root can make and act as)")
 
@@ -88,6 +88,20 @@ class TestSway(CommonScenarios):
 
     def test_face_answers(self, clock):
         face_answers(clock)
+
+    def test_click_through_option(self, clock):
+        """Click Through: a right click on the bezel opens no menu of the clock's; another start
+        turns it off (scenarios.click_through). sway gives a client the keys of its focused
+        surfaces alone, so Ctrl held is not heard here."""
+
+        def beneath(place, look, why):
+            opened = clock.menu_open(place, look)
+            clock.input.move(*clock.bezel_point(place, look))
+            clock.input.click("right")
+            holds_for(lambda: no_menu(opened), 1.5, f"no menu after a right click on the bezel ({why})")
+            clock.pointer_away()
+
+        click_through(clock, beneath)
 
     def test_click_through(self, clock):
         """A right click on a transparent corner opens no menu (the surface takes input on its shape

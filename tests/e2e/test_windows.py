@@ -13,10 +13,10 @@ from collections import namedtuple
 import pytest
 
 from harness import evidence
-from harness.waiting import check, wait_until
+from harness.waiting import check, holds_for, wait_until
 from harness.wine import DESKTOP, WINE64, Wine, WindowsClock, wine_path
 from harness.xsession import XSession, png_writer
-from scenarios import CHANGED, CommonScenarios, second_place, start_at
+from scenarios import CHANGED, CommonScenarios, click_through, second_place, start_at
 
 Program = namedtuple("Program", "kind exe loader probe loader_folder emulated")
 
@@ -108,6 +108,32 @@ class TestWindows(CommonScenarios):
         evidence.step(f"  the browser got {lines[0]}; the planted program did not run")
         clock.close(place, look)
         check(not clock.planted_ran(), f"the planted program did not run: {clock.planted_ran()!r}")
+
+    def test_click_through_option(self, clock):
+        """Click Through: a right click on the bezel opens no menu, the window taking no mouse input;
+        while Ctrl is held it opens the clock's menu (the keyboard hook hears Wine's keys); another
+        start turns it off (scenarios.click_through)."""
+
+        def beneath(place, look, why):
+            before = clock.visible_count()
+            clock.x.pointer_move(*clock.bezel_point(place, look))
+            clock.x.click(3)
+            holds_for(lambda: not clock.x.pointer_grabbed() and clock.visible_count() == before, 1.5,
+                      f"no menu after a right click on the bezel ({why})")
+            clock.pointer_away()
+
+        def with_ctrl(place, look):
+            clock.x.key_held("Control_L", True)
+            try:
+                clock.open_menu(clock.bezel_point(place, look))
+            finally:
+                clock.x.key_held("Control_L", False)
+            evidence.step("  Ctrl held: a right click opened the clock's menu")
+            clock.x.key("Escape")
+            wait_until(lambda: not clock.x.pointer_grabbed(), 5, "the clock's menu closed after Escape")
+            beneath(place, look, "Ctrl let go")
+
+        click_through(clock, beneath, with_ctrl)
 
     def test_session_end(self, clock, desk):
         """After a drag, Wine's end of the session ends the clock, which stores its place as it ends;

@@ -233,11 +233,15 @@ class XDisplay:
 
     def key(self, name):
         """Presses and releases the key of the keysym name (Down, Return, Escape ...)."""
+        self.key_held(name, True)
+        self.key_held(name, False)
+
+    def key_held(self, name, down):
+        """Presses the key of the keysym name, or releases it."""
         code = self.d.keysym_to_keycode(XK.string_to_keysym(name))
         if not code:
             raise ValueError(f"no key for {name} on {self.name}")
-        xtest.fake_input(self.d, X.KeyPress, code)
-        xtest.fake_input(self.d, X.KeyRelease, code)
+        xtest.fake_input(self.d, X.KeyPress if down else X.KeyRelease, code)
         self.d.sync()
 
     def pointer_grabbed(self):
