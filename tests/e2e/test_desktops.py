@@ -102,10 +102,15 @@ def test_desktop_shell(clock, session):
     clock.expect_shown(place, look, f"{name}: the window gone", timeout=5)
 
     moved = (place[0] - 300, place[1] + 200)
-    clock.drag(clock.bezel_point(place, look), -300, 200)
+    # From transparent points of the dial: the whole face takes the pointer where a compositing
+    # manager shows it whole. Without one the window is cut to its solid shape, and X gives a window
+    # no input outside its shape: there the bezel.
+    handle = clock.dial_point if clock.mode == "over" else clock.bezel_point
+    clock.drag(handle(place, look), -300, 200)
     clock.expect_shown(moved, look, f"{name}: dragged", timeout=5)
     clock.expect_settings(PosLeft=moved[0], PosTop=moved[1])
-    clock.close(moved, look)
+    clock.choose(moved, "Close", look, at=handle(moved, look))
+    clock.wait_end(10)
 
     beside = (moved[0] - side - 20, moved[1])
     clock.store.path.write_text(f"[Settings]\nPosLeft={moved[0]}\nPosTop={moved[1]}\n"

@@ -175,8 +175,9 @@ def two_clocks(clock, place, look):
 
 
 def the_drag(clock, place, look, to):
-    """A drag on the bezel moves the clock to the place `to`, and stores it there."""
-    start = clock.bezel_point(place, look)
+    """A drag from a transparent point of the dial moves the clock to the place `to`, and stores it
+    there: the whole face takes the pointer on this desktop."""
+    start = clock.dial_point(place, look)
     clock.drag(start, to[0] - place[0], to[1] - place[1])
     clock.expect_shown(to, look, f"dragged to {to}")
     clock.expect_settings(PosLeft=to[0], PosTop=to[1])
