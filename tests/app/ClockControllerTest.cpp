@@ -1285,25 +1285,21 @@ TEST(ClockController, ALockedPlaceIsNoDragHandle) {
   EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kLockPosition]), 0);
 }
 
-// Click Through from the menu, stored; from the store at a start; and undone, stored, by another
-// start's call for the clocks, which is its way back.
-TEST(ClockController, ClickThroughIsChosenStoredAndUndoneByAnotherStart) {
+// Click Through reaches the window (the option table's test covers the menu and the store), from
+// the menu and from the store at a start; another start's call for the clocks undoes it, stored,
+// being the way back to a clock that cannot be clicked.
+TEST(ClockController, ClickThroughReachesTheWindowAndAnotherStartUndoesIt) {
   TClockUnderTest t;
   t.Create();
   EXPECT_FALSE(t.Window.ClickThrough);
   t.Item("ClickThrough1").Click();
   EXPECT_TRUE(t.Window.ClickThrough);
-  EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kClickThrough]), 1);
-  t.Item("ClickThrough1").Click();
-  EXPECT_FALSE(t.Window.ClickThrough);
-  EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kClickThrough]), 0);
+  EXPECT_TRUE(t.Window.Movable) << "a drag with the click-back key held still moves it";
 
   TClockUnderTest stored;
   stored.Settings.Values = {{kClickThrough, 1}};
   stored.Create();
   EXPECT_TRUE(stored.Window.ClickThrough);
-  EXPECT_TRUE(stored.Item("ClickThrough1").Checked());
-  EXPECT_TRUE(stored.Window.Movable) << "a drag with the key held still moves it";
   stored.Controller.BringIntoView();
   EXPECT_FALSE(stored.Window.ClickThrough);
   EXPECT_FALSE(stored.Item("ClickThrough1").Checked());
