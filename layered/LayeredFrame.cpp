@@ -26,6 +26,12 @@ void TLayeredFrame::SetAlphaBlendValue(uint8_t value) {
   if (FActive) UpdateLayered();
 }
 
+void TLayeredFrame::SetHitDisc(bool value) {
+  if (value == FHitDisc) return;
+  FHitDisc = value;
+  if (FActive) UpdateLayered();
+}
+
 void TLayeredFrame::StretchSkin(TBitmap32& source, TBitmap32& dest) {
   TKernelResampler resampler;
   resampler.Kernel = TLanczosKernel{3.0};
@@ -48,6 +54,7 @@ void TLayeredFrame::BuildBuffers() {
   FAlphaMask = std::make_unique<TBitmap32>();
   FAlphaMask->SetSize(FSkin->Width(), FSkin->Height());
   AlphaToGrayscale(*FAlphaMask, *FSkin);
+  BuildDisc();
   FRow.resize(size_t(FSkin->Width()));
   FCopiesCurrent = false;
   FPushWhole = true;
@@ -63,16 +70,50 @@ void TLayeredFrame::ResizeBuffers() {
   FSkin->Clear(TColor32{});
   StretchSkin(*FBitmap, *FSkin);
   AlphaToGrayscale(*FAlphaMask, *FSkin);
+  BuildDisc();
   FRow.resize(size_t(FSkin->Width()));
   FCopiesCurrent = false;
   FPushWhole = true;
   UpdateLayered();
 }
 
+void TLayeredFrame::BuildDisc() {
+  // The alpha layer is grey: a pixel's channels are the source's alpha, 0 where it is transparent.
+  const int width = FAlphaMask->Width(), height = FAlphaMask->Height();
+  FDisc.Reset(height);
+  for (int y = 0; y < height; ++y) {
+    const TColor32* row = std::as_const(*FAlphaMask).ScanLine(y);
+    const auto opaque = [](TColor32 p) { return (p.Argb() & 0x00FFFFFF) != 0; };
+    const TColor32* first = std::find_if(row, row + width, opaque);
+    if (first == row + width) continue;
+    const TColor32* last = row + width;
+    while (!opaque(last[-1])) --last;
+    FDisc.Add(y, int(first - row), int(last - row));
+  }
+}
+
+void TLayeredFrame::RaiseDiscAlpha() {
+  const uint8_t least = FDiscAlpha;
+  if (least == 0) return;
+  const int dibWidth = FDib->Width(), dibHeight = FDib->Height();
+  TColor32* const bits = FDib->Bits();
+  const int top = std::max({FRegion.Top(), FDisc.Top(), 0});
+  const int bottom = std::min({FRegion.Bottom(), FDisc.Bottom(), dibHeight, FRegion.Height(), FDisc.Height()});
+  for (int y = top; y < bottom; ++y) {
+    const int left = std::max({FRegion.Left(y), FDisc.Left(y), 0});
+    const int right = std::min({FRegion.Right(y), FDisc.Right(y), dibWidth});
+    TColor32* const line = bits + size_t(y) * size_t(dibWidth);
+    for (int x = left; x < right; ++x)
+      if (AlphaComponent(line[x]) < least)
+        line[x] = TColor32::Argb((line[x].Argb() & 0x00FFFFFF) | uint32_t(least) << 24);
+  }
+}
+
 void TLayeredFrame::UpdateLayered() {
   if (!FSkin) throw Exception("The layered window has no buffers before its first activation");
   const TSize size = OwnerSize();
   ComposeFrame();
+  RaiseDiscAlpha();
   if (FPushWhole) {
     FDirtyRect = {0, 0, FDib->Width(), FDib->Height()};
     FDirtySpans.Reset(FDib->Height());
@@ -139,12 +180,16 @@ void TLayeredFrame::ComposeFrame() {
   if (OnPaint && !InState(csDesigning)) OnPaint(this, &FSkinCopy, &FAlphaCopy);
   const bool kept = KeepCopies(skin, alpha);
   const bool overlayChanged = OverlayChanged();
+  // Pixels raised for another opacity are recomposed with the rest: the frame holds this one's.
+  const uint8_t discAlpha = FHitDisc ? MinimalHitAlpha(FAlphaBlendValue) : 0;
+  const bool discChanged = discAlpha != FDiscAlpha;
+  FDiscAlpha = discAlpha;
   // Without OnCompletePaint nobody sees the skin copy: the overlay is laid over on the way into the
   // frame bitmap, where the frame changes. Otherwise it goes onto the copy itself, all of it.
   const bool skinSeen = OnCompletePaint && !InState(csDesigning);
   if (FOverlay && (skinSeen || !kept)) BlendOverlay(*FSkinCopy, *FOverlay);
   if (kept)
-    RecomposeChanges(!restored || overlayChanged, skinSeen);
+    RecomposeChanges(!restored || overlayChanged || discChanged, skinSeen);
   else
     RecomposeAll();
   if (skinSeen) OnCompletePaint(this, &FSkinCopy);

@@ -54,6 +54,26 @@ class TLayeredFrame : public TComponent {
   bool AutoSize() const { return FAutoSize; }
   void SetAutoSize(bool value) { FAutoSize = value; }
 
+  // Whether a press anywhere within the face's disc reaches the window, where the window manager
+  // hit-tests the window by its pixels' alpha (a layered window on Windows): each pixel of the disc
+  // (DiscSpans) that the frame would give an alpha below MinimalHitAlpha(AlphaBlendValue()) goes
+  // to the window with that alpha instead, its colour kept; the square's corners outside the disc
+  // stay as the frame leaves them. Off unless told. A change while Active composes and pushes a
+  // frame.
+  bool HitDisc() const { return FHitDisc; }
+  void SetHitDisc(bool value);
+  // The smallest alpha of a pixel that takes a click at the window's opacity constantAlpha (0: none
+  // does). The system composes the window with every pixel's alpha scaled by its opacity, rounded
+  // (a * k + 127) / 255, and lets a press through where that alpha is 0: the smallest a with
+  // a * k >= 128. Its composed alpha is then 1, and exactly a * k / 255 <= 1: what lies beneath is
+  // dimmed by at most one level.
+  static uint8_t MinimalHitAlpha(uint8_t constantAlpha) {
+    return constantAlpha == 0 ? 0 : uint8_t((127 + constantAlpha) / constantAlpha);
+  }
+  // The disc: in each row of the alpha layer, the span from its first to its last pixel that is not
+  // transparent (for a closed ring its whole interior). Built with the layers.
+  const TChangedSpans& DiscSpans() const { return FDisc; }
+
   TLayeredPaintEvent OnPaint;
   TLayeredAlphaPaintEvent OnCompletePaint;
 
@@ -120,6 +140,10 @@ class TLayeredFrame : public TComponent {
   void KeepOnlyRealChanges(bool restored);
   // Recomposes the whole frame from the images that a handler put in place of the copies.
   void RecomposeAll();
+  // The disc of the alpha layer as it is now (DiscSpans).
+  void BuildDisc();
+  // Gives the disc's pixels that the frame recomposed (FRegion) at least the alpha that takes a click.
+  void RaiseDiscAlpha();
   // The frame's pixels in FRegion, within limit: the skin copy's colours with the intensity of the
   // alpha copy as alpha. throughSkin puts them into the skin copy first, for whoever sees it after,
   // then into the frame bitmap (clipped to it); otherwise straight into the frame bitmap, which
@@ -152,6 +176,11 @@ class TLayeredFrame : public TComponent {
   TRect FDirtyRect;
   TChangedSpans FDirtySpans;
   bool FPushWhole = true;  // the next push must be whole, whatever the frame changes
+  bool FHitDisc = false;
+  TChangedSpans FDisc;
+  // The alpha the disc's pixels were given in the frame bitmap; another one needs the whole frame
+  // recomposed, the pixels raised before included.
+  uint8_t FDiscAlpha = 0;
 };
 
 class TMemoryFrameTarget : public TFrameTarget {

@@ -71,7 +71,12 @@ BOOL CALLBACK AddMonitorRect(HMONITOR, HDC, LPRECT r, LPARAM list) {
 
 // --- The clock's window, display and program on Win32 (TClockWindowPort) ----------------------------
 
-void TForm1::ActivateFrame() { LayeredForm1->SetActive(true); }
+void TForm1::ActivateFrame() {
+  // Windows hit-tests a layered window by its pixels' alpha: the face's clear interior takes
+  // presses only with an alpha of its own.
+  LayeredForm1->SetHitDisc(true);
+  LayeredForm1->SetActive(true);
+}
 
 TRect TForm1::Bounds() const {
   RECT r;

@@ -12,6 +12,7 @@ TEST(FrameAllocation, FramesAfterTheFirstAllocateNothing) {
   for (int dpi : {96, 192}) {                   // at 100 % and at 200 %
     TOffscreenClock clock(Form1Stream(), dpi);  // activated: the first frame is done
     clock.SetGlass(true);
+    clock.Frame().SetHitDisc(true);  // as the Windows program pushes its frames
     clock.SetTime({10, 9, 59, 0});
     clock.Render();  // and the first with the glass
     clock.SetTextColor(TColor::Bgr(0x101070));

@@ -30,7 +30,7 @@ constexpr char kUsage[] =
     "usage: lumidal-render [--time HH:MM:SS] [--scale S] [--size PERCENT] [--glass | --no-glass]\n"
     "                      [--no-second-hand] [--hand-color black|gray|white|lime|blue]\n"
     "                      [--text-color 0xBBGGRR] [--alpha N] [--city NAME] [--over RRGGBB]\n"
-    "                      [--form FILE] [--out FILE.png]\n"
+    "                      [--hit-disc] [--form FILE] [--out FILE.png]\n"
     "  --time        the time to show (default: now)\n"
     "  --scale       the display scale, 1 to 5 (default 1: 100 %), taken to the nearest 1/96 (a whole\n"
     "                number of dots per inch); the frame is round(196 x S) pixels a side\n"
@@ -43,6 +43,8 @@ constexpr char kUsage[] =
     "  --alpha       the whole window's opacity 0..255 (default 255)\n"
     "  --city        the city shown above the hub, as a clock of another time zone shows it (default: none)\n"
     "  --over        show the frame over this solid colour, as the screen would (default: the raw frame)\n"
+    "  --hit-disc    give the face's clear disc the alpha that takes a click at --alpha, as the Windows\n"
+    "                program pushes its frames\n"
     "  --form        take the face and the glass from this compiled form stream (default: the built-in one)\n"
     "  --out         the PNG to write (default lumidal.png)\n";
 
@@ -55,6 +57,7 @@ struct TOptions {
   TColor32 HandColor = TColor32::Argb(0xFF000000);
   TColor TextColor = TColor::Bgr(0x101070);
   int Alpha = 255;
+  bool HitDisc = false;
   std::string City;  // empty: none, as on a clock of the local time
   std::optional<uint32_t> Over;
   std::string Form;  // empty: the built-in stream
@@ -149,6 +152,8 @@ TOptions ParseOptions(int argc, char** argv) {
       auto color = v.size() == 6 ? ParseNumber(v, 16, 0, 0xFFFFFF) : std::nullopt;
       if (!color) throw TUsageError{"--over needs RRGGBB"};
       options.Over = uint32_t(*color);
+    } else if (arg == "--hit-disc") {
+      options.HitDisc = true;
     } else if (arg == "--city") {
       options.City = value();
     } else if (arg == "--form") {
@@ -243,6 +248,10 @@ int main(int argc, char** argv) {
     clock->SetHandColor(options.HandColor);
     clock->SetTextColor(options.TextColor);
     clock->SetCity(options.City);
+    if (options.HitDisc) {
+      clock->Frame().SetAlphaBlendValue(uint8_t(options.Alpha));
+      clock->Frame().SetHitDisc(true);
+    }
     clock->Render();
   } catch (const TFormFileError& e) {
     std::fprintf(stderr, "lumidal-render: %s: %s\n", options.Form.c_str(), e.Message.c_str());
