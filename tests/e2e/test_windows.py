@@ -16,7 +16,7 @@ from harness import evidence
 from harness.waiting import check, holds_for, wait_until
 from harness.wine import DESKTOP, WINE64, Wine, WindowsClock, wine_path
 from harness.xsession import XSession, png_writer
-from scenarios import CHANGED, CommonScenarios, click_through, second_place, start_at
+from scenarios import CHANGED, CommonScenarios, click_through, face_answers, second_place, start_at
 
 Program = namedtuple("Program", "kind exe loader probe loader_folder emulated")
 
@@ -152,3 +152,46 @@ class TestWindows(CommonScenarios):
         clock.start()
         clock.expect_shown(moved, look, "started again where it was dragged", timeout=self.start_timeout)
         clock.close(moved, look)
+
+    def test_face_answers(self, clock):
+        face_answers(clock)
+
+    def test_faint_face_and_corner(self, clock):
+        """At "80 %" and "60 %", where the disc's pixels need more alpha to take a click, the clear
+        face still answers: a right click at a point of it that the artwork leaves transparent opens
+        the clock's own menu, whose "60 %" is then stored, and at that level a press there drags the
+        clock. A right click on a corner outside the disc reaches the desktop beneath, and no menu
+        opens."""
+        place = second_place(clock)
+        faintest = start_at(clock, place, Transparency=4)
+        point = clock.dial_point(place, faintest)
+        # The server gives the pointer there to the clock's window, whose shape Wine cuts from the
+        # frame's alpha (at the window's opacity).
+        clock.x.pointer_move(*point)
+        under = clock.x.window_under_pointer()
+        clock.pointer_away()
+        check(under == clock.window_at(point).xid, f"the clock's window takes the pointer at the clear point {point}")
+        evidence.step(f"  the clear point {point}: the clock's window 0x{under:x} takes the pointer there")
+        clock.choose(place, "Transparency/60 %", faintest, at=clock.dial_point(place, faintest))
+        clock.expect_settings(Transparency=3)
+        faint = clock.look(Transparency=3)
+        clock.expect_shown(place, faint, '"60 %" chosen from the menu of the clear face', timeout=self.frame_timeout)
+        moved = (place[0] - 250, place[1] + 150)
+        clock.drag(clock.dial_point(place, faint), -250, 150)
+        clock.expect_shown(moved, faint, "dragged by the clear face", timeout=5)
+        clock.expect_settings(PosLeft=moved[0], PosTop=moved[1])
+        corner = clock.corner_point(moved, faint)
+        clock.x.pointer_move(*corner)
+        under = clock.x.window_under_pointer()
+        check(under not in [w.xid for w in clock.windows()], f"at the corner {corner} the pointer is not the clock's")
+        # Wine's menus hold the pointer grabbed while they are open (the date shown beside the pointer
+        # is no menu).
+        presses = clock.x.root_presses()
+        clock.x.click(3)
+        wait_until(lambda: clock.x.root_presses() > presses, 3,
+                   f"the right click on the corner {corner} reaches the desktop")
+        holds_for(lambda: not clock.x.pointer_grabbed(), 2, f"a right click on the corner {corner} opens no menu")
+        evidence.step(f"  the corner {corner}: the pointer is the desktop's (window 0x{under:x}), the right click "
+                      f"reaches it, and no menu opens")
+        clock.pointer_away()
+        clock.close(moved, faint)

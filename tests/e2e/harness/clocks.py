@@ -96,6 +96,8 @@ class Clock:
         """A point of the dial's transparent interior that no hand nears for `within` seconds from
         now: on the circle at half the dial's radius, where it lies farthest from where the hands
         are and will be, and transparent in the frames of now and of `within` seconds on."""
+        # The face's own transparency: the Windows program's frames give the disc an alpha of its own.
+        look = look.but(hit_disc=False)
         frame = self.build.renderer.frame(look, (0, 0, 0))
         side = frame.shape[0]
         centre = side / 2

@@ -57,10 +57,13 @@ class Look:
     clock's own size, the city of its zone (None: a local clock)."""
 
     def __init__(self, glass=True, hands="black", alpha=203, scale=1, size=100, second_hand=True, city=None,
-                 text=None):
+                 text=None, hit_disc=False):
         self.glass, self.hands, self.alpha = glass, hands, alpha
         self.scale, self.size, self.second_hand, self.city = scale, size, second_hand, city
         self.text = text  # the dial text's colour as 0xBBGGRR; None: the colour it has after the intro
+        # Whether the face's clear disc has the alpha that takes a click at the opacity, as the
+        # Windows program pushes its frames.
+        self.hit_disc = hit_disc
 
     def but(self, **changes):
         values = dict(self.__dict__)
@@ -76,11 +79,13 @@ class Look:
             args += ["--city", self.city]
         if self.text:
             args += ["--text-color", self.text]
+        if self.hit_disc:
+            args += ["--hit-disc", "--alpha", str(self.alpha)]
         return tuple(args)
 
     def __repr__(self):
         return (f"Look(glass={self.glass}, hands={self.hands}, alpha={self.alpha}, scale={self.scale}, "
-                f"size={self.size}, second hand={self.second_hand}, city={self.city})")
+                f"size={self.size}, second hand={self.second_hand}, city={self.city}, hit disc={self.hit_disc})")
 
 
 def shown(frame, alpha, desktop, mode):

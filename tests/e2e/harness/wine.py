@@ -9,7 +9,8 @@ loader of its kind.
 
 What a display without window manager or compositing manager shows of the clock: Wine cuts its
 window to the pixels whose alpha (the frame's, times the window's opacity) is above 0 and shows each
-of them opaque with the scaled colour (frames.shown, mode "shaped").
+of them opaque with the scaled colour (frames.shown, mode "shaped"). The program gives the face's
+clear disc the alpha that takes a click, so that disc shows there too, dark (WindowsClock.look).
 """
 import re
 import shutil
@@ -282,6 +283,10 @@ class WindowsClock(X11Clock):
         # How long the program may take to take a press: Windows' move loop, which the program starts
         # for a press on the clock, counts the moves from where the pointer is once it runs.
         self.take_in = 1.0 if emulated else 0.2
+
+    def look(self, **options):
+        """The program pushes the face's clear disc with the alpha that takes a click."""
+        return super().look(**options).but(hit_disc=True)
 
     def start(self):
         self.process = self.session.procs.start("clock", [self.loader, self.program], cwd=self.app, env=self.wine.env,

@@ -244,6 +244,25 @@ class XDisplay:
         xtest.fake_input(self.d, X.KeyPress if down else X.KeyRelease, code)
         self.d.sync()
 
+    def window_under_pointer(self):
+        """The top-level window that the server gives the pointer's input to where it is now (its
+        bounding and input shapes counted), 0 over the root window alone."""
+        child = self.root.query_pointer().child
+        return child.id if child else 0
+
+    def root_presses(self):
+        """Counts the button presses that reach the root window, those that no window above it
+        takes, from the first call on (which selects them: one client may, on a display without a
+        window manager)."""
+        if not getattr(self, "_watching_root", False):
+            self.root.change_attributes(event_mask=X.ButtonPressMask)
+            self.d.sync()
+            self._watching_root, self._root_presses = True, 0
+        while self.d.pending_events():
+            if self.d.next_event().type == X.ButtonPress:
+                self._root_presses += 1
+        return self._root_presses
+
     def pointer_grabbed(self):
         """Whether a client holds the pointer grabbed: Wine does while a program's menu or its move
         loop runs, and every client does while a button pressed on its window is held. Asked by a
