@@ -59,5 +59,5 @@ capture() {
 export -f capture
 rm -rf "$here/build/wine/readme"
 "$here/scripts/with-wine.sh" --prefix "$here/build/wine/readme" --desktop 3A6EA5 bash -c capture
-"$here/build/native/tools/lumidal-render" --time 10:10:30 --over 3A6EA5 --out "$out/clock-windows.png"
+"$here/build/native/tools/lumidal-render" --time 10:10:30 --hit-disc --over 3A6EA5 --out "$out/clock-windows.png"
 echo "Pictures in $out"
