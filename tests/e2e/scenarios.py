@@ -99,6 +99,9 @@ class CommonScenarios:
     size_timeout = 20
     # The zones the zone scenarios choose among (each a "Time Zone/<zone>" item of the menu).
     zones = times.CANDIDATES
+    # The options the zone scenarios store to start with, so that the screen tells one zone's hands
+    # from another's (none unless a program's test says).
+    zone_options = {}
 
     def first_start(self, clock):
         """Nothing stored: the clock at the top right, glass, black hands, "20 %", ticking; the
@@ -288,16 +291,16 @@ class CommonScenarios:
                                   [None, first], now)
         assert first and second, "no two zones of the menu apart from each other and from the local time"
         place = (300, 200)
-        local = start_at(clock, place)
+        local = start_at(clock, place, **self.zone_options)
         clock.choose(place, "Time Zone/" + first, local)
         clock.expect_settings(TimeZone=first)
-        clock.expect_shown(place, clock.look(TimeZone=first), f"the time in {first}", timeout=self.frame_timeout,
-                           zone=first, unlike=[(local, None)])
+        clock.expect_shown(place, clock.look(TimeZone=first, **self.zone_options), f"the time in {first}",
+                           timeout=self.frame_timeout, zone=first, unlike=[(local, None)])
         clock.choose(place, "Time Zone/" + second, local)
         clock.expect_settings(TimeZone=second)
-        zoned = clock.look(TimeZone=second)
+        zoned = clock.look(TimeZone=second, **self.zone_options)
         clock.expect_shown(place, zoned, f"the time in {second}", timeout=self.frame_timeout, zone=second,
-                           unlike=[(clock.look(TimeZone=first), first)])
+                           unlike=[(clock.look(TimeZone=first, **self.zone_options), first)])
         clock.close(place, zoned)
         clock.start()
         clock.expect_shown(place, zoned, f"started again: the time in {second}", timeout=self.start_timeout,
@@ -313,15 +316,16 @@ class CommonScenarios:
         Clock forgets the second, and the next start shows the first alone."""
         zone = times.zone_apart(self.zones, [None], times.now())
         place = (600, 200)
-        look = start_at(clock, place)
+        look = start_at(clock, place, **self.zone_options)
         clock.windows_per_clock = clock.visible_count() - clock.bare_count
         left = (place[0] - clock.side(look), place[1])
         clock.choose(place, "New Clock", look)
         clock.expect_shown(left, look, "a second clock beside the first", timeout=self.start_timeout)
-        clock.expect_settings("Clock2", PosLeft=left[0], PosTop=left[1], TimeZone="", HandColor=0, Transparency=1)
+        clock.expect_settings("Clock2", PosLeft=left[0], PosTop=left[1], TimeZone="",
+                              HandColor=self.zone_options.get("HandColor", 0), Transparency=1)
         clock.choose(left, "Time Zone/" + zone, look, number=2, count=2)
         clock.expect_settings("Clock2", TimeZone=zone)
-        zoned = clock.look(TimeZone=zone)
+        zoned = clock.look(TimeZone=zone, **self.zone_options)
         clock.expect_shown(left, zoned, f"the second clock in {zone}", timeout=self.frame_timeout, zone=zone,
                            unlike=[(look, None)])
         clock.expect_shown(place, look, "the first clock as it was", timeout=1)

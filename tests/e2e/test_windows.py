@@ -87,6 +87,10 @@ def clock(build, desk, program, workdir):
 
 
 class TestWindows(CommonScenarios):
+    # Without a compositing manager Wine shows the face's clear disc opaque and dark (its pixels have
+    # the alpha of a click): black hands vanish on it, white ones tell the zones apart.
+    zone_options = {"HandColor": 2}
+
     @pytest.fixture(autouse=True)
     def timeouts(self, program):
         """Under emulation the program starts, draws a new size and answers several times slower."""
