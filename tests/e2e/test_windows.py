@@ -185,6 +185,7 @@ class TestWindows(CommonScenarios):
         clock.expect_shown(moved, faint, "dragged by the clear face", timeout=5)
         clock.expect_settings(PosLeft=moved[0], PosTop=moved[1])
         corner = clock.corner_point(moved, faint)
+        shown = clock.visible_count()
         clock.x.pointer_move(*corner)
         under = clock.x.window_under_pointer()
         check(under not in [w.xid for w in clock.windows()], f"at the corner {corner} the pointer is not the clock's")
@@ -197,5 +198,7 @@ class TestWindows(CommonScenarios):
         holds_for(lambda: not clock.x.pointer_grabbed(), 2, f"a right click on the corner {corner} opens no menu")
         evidence.step(f"  the corner {corner}: the pointer is the desktop's (window 0x{under:x}), the right click "
                       f"reaches it, and no menu opens")
+        # Wine tells the clock of the pointer over its square, so the date may show beside it.
         clock.pointer_away()
+        wait_until(lambda: clock.visible_count() <= shown, 5, "no date shown once the pointer left the corner")
         clock.close(moved, faint)
