@@ -64,9 +64,10 @@ class TLayeredFrame : public TComponent {
   void SetHitDisc(bool value);
   // The smallest alpha of a pixel that takes a click at the window's opacity constantAlpha (0: none
   // does). The system composes the window with every pixel's alpha scaled by its opacity, rounded
-  // (a * k + 127) / 255, and lets a press through where that alpha is 0: the smallest a with
-  // a * k >= 128. Its composed alpha is then 1, and exactly a * k / 255 <= 1: what lies beneath is
-  // dimmed by at most one level.
+  // (a * k + 127) / 255, and lets a press through where the alpha is 0; read as that composed alpha
+  // (which a reading of the pixel's own alpha alone also meets, a being at least 1), the smallest a
+  // is the one with a * k >= 128. Its composed alpha is then 1, and exactly a * k / 255 <= 1: what
+  // lies beneath is dimmed by at most one level.
   static uint8_t MinimalHitAlpha(uint8_t constantAlpha) {
     return constantAlpha == 0 ? 0 : uint8_t((127 + constantAlpha) / constantAlpha);
   }
