@@ -19,6 +19,8 @@ inline constexpr char kLockPosition[] = "LockPosition";
 inline constexpr char kClickThrough[] = "ClickThrough";
 inline constexpr char kHideForFullScreen[] = "HideForFullScreen";
 inline constexpr char kTimeZone[] = "TimeZone";
+// The clock's places per monitor layout (app/core/MonitorPlaces.h), beside PosLeft and PosTop.
+inline constexpr char kMonitorPlaces[] = "MonitorPlaces";
 
 // The key (Windows) or group (Linux) that holds clock `number`'s values: "Settings" for the first
 // clock, "Clock<number>" for a further one ("Clock2", "Clock3", ...).

@@ -117,6 +117,14 @@ void TClockController::Start() {
     }
   }
 
+  // The places per layout complement PosLeft and PosTop: a damaged or wrong-typed value is no
+  // place, and is passed over in silence (the next stored place writes it afresh).
+  try {
+    if (!problem) FPlaces = ParseLayoutPlaces(FSettings.ReadString(kMonitorPlaces));
+  } catch (const std::exception&) {
+    FPlaces.clear();
+  }
+
   // The clock is drawn at the display's scale times the size from the first frame on; at 100 % it
   // takes the form's own images.
   FOptions.Autostart = FAutostart.Exists();
@@ -161,32 +169,47 @@ void TClockController::Removed() {
   for (const TClockTimer timer : {TClockTimer::Tick, TClockTimer::Intro, TClockTimer::View}) FWindow.StopTimer(timer);
 }
 
+// PosLeft and PosTop keep the place as an older version reads it; MonitorPlaces the place on its
+// monitor in each of the last layouts.
 void TClockController::StorePlace() {
-  if (FRemoved) return;
+  if (FRemoved || FFallback) return;
   const TPoint place = FWindow.Position();
   FOptions.Left = place.X;
   FOptions.Top = place.Y;
   FSettings.WriteInt(kPosLeft, place.X);
   FSettings.WriteInt(kPosTop, place.Y);
+  const TLayoutPlaces places = WithPlace(FPlaces, CurrentMonitors(), FWindow.Bounds());
+  if (places != FPlaces || !FSettings.Exists(kMonitorPlaces)) {
+    FSettings.WriteString(kMonitorPlaces, FormatLayoutPlaces(places));
+    FPlaces = places;
+  }
 }
+
+std::vector<TMonitor> TClockController::CurrentMonitors() const { return WithUniqueIdentities(FWindow.Monitors()); }
 
 // A monitor removed, a laptop undocked, a lower resolution: a stored place on no monitor would
 // leave the clock, and its menu, out of reach for good. The place may lie on a monitor of another
 // scale than the one the window was made on.
 void TClockController::ApplyPlace() {
+  FSeenMonitors = CurrentMonitors();
   if (!FOptions.Left) {
     MoveToTopRight();
-  } else {
+  } else if (!MoveToStoredPlace()) {
     // A stored place is checked before the window goes there: one far off every monitor (up to the
     // limits of a 32-bit number) goes where any other off-screen place goes, never where the
     // window's edges would overflow.
     const TPoint place{*FOptions.Left, FOptions.Top.value_or(FWindow.Position().Y)};
     const TRect bounds = FWindow.Bounds();
-    if (bounds.Width() > 0 && PlaceOutOfReach(place, {bounds.Width(), bounds.Height()}, FWindow.Monitors())) {
+    if (bounds.Width() > 0 &&
+        PlaceOutOfReach(place, {bounds.Width(), bounds.Height()}, MonitorRects(CurrentMonitors()))) {
       MoveToTopRight();
+      SetFallback();
     } else {
       FWindow.MoveTo(place);
       KeepWithinReach();
+      // Places stored for other layouts, none of whose monitors is here: PosLeft and PosTop are no
+      // choice for this one either. With none stored (an older version's store) they are.
+      if (!FPlaces.empty()) SetFallback();
     }
   }
   if (const int dpi = FWindow.Dpi(); DrawingDpi(dpi, FOptions.Size) != FDial.Dpi()) {
@@ -365,7 +388,7 @@ TClockOptions TClockController::NewClockOptions(std::span<const TRect> taken) co
   TClockOptions options = FOptions;
   options.TimeZone.clear();
   const TRect bounds = FWindow.Bounds();
-  const TPoint beside = PlaceBeside(bounds, FWindow.Monitors(), taken);
+  const TPoint beside = PlaceBeside(bounds, MonitorRects(CurrentMonitors()), taken);
   const TPoint position = FWindow.Position();
   options.Left = position.X + beside.X - bounds.Left;
   options.Top = position.Y + beside.Y - bounds.Top;
@@ -494,17 +517,57 @@ void TClockController::SetConcealed(TConcealment reason, bool on) {
 
 // --- The place and the display ------------------------------------------------------------------
 
-void TClockController::DragEnded() { StorePlace(); }
+// A drag that leaves the clock on its fallback place (a click) chooses nothing.
+void TClockController::DragEnded() {
+  const TRect bounds = FWindow.Bounds();
+  if (FFallback && TPoint{bounds.Left, bounds.Top} != FFallbackPlace) FFallback = false;
+  StorePlace();
+}
 
-void TClockController::WindowMoved() { StorePlace(); }
+// A window manager may move the clock as the monitors change, before the program hears of the change:
+// the change is taken first, and a move that only follows it is no choice.
+void TClockController::WindowMoved() {
+  if (CurrentMonitors() != FSeenMonitors) {
+    DisplayChanged();
+  } else if (FFallback) {
+    SetFallback();  // moved by the window manager, not by the user: still no choice
+  } else {
+    StorePlace();
+  }
+}
 
 void TClockController::SessionEnding() { StorePlace(); }
 
-void TClockController::DisplayChanged() { KeepWithinReach(); }
+void TClockController::DisplayChanged() {
+  FSeenMonitors = CurrentMonitors();
+  if (MoveToStoredPlace()) return;
+  KeepWithinReach();
+  // The clock's monitor is away: where it shows now is no choice.
+  if (!FPlaces.empty()) SetFallback();
+}
+
+bool TClockController::MoveToStoredPlace() {
+  const TRect bounds = FWindow.Bounds();
+  if (bounds.Width() <= 0) return false;
+  const std::optional<TPoint> place = StoredPlace(FPlaces, CurrentMonitors(), {bounds.Width(), bounds.Height()});
+  if (!place) return false;
+  if (*place != TPoint{bounds.Left, bounds.Top}) FWindow.MoveTo(*place);
+  FFallback = false;
+  return true;
+}
+
+void TClockController::SetFallback() {
+  const TRect bounds = FWindow.Bounds();
+  FFallback = true;
+  FFallbackPlace = {bounds.Left, bounds.Top};
+}
 
 void TClockController::KeepWithinReach() {
   const TRect bounds = FWindow.Bounds();
-  if (bounds.Width() > 0 && OutOfReach(bounds, FWindow.Monitors())) MoveToTopRight();
+  if (bounds.Width() > 0 && OutOfReach(bounds, MonitorRects(CurrentMonitors()))) {
+    MoveToTopRight();
+    SetFallback();
+  }
 }
 
 void TClockController::MoveToTopRight() {

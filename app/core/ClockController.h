@@ -14,6 +14,7 @@
 #include "app/core/ClockSetPort.h"
 #include "app/core/ClockWindowPort.h"
 #include "app/core/Concealment.h"
+#include "app/core/MonitorPlaces.h"
 #include "app/core/OptionTable.h"
 #include "app/dial/ClockDial.h"
 #include "app/zones/TimeZone.h"
@@ -100,11 +101,16 @@ class TClockController {
 
   // A drag has ended, the window manager has moved the window on its own (back onto the screen,
   // to another monitor), or the session ends: the place is stored, as the program may be ended
-  // without "Close" (log-off, shutdown).
+  // without "Close" (log-off, shutdown). The place is stored as PosLeft and PosTop, and as the
+  // place on its monitor for the monitor layout of now (MonitorPlaces, app/core/MonitorPlaces.h).
+  // While the clock is on its fallback place (its monitor away) only a drag is a new choice: the
+  // other two, and the close, leave the stored places as they are.
   void DragEnded();
   void WindowMoved();
   void SessionEnding();
-  // The monitors have changed: a clock left on none of them comes back within reach.
+  // The monitors have changed: the clock goes to its stored place for the layout of now where one
+  // fits (its monitor back); else a clock left on no monitor comes back within reach, and until it
+  // is dragged its place is a fallback, never stored.
   void DisplayChanged();
   // A new desktop (the shell restarted), or a new window under the clock: the chosen placement is
   // applied again. Nothing is stored, as the choice has not changed.
@@ -179,9 +185,16 @@ class TClockController {
   void CatchUp();
 
   void StorePlace();
-  // A clock whose window meets no monitor goes to the top right corner of the primary one.
+  // A clock whose window meets no monitor goes to the top right corner of the primary one, a
+  // fallback place.
   void KeepWithinReach();
   void MoveToTopRight();
+  // The place stored for the monitors of now, where one fits; the clock goes there and is no longer
+  // on a fallback place. False, nothing moved, where none fits.
+  bool MoveToStoredPlace();
+  // The clock is on a fallback place (FFallbackPlace) while its stored one cannot be shown.
+  void SetFallback();
+  std::vector<TMonitor> CurrentMonitors() const;
 
   TClockDial& FDial;
   TLayeredFrame& FFrame;
@@ -192,6 +205,11 @@ class TClockController {
   TClockSetPort* FSet;
   int FNumber;
   bool FRemoved = false;
+  TLayoutPlaces FPlaces;  // as stored, the most recent layout first
+  // Whether the clock is on a fallback place, where the program put it, not the user, and where.
+  bool FFallback = false;
+  TPoint FFallbackPlace;
+  std::vector<TMonitor> FSeenMonitors;  // the monitors as the last placement saw them
 
   TClockOptions FOptions;
   TTimeZone FTimeZone;                                         // the rules of the zone shown, while one is

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/MonitorPlaces.h"
 #include "app/zones/TimeZone.h"
 #include "gfx/Geometry.h"
 
@@ -48,7 +49,8 @@ class TClockWindowPort {
 
   // The scale where the window is; 96 is 100 %.
   virtual int Dpi() const = 0;
-  virtual std::vector<TRect> Monitors() const = 0;
+  // The monitors, each with its stable identity and its bounds, the primary one marked.
+  virtual std::vector<TMonitor> Monitors() const = 0;
   // The primary monitor's work area: what its panels, docks and taskbar leave free.
   virtual TRect PrimaryWorkArea() const = 0;
   // Today's date in the user's language and long format.

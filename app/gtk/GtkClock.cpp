@@ -1,7 +1,10 @@
 #include "app/gtk/GtkClock.h"
 
+#include <X11/extensions/Xrandr.h>
+#include <gdk/gdkx.h>
 #include <langinfo.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <utility>
@@ -19,6 +22,54 @@ TRect MonitorRect(GdkMonitor* monitor) {
   GdkRectangle g;
   gdk_monitor_get_geometry(monitor, &g);
   return {g.x, g.y, g.x + g.width, g.y + g.height};
+}
+
+// The RandR output's EDID, where it has one, as a 64-bit FNV-1a hash: a monitor keeps it on whatever
+// output it is plugged into, and two of one model differ by their serial numbers in it.
+std::string EdidHash(Display* display, RROutput output) {
+  Atom edid = XInternAtom(display, RR_PROPERTY_RANDR_EDID, True);
+  if (edid == None) return {};
+  unsigned char* data = nullptr;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  std::string hash;
+  if (XRRGetOutputProperty(display, output, edid, 0, 256, False, False, AnyPropertyType, &type, &format, &count,
+                           &after, &data) == Success &&
+      format == 8 && count > 0) {
+    uint64_t h = 0xcbf29ce484222325u;
+    for (unsigned long i = 0; i < count; ++i) h = (h ^ data[i]) * 0x100000001b3u;
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    hash = text;
+  }
+  if (data) XFree(data);
+  return hash;
+}
+
+// On X11 the RandR output's name, and its EDID's hash where there is one; on Wayland, where GTK 3
+// gives no output's name, the output's make and model.
+std::string MonitorIdentity(GdkDisplay* display, GdkMonitor* monitor) {
+  if (GDK_IS_X11_DISPLAY(display)) {
+    Display* x = GDK_DISPLAY_XDISPLAY(display);
+    const RROutput output = gdk_x11_monitor_get_output(monitor);
+    XRRScreenResources* resources = output ? XRRGetScreenResourcesCurrent(x, DefaultRootWindow(x)) : nullptr;
+    XRROutputInfo* info = resources ? XRRGetOutputInfo(x, resources, output) : nullptr;
+    std::string identity = info ? std::string(info->name, size_t(info->nameLen)) : std::string();
+    if (info) XRRFreeOutputInfo(info);
+    if (resources) XRRFreeScreenResources(resources);
+    if (output && !identity.empty())
+      if (const std::string hash = EdidHash(x, output); !hash.empty()) identity += " edid:" + hash;
+    if (!identity.empty()) return identity;
+  }
+  const char* make = gdk_monitor_get_manufacturer(monitor);
+  const char* model = gdk_monitor_get_model(monitor);
+  std::string identity = make ? make : "";
+  if (model && *model) {
+    if (!identity.empty()) identity += ' ';
+    identity += model;
+  }
+  return identity;
 }
 
 }  // namespace
@@ -130,7 +181,8 @@ TGtkClock::TGtkClock(std::span<const uint8_t> formStream, TSettingsFile settings
                        static_cast<TGtkClock*>(self)->SetDisplayScale({gtk_widget_get_scale_factor(window), 96});
                      }),
                      this);
-  // A monitor gone, or a lower resolution: a clock left on no monitor comes back within reach.
+  // A monitor gone or back, or another resolution: the clock goes to its place for the monitors of
+  // now, or within reach.
   g_signal_connect(screen, "monitors-changed", G_CALLBACK(+[](GdkScreen*, gpointer self) {
                      auto clock = static_cast<TGtkClock*>(self);
                      clock->Guard([&] { clock->FController.DisplayChanged(); });
@@ -343,12 +395,16 @@ void TGtkClock::Resize(TPoint place, int side) {
   MoveTo(place);
 }
 
-std::vector<TRect> TGtkClock::Monitors() const {
+std::vector<TMonitor> TGtkClock::Monitors() const {
   GdkDisplay* display = gtk_widget_get_display(FWindow);
-  std::vector<TRect> rects;
-  for (int i = 0; i < gdk_display_get_n_monitors(display); ++i)
-    rects.push_back(MonitorRect(gdk_display_get_monitor(display, i)));
-  return rects;
+  GdkMonitor* primary = gdk_display_get_primary_monitor(display);
+  std::vector<TMonitor> monitors;
+  for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+    GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+    monitors.push_back({MonitorIdentity(display, monitor), MonitorRect(monitor),
+                        primary ? monitor == primary : i == 0});
+  }
+  return monitors;
 }
 
 // On X11 GDK takes the work area from the window manager's _NET_WORKAREA; on Wayland it is the

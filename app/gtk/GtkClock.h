@@ -81,7 +81,7 @@ class TGtkClock : private TClockWindowPort {
   void SetClickThrough(bool on) override;
   void SetHoverText(const std::string& text) override;
   int Dpi() const override { return FDisplayScale.ClockDpi(); }
-  std::vector<TRect> Monitors() const override;
+  std::vector<TMonitor> Monitors() const override;
   TRect PrimaryWorkArea() const override;
   std::string LongDate() const override;
   std::string LongDateOf(const TWallTime& date) const override;

@@ -60,7 +60,13 @@ class TFakeWindow : public TClockWindowPort {
            std::to_string(date.Weekday) + ")";
   }
   int Dpi() const override { return DisplayDpi; }
-  std::vector<TRect> Monitors() const override { return MonitorRects; }
+  std::vector<TMonitor> Monitors() const override {
+    std::vector<TMonitor> monitors;
+    for (size_t i = 0; i < MonitorRects.size(); ++i)
+      monitors.push_back({i < MonitorNames.size() ? MonitorNames[i] : "monitor" + std::to_string(i + 1),
+                          MonitorRects[i], i == 0});
+    return monitors;
+  }
   TRect PrimaryWorkArea() const override { return WorkArea.value_or(MonitorRects.at(0)); }
   void ShowError(const std::string& message) override { Errors.push_back(message); }
   void OpenWebPage(const std::string& address) override { Opened.push_back(address); }
@@ -77,7 +83,10 @@ class TFakeWindow : public TClockWindowPort {
   uint64_t SteadyMilliseconds() const override { return Steady; }
 
   // What the test sets up.
+  // The monitors, the primary one first, and their identities ("monitor1", "monitor2", ... where
+  // none is given).
   std::vector<TRect> MonitorRects{{0, 0, 1280, 1024}};
+  std::vector<std::string> MonitorNames;
   // The primary monitor's work area; none: the whole first monitor.
   std::optional<TRect> WorkArea;
   int DisplayDpi = 96;

@@ -965,8 +965,9 @@ TEST(ClockController, APlaceOnNoMonitorGivesTheFirstRunPlace) {
     const TPoint place = c.Kept ? c.Stored : TPoint{1280 - 196, 0};
     EXPECT_EQ(t.Window.Place, place);
     t.Controller.WindowClosing();
-    EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kPosLeft]), place.X) << "that place is stored at the end";
-    EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kPosTop]), place.Y);
+    EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kPosLeft]), c.Stored.X)
+        << "a place kept is stored at the end; the top right, a fallback, is not";
+    EXPECT_EQ(std::get<int32_t>(t.Settings.Values[kPosTop]), c.Stored.Y);
   }
 }
 
@@ -1012,6 +1013,134 @@ TEST(ClockController, ADisplayChangeThatLeavesTheClockOnNoMonitorBringsItBack) {
   t.Window.Place = {3000, 3000};
   t.Controller.DisplayChanged();
   EXPECT_EQ(t.Window.Place, (TPoint{-196, 0})) << "the primary monitor's top right";
+}
+
+// The places per monitor layout at run time and from one start to the next, as steps on a clock:
+// its monitor away and back (a monitor that loses its right half and gets it back, as Xvfb's one
+// output does; a laptop docked and undocked), a drag on the fallback place, moves by the window
+// manager, the close.
+TEST(ClockController, EachClockGoesBackToItsPlaceOnEachMonitorLayout) {
+  const std::vector<TRect> wide{{0, 0, 2560, 1024}}, narrow{{0, 0, 1280, 1024}};
+  const std::vector<TRect> laptop{{0, 0, 1280, 800}}, docked{{0, 0, 1280, 800}, {1280, 0, 3200, 1080}};
+  const std::vector<std::string> screen{"screen"}, laptopNames{"eDP-1"}, dockedNames{"eDP-1", "DP-1"};
+  enum TKind { Start, Change, Drag, Click, ManagerMove, Close };
+  struct TStep {
+    TKind Kind;
+    const std::vector<TRect>* Rects = nullptr;  // the monitors from this step on
+    const std::vector<std::string>* Names = nullptr;
+    TPoint To;      // a drag's or a move's end
+    TPoint Place;   // where the clock is after the step
+    TPoint Stored;  // PosLeft and PosTop after it
+  };
+  struct TCase {
+    const char* Name;
+    std::map<std::string, TMemorySettings::TValue, std::less<>> Values;
+    std::vector<TStep> Steps;
+    const char* Places;  // MonitorPlaces at the end
+  } cases[] = {
+      {"the monitor loses its right half and gets it back",
+       {{kPosLeft, 1500}, {kPosTop, 200}, {kMonitorPlaces, "screen=screen:1500,200"}},
+       {{Start, &wide, &screen, {}, {1500, 200}, {1500, 200}},
+        {Change, &narrow, &screen, {}, {1280 - 196, 0}, {1500, 200}},
+        {ManagerMove, nullptr, nullptr, {1000, 20}, {1000, 20}, {1500, 200}},
+        {Click, nullptr, nullptr, {}, {1000, 20}, {1500, 200}},
+        {Change, &wide, &screen, {}, {1500, 200}, {1500, 200}},
+        {Close, nullptr, nullptr, {}, {1500, 200}, {1500, 200}}},
+       "screen=screen:1500,200"},
+      {"closed while the monitor is away, started again with it away, then with it back",
+       {{kPosLeft, 1500}, {kPosTop, 200}, {kMonitorPlaces, "screen=screen:1500,200"}},
+       {{Start, &narrow, &screen, {}, {1280 - 196, 0}, {1500, 200}},
+        {Close, nullptr, nullptr, {}, {1280 - 196, 0}, {1500, 200}},
+        {Start, &wide, &screen, {}, {1500, 200}, {1500, 200}}},
+       "screen=screen:1500,200"},
+      {"a drag on the fallback place is a new choice, and stays when the monitor is back",
+       {{kPosLeft, 1500}, {kPosTop, 200}, {kMonitorPlaces, "screen=screen:1500,200"}},
+       {{Start, &wide, &screen, {}, {1500, 200}, {1500, 200}},
+        {Change, &narrow, &screen, {}, {1280 - 196, 0}, {1500, 200}},
+        {Drag, nullptr, nullptr, {700, 300}, {700, 300}, {700, 300}},
+        {Change, &wide, &screen, {}, {700, 300}, {700, 300}},
+        {ManagerMove, nullptr, nullptr, {720, 310}, {720, 310}, {720, 310}}},
+       "screen=screen:720,310"},
+      {"docked and undocked: each layout's place",
+       {{kPosLeft, 1000}, {kPosTop, 50}},
+       {{Start, &laptop, &laptopNames, {}, {1000, 50}, {1000, 50}},
+        {Close, nullptr, nullptr, {}, {1000, 50}, {1000, 50}},
+        {Start, &docked, &dockedNames, {}, {1000, 50}, {1000, 50}},
+        {Drag, nullptr, nullptr, {2000, 300}, {2000, 300}, {2000, 300}},
+        {Change, &laptop, &laptopNames, {}, {1000, 50}, {2000, 300}},
+        {Change, &docked, &dockedNames, {}, {2000, 300}, {2000, 300}},
+        {Change, &laptop, &laptopNames, {}, {1000, 50}, {2000, 300}},
+        {Close, nullptr, nullptr, {}, {1000, 50}, {1000, 50}},
+        {Start, &docked, &dockedNames, {}, {2000, 300}, {1000, 50}}},
+       "eDP-1=eDP-1:1000,50;DP-1+eDP-1=DP-1:720,300"},
+      {"the window manager moves the clock before the program hears of the change",
+       {{kPosLeft, 2000}, {kPosTop, 300}, {kMonitorPlaces, "DP-1+eDP-1=DP-1:720,300"}},
+       {{Start, &docked, &dockedNames, {}, {2000, 300}, {2000, 300}},
+        {ManagerMove, &laptop, &laptopNames, {1000, 300}, {1000, 300}, {2000, 300}},
+        {Change, &docked, &dockedNames, {}, {2000, 300}, {2000, 300}}},
+       "DP-1+eDP-1=DP-1:720,300"},
+      {"an older version's place, on no monitor: the fallback, the stored place kept",
+       {{kPosLeft, 3000}, {kPosTop, 300}},
+       {{Start, &laptop, &laptopNames, {}, {1280 - 196, 0}, {3000, 300}},
+        {Close, nullptr, nullptr, {}, {1280 - 196, 0}, {3000, 300}}},
+       ""},
+      {"a damaged value is no place: PosLeft and PosTop stand, and the close writes it afresh",
+       {{kPosLeft, 300}, {kPosTop, 30}, {kMonitorPlaces, "%%;==:,"}},
+       {{Start, &laptop, &laptopNames, {}, {300, 30}, {300, 30}},
+        {Close, nullptr, nullptr, {}, {300, 30}, {300, 30}}},
+       "eDP-1=eDP-1:300,30"},
+      {"a value of the wrong type is no place either",
+       {{kPosLeft, 300}, {kPosTop, 30}, {kMonitorPlaces, 7}},
+       {{Start, &laptop, &laptopNames, {}, {300, 30}, {300, 30}}},
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMemorySettings settings;
+    settings.Values = c.Values;
+    std::optional<TClockUnderTest> t;
+    const std::vector<TRect>* rects = nullptr;
+    const std::vector<std::string>* names = nullptr;
+    for (size_t i = 0; i < c.Steps.size(); ++i) {
+      const TStep& step = c.Steps[i];
+      SCOPED_TRACE(testing::Message() << "step " << i + 1);
+      if (step.Rects) rects = step.Rects, names = step.Names;
+      const auto setMonitors = [&] {
+        t->Window.MonitorRects = *rects;
+        t->Window.MonitorNames = *names;
+      };
+      switch (step.Kind) {
+        case Start:
+          t.emplace(&settings, nullptr, 1);
+          setMonitors();
+          t->Create();
+          break;
+        case Change:
+          setMonitors();
+          t->Controller.DisplayChanged();
+          break;
+        case Drag:
+          t->Window.Place = step.To;
+          t->Controller.DragEnded();
+          break;
+        case Click: t->Controller.DragEnded(); break;
+        case ManagerMove:
+          if (step.Rects) setMonitors();
+          t->Window.Place = step.To;
+          t->Controller.WindowMoved();
+          break;
+        case Close: t->Controller.WindowClosing(); break;
+      }
+      EXPECT_TRUE(t->Window.Errors.empty()) << t->Window.Errors.front();
+      EXPECT_EQ(t->Window.Place, step.Place);
+      EXPECT_EQ(std::get<int32_t>(settings.Values[kPosLeft]), step.Stored.X);
+      EXPECT_EQ(std::get<int32_t>(settings.Values[kPosTop]), step.Stored.Y);
+    }
+    if (c.Places) {
+      EXPECT_EQ(settings.Values.contains(kMonitorPlaces) ? std::get<std::string>(settings.Values[kMonitorPlaces]) : "",
+                c.Places);
+    }
+  }
 }
 
 TEST(ClockController, ThePlaceIsStoredWhenADragEndsTheWindowManagerMovesItTheSessionEndsAndTheClockGoes) {
