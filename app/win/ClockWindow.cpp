@@ -62,8 +62,26 @@ HWND ParentWindow(HWND window) {
 // 2 dimmed.
 constexpr GUID kConsoleDisplayState = {0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
 
-BOOL CALLBACK AddMonitorRect(HMONITOR, HDC, LPRECT r, LPARAM list) {
-  reinterpret_cast<std::vector<TRect>*>(list)->push_back({r->left, r->top, r->right, r->bottom});
+// The monitor's device path ("\\?\DISPLAY#GSM5B08#...#{e6f07b5f-...}"), which names the monitor
+// itself and stays the same across starts and replugs; the adapter's output ("\\.\DISPLAY2"), which
+// Windows may hand to another monitor, where the system gives no path.
+std::string MonitorDevicePath(const MONITORINFOEXW& info) {
+  DISPLAY_DEVICEW device{};
+  device.cb = sizeof device;
+  for (DWORD i = 0; EnumDisplayDevicesW(info.szDevice, i, &device, EDD_GET_DEVICE_INTERFACE_NAME); ++i) {
+    if ((device.StateFlags & DISPLAY_DEVICE_ACTIVE) && device.DeviceID[0] != 0) return WideToUtf8(device.DeviceID);
+    device.cb = sizeof device;
+  }
+  return WideToUtf8(info.szDevice);
+}
+
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT r, LPARAM list) {
+  MONITORINFOEXW info{};
+  info.cbSize = sizeof info;
+  const bool known = GetMonitorInfoW(monitor, &info) != FALSE;
+  reinterpret_cast<std::vector<TMonitor>*>(list)->push_back(
+      {known ? MonitorDevicePath(info) : std::string(), {r->left, r->top, r->right, r->bottom},
+       known && (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
   return TRUE;
 }
 
@@ -135,10 +153,10 @@ void TForm1::ApplyPassThrough() {
 
 int TForm1::Dpi() const { return WindowDpi(const_cast<TForm1*>(this)->HandleNeeded()); }
 
-std::vector<TRect> TForm1::Monitors() const {
-  std::vector<TRect> rects;
-  EnumDisplayMonitors(nullptr, nullptr, AddMonitorRect, reinterpret_cast<LPARAM>(&rects));
-  return rects;
+std::vector<TMonitor> TForm1::Monitors() const {
+  std::vector<TMonitor> monitors;
+  EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+  return monitors;
 }
 
 TRect TForm1::PrimaryWorkArea() const {

@@ -122,7 +122,7 @@ class TForm1 : public TForm, private TClockWindowPort {
   void ApplyPassThrough();
   void SetHoverText(const std::string& text) override { FHoverTip.SetText(text); }
   int Dpi() const override;
-  std::vector<TRect> Monitors() const override;
+  std::vector<TMonitor> Monitors() const override;
   TRect PrimaryWorkArea() const override;
   std::string LongDate() const override;
   std::string LongDateOf(const TWallTime& date) const override;

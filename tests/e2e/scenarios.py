@@ -5,7 +5,7 @@ program shows more (its window's hints, its wakeups), its class extends the step
 Each scenario starts its own clock on a desktop of its own and ends it.
 """
 from harness import times
-from harness.waiting import check, holds_for, wait_until
+from harness.waiting import Seen, check, holds_for, wait_until
 
 # The options changed from the defaults (no glass, StayOnTop, white hands, "60 %"), as scenarios
 # store them to start with.
@@ -344,3 +344,76 @@ class CommonScenarios:
         clock.expect_shown(place, look, "the next start: the first clock", timeout=self.start_timeout)
         holds_for(clock.gone(left, zoned), 2, "the removed clock does not come back")
         clock.close(place, look)
+
+
+def escaped(identity):
+    """A monitor's identity as MonitorPlaces holds it: every byte but A-Z, a-z, 0-9, ".", "_" and "-"
+    as %XX."""
+    plain = set(b"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-")
+    return "".join(chr(b) if b in plain else "%%%02X" % b for b in identity.encode())
+
+
+def monitor_away_and_back(clock, session, identity, start_timeout, set_size=None):
+    """On a screen of WIDE size, whose one output the test narrows to SIZE and widens again while
+    the clock runs (a monitor that loses its right half and gets it back): a clock in the right half
+    shows at the top right of what is left while the half is away, its stored place unchanged, and
+    is back there once the half is back; a drag on the fallback place is a new choice, and stays;
+    starts with the screen narrow show the fallback place, with it wide the stored place. `set_size`
+    makes the change (the session's xrandr unless given)."""
+    wide, narrow = session.size, (session.size[0] // 2, session.size[1])
+    look = clock.look(Transparency=3)
+    side = clock.side(look)
+    fallback = (narrow[0] - side, 0)
+    right = (narrow[0] + 420, 250)
+
+    def stored(place):
+        return {"PosLeft": place[0], "PosTop": place[1],
+                "MonitorPlaces": f"{escaped(identity)}={escaped(identity)}:{place[0]},{place[1]}"}
+
+    def resize(size):
+        (set_size or session.set_screen_size)(*size)
+        clock.screen_size = size
+
+    # As an older version stored it: PosLeft and PosTop alone. A drag stores the place on its monitor.
+    start = (right[0] - 200, right[1] - 50)
+    clock.store.store({"PosLeft": start[0], "PosTop": start[1], "Transparency": 3})
+    clock.start()
+    clock.expect_shown(start, look, "started in the right half", timeout=start_timeout)
+    clock.drag(clock.bezel_point(start, look), right[0] - start[0], right[1] - start[1])
+    clock.expect_shown(right, look, "dragged within the right half", timeout=5)
+    clock.expect_settings(**stored(right))
+
+    resize(narrow)
+    clock.expect_shown(fallback, look, "the right half away: at the top right of what is left", timeout=10)
+    # Past the window manager's settled moves (300 ms) and any store of them.
+    holds_for(lambda: clock.store.matches("Settings", stored(right)) or Seen(False, clock.store.mismatch), 2,
+              "the stored place stays while its half is away")
+    resize(wide)
+    clock.expect_shown(right, look, "the right half back: the clock back at its place", timeout=10)
+    clock.expect_settings(**stored(right))
+
+    resize(narrow)
+    clock.expect_shown(fallback, look, "the right half away again: the fallback place", timeout=10)
+    chosen = (fallback[0] - 400, fallback[1] + 300)
+    clock.drag(clock.bezel_point(fallback, look), chosen[0] - fallback[0], chosen[1] - fallback[1])
+    clock.expect_shown(chosen, look, "dragged on the fallback place", timeout=5)
+    clock.expect_settings(**stored(chosen))
+    resize(wide)
+    holds_for(clock.showing(chosen, look), 2, "the right half back: the dragged place is the choice, and stays")
+    clock.expect_settings(**stored(chosen))
+
+    clock.drag(clock.bezel_point(chosen, look), right[0] - chosen[0], right[1] - chosen[1])
+    clock.expect_shown(right, look, "dragged back into the right half", timeout=5)
+    clock.expect_settings(**stored(right))
+    expect_close(clock, right, look)
+
+    resize(narrow)
+    clock.start()
+    clock.expect_shown(fallback, look, "started with the right half away: the fallback place", timeout=start_timeout)
+    clock.close(fallback, look)
+    clock.expect_settings(**stored(right))
+    resize(wide)
+    clock.start()
+    clock.expect_shown(right, look, "started with the right half there: its place", timeout=start_timeout)
+    clock.close(right, look)
+    clock.expect_settings(**stored(right))

@@ -18,9 +18,9 @@ from conftest import ready, root_only, started
 from harness import evidence, frames, times
 from harness.clocks import NativeX11Clock
 from harness.waiting import check, holds_for, wait_until
-from harness.xsession import XSession
-from scenarios import (CHANGED, CommonScenarios, click_through, face_answers, first_start_below_a_panel, second_place,
-                       start_at)
+from harness.xsession import WIDE, XSession
+from scenarios import (CHANGED, CommonScenarios, click_through, face_answers, first_start_below_a_panel,
+                       monitor_away_and_back, second_place, start_at)
 
 DESKTOPS = ["openbox", "xfwm4", "mutter", "kwin"]
 
@@ -39,6 +39,13 @@ def session(desktop, workdir, build):
 @pytest.fixture
 def clock(build, session, workdir):
     yield from ready(NativeX11Clock(build, session, workdir))
+
+
+@pytest.fixture
+def wide_clock(build, workdir):
+    """A clock on a display of WIDE size (openbox and xcompmgr), whose output the test can narrow."""
+    for session in started(XSession(workdir / "display", size=WIDE, test_window=build.test_window)):
+        yield from ready(NativeX11Clock(build, session, workdir))
 
 
 def wakeups(pid):
@@ -68,6 +75,10 @@ def expect_quiet(clock, seconds, why):
 
 
 class TestNativeX11(CommonScenarios):
+    def test_monitor_away_and_back(self, wide_clock):
+        """Xvfb's one RandR output is "screen", with no EDID: the monitor's identity."""
+        monitor_away_and_back(wide_clock, wide_clock.session, "screen", self.start_timeout)
+
     def test_first_start(self, clock):
         """Nothing stored: fades in at the top right, glass, black hands; below the windows, on every
         workspace, no taskbar or pager entry, unfocused; says nothing of a compositing manager."""

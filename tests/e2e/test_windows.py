@@ -15,8 +15,8 @@ import pytest
 from harness import evidence
 from harness.waiting import check, holds_for, wait_until
 from harness.wine import DESKTOP, WINE64, Wine, WindowsClock, wine_path
-from harness.xsession import XSession, png_writer
-from scenarios import CHANGED, CommonScenarios, click_through, face_answers, second_place, start_at
+from harness.xsession import WIDE, XSession, png_writer
+from scenarios import CHANGED, CommonScenarios, click_through, face_answers, monitor_away_and_back, second_place, start_at
 
 Program = namedtuple("Program", "kind exe loader probe loader_folder emulated")
 
@@ -86,6 +86,29 @@ def clock(build, desk, program, workdir):
         session.procs.forget(c.process)
 
 
+@pytest.fixture
+def wide_clock(build, program, workdir):
+    """A clock on a display of WIDE size of its own, whose output the test can narrow, with a prefix
+    of its own: Wine's desktop takes the display it starts on."""
+    session = XSession(workdir / "display", desktop="none", compositor=False, colour=DESKTOP,
+                       test_window=build.test_window, size=WIDE)
+    wine = None
+    try:
+        session.start()
+        session.x.pointer_grabbed()
+        wine = Wine(workdir / "wine", session, program.loader_folder)
+        wine.start()
+        c = WindowsClock(build, wine, session, program.exe, program.loader, workdir, program.probe, program.emulated)
+        c.pointer_away()
+        yield c
+        if c.running():
+            c.process.stop()
+    finally:
+        if wine:
+            wine.stop()
+        session.stop()
+
+
 class TestWindows(CommonScenarios):
     # Without a compositing manager Wine shows the face's clear disc opaque and dark (its pixels have
     # the alpha of a click): black hands vanish on it, white ones tell the zones apart.
@@ -96,6 +119,23 @@ class TestWindows(CommonScenarios):
         """Under emulation the program starts, draws a new size and answers several times slower."""
         if program.emulated:
             self.start_timeout, self.frame_timeout, self.size_timeout = 60, 15, 60
+
+    def test_monitor_away_and_back(self, wide_clock, program):
+        """Wine names its one monitor of the X screen by a device path of its own. The change is made
+        as Windows' display settings make it (display-mode.exe): Wine 8 follows a change made with
+        xrandr in EnumDisplayMonitors but tells no window of it, while one made through
+        ChangeDisplaySettingsEx it applies to the X screen with RandR and announces (WM_DISPLAYCHANGE)."""
+        session, wine = wide_clock.session, wide_clock.wine
+        display_mode = program.probe.with_name("display-mode.exe")
+
+        def set_size(width, height):
+            session.add_screen_mode(width, height)
+            wine.run([display_mode, width, height])
+            wait_until(lambda: f"current {width} x {height}" in session.xrandr(), 10, f"the X screen at {width}x{height}")
+            session.screen_resized(width, height)
+        monitor_away_and_back(wide_clock, session,
+                              r"\\?\DISPLAY#Default_Monitor#0000&0000#{E6F07B5F-EE97-4A90-B076-33F57BF4EAA7}",
+                              self.start_timeout, set_size)
 
     def test_web_page(self, clock, desk):
         """The https browser gets "https://www.quorvane.com"; the program planted beside the clock

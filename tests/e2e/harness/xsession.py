@@ -11,6 +11,7 @@ its own:
   none        no window manager (the Windows program's display)
 """
 import os
+import subprocess
 from pathlib import Path
 
 from . import evidence, processes
@@ -18,6 +19,9 @@ from .waiting import Seen, wait_until
 from .x11 import XDisplay
 
 SIZE = (1280, 1024)
+# A screen twice as wide, whose one RandR output ("screen") a test can narrow to SIZE and widen again
+# at run time (XSession.set_screen_size): a monitor that loses its right half and gets it back.
+WIDE = (2560, 1024)
 
 
 def png_writer(grab):
@@ -76,8 +80,10 @@ class TestWindows:
 
 
 class XSession:
-    def __init__(self, workdir, desktop="openbox", compositor=True, colour=(128, 128, 128), test_window=None):
+    def __init__(self, workdir, desktop="openbox", compositor=True, colour=(128, 128, 128), test_window=None,
+                 size=SIZE):
         self.workdir = Path(workdir)
+        self.size = size
         self.desktop = desktop
         self.compositor = compositor and desktop in ("openbox", "none")
         self.colour = tuple(colour)
@@ -91,7 +97,7 @@ class XSession:
     def start(self):
         display_file = self.workdir / "display"
         display_file.unlink(missing_ok=True)
-        self.display = start_xvfb(self.procs, SIZE)
+        self.display = start_xvfb(self.procs, self.size)
         self.env = {**os.environ, "DISPLAY": self.display}
         self.env.pop("WAYLAND_DISPLAY", None)
         self.x = XDisplay(self.display)
@@ -120,6 +126,29 @@ class XSession:
         if self.x:
             self.x.close()
         self.procs.stop_all()
+
+    def xrandr(self, *argv):
+        return subprocess.run(["xrandr", *argv], env=self.env, check=True, capture_output=True, text=True).stdout
+
+    def add_screen_mode(self, width, height):
+        """Gives Xvfb's one output ("screen") a mode of that size, at most the size Xvfb started with."""
+        mode = f"{width}x{height}"
+        if mode not in self.xrandr():
+            self.xrandr("--newmode", mode, "0", str(width), "0", "0", "0", str(height), "0", "0", "0")
+            self.xrandr("--addmode", "screen", mode)
+        return mode
+
+    def set_screen_size(self, width, height):
+        """Gives Xvfb's one output the mode of that size, and the screen that size: GDK follows it, as
+        it follows a monitor's change, where RandR monitors of Xvfb's own (--setmonitor) send no
+        event."""
+        mode = self.add_screen_mode(width, height)
+        self.xrandr("--output", "screen", "--mode", mode, "--fb", mode)
+        self.screen_resized(width, height)
+
+    def screen_resized(self, width, height):
+        self.x.width, self.x.height = width, height
+        evidence.step(f"  the screen is {width}x{height}")
 
     # --- The desktop -----------------------------------------------------------------------------
 
