@@ -23,14 +23,13 @@ std::optional<TPoint> PlaceOn(const TMonitor& monitor, TPoint offset, TSize wind
 }
 
 const TMonitor* Named(std::span<const TMonitor> monitors, const std::string& identity) {
-  const auto found = std::find_if(monitors.begin(), monitors.end(),
-                                  [&](const TMonitor& m) { return m.Identity == identity; });
+  const auto found =
+      std::find_if(monitors.begin(), monitors.end(), [&](const TMonitor& m) { return m.Identity == identity; });
   return found == monitors.end() ? nullptr : &*found;
 }
 
 bool Plain(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-         c == '-';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
 }
 
 std::string Escaped(const std::string& identity) {
@@ -148,7 +147,8 @@ std::optional<TPoint> StoredPlace(const TLayoutPlaces& places, std::span<const T
     const TMonitor* monitor = Named(monitors, place.Monitor);
     return monitor ? PlaceOn(*monitor, place.Offset, window) : std::nullopt;
   };
-  const auto same = std::find_if(places.begin(), places.end(), [&](const TLayoutPlace& p) { return p.Layout == layout; });
+  const auto same =
+      std::find_if(places.begin(), places.end(), [&](const TLayoutPlace& p) { return p.Layout == layout; });
   if (same != places.end())
     if (const auto place = fits(*same)) return place;
   for (const TLayoutPlace& other : places)
@@ -160,8 +160,8 @@ std::optional<TPoint> StoredPlace(const TLayoutPlaces& places, std::span<const T
 TLayoutPlaces WithPlace(TLayoutPlaces places, std::span<const TMonitor> monitors, const TRect& window) {
   const TMonitor* monitor = MonitorOf(monitors, window);
   if (monitor == nullptr) return places;
-  TLayoutPlace place{LayoutOf(monitors), monitor->Identity,
-                     {window.Left - monitor->Bounds.Left, window.Top - monitor->Bounds.Top}};
+  TLayoutPlace place{
+      LayoutOf(monitors), monitor->Identity, {window.Left - monitor->Bounds.Left, window.Top - monitor->Bounds.Top}};
   std::erase_if(places, [&](const TLayoutPlace& p) { return p.Layout == place.Layout; });
   places.insert(places.begin(), std::move(place));
   if (places.size() > kLayoutsKept) places.resize(kLayoutsKept);
@@ -186,8 +186,8 @@ TLayoutPlaces ParseLayoutPlaces(std::string_view text) {
   while (!text.empty() && places.size() < kLayoutsKept) {
     const size_t semicolon = text.find(';');
     const std::optional<TLayoutPlace> place = ParsePlace(text.substr(0, semicolon));
-    if (place && std::none_of(places.begin(), places.end(),
-                              [&](const TLayoutPlace& p) { return p.Layout == place->Layout; }))
+    if (place &&
+        std::none_of(places.begin(), places.end(), [&](const TLayoutPlace& p) { return p.Layout == place->Layout; }))
       places.push_back(*place);
     if (semicolon == text.npos) break;
     text.remove_prefix(semicolon + 1);

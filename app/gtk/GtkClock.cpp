@@ -34,8 +34,8 @@ std::string EdidHash(Display* display, RROutput output) {
   int format = 0;
   unsigned long count = 0, after = 0;
   std::string hash;
-  if (XRRGetOutputProperty(display, output, edid, 0, 256, False, False, AnyPropertyType, &type, &format, &count,
-                           &after, &data) == Success &&
+  if (XRRGetOutputProperty(display, output, edid, 0, 256, False, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
       format == 8 && count > 0) {
     uint64_t h = 0xcbf29ce484222325u;
     for (unsigned long i = 0; i < count; ++i) h = (h ^ data[i]) * 0x100000001b3u;
@@ -401,8 +401,8 @@ std::vector<TMonitor> TGtkClock::Monitors() const {
   std::vector<TMonitor> monitors;
   for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
     GdkMonitor* monitor = gdk_display_get_monitor(display, i);
-    monitors.push_back({MonitorIdentity(display, monitor), MonitorRect(monitor),
-                        primary ? monitor == primary : i == 0});
+    monitors.push_back(
+        {MonitorIdentity(display, monitor), MonitorRect(monitor), primary ? monitor == primary : i == 0});
   }
   return monitors;
 }

@@ -79,9 +79,9 @@ BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT r, LPARAM list) {
   MONITORINFOEXW info{};
   info.cbSize = sizeof info;
   const bool known = GetMonitorInfoW(monitor, &info) != FALSE;
-  reinterpret_cast<std::vector<TMonitor>*>(list)->push_back(
-      {known ? MonitorDevicePath(info) : std::string(), {r->left, r->top, r->right, r->bottom},
-       known && (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+  reinterpret_cast<std::vector<TMonitor>*>(list)->push_back({known ? MonitorDevicePath(info) : std::string(),
+                                                             {r->left, r->top, r->right, r->bottom},
+                                                             known && (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
   return TRUE;
 }
 

@@ -63,8 +63,8 @@ class TFakeWindow : public TClockWindowPort {
   std::vector<TMonitor> Monitors() const override {
     std::vector<TMonitor> monitors;
     for (size_t i = 0; i < MonitorRects.size(); ++i)
-      monitors.push_back({i < MonitorNames.size() ? MonitorNames[i] : "monitor" + std::to_string(i + 1),
-                          MonitorRects[i], i == 0});
+      monitors.push_back(
+          {i < MonitorNames.size() ? MonitorNames[i] : "monitor" + std::to_string(i + 1), MonitorRects[i], i == 0});
     return monitors;
   }
   TRect PrimaryWorkArea() const override { return WorkArea.value_or(MonitorRects.at(0)); }

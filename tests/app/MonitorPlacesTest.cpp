@@ -58,17 +58,14 @@ TEST(MonitorPlaces, AStoredPlaceIsTakenWhereItsMonitorIsHereAndHoldsIt) {
        {Place({"screen"}, "screen", {1500, 200})},
        {{"screen", {0, 0, 2560, 1024}, true}},
        TPoint{1500, 200}},
-      {"one pixel on its monitor is on it",
-       {Place({"eDP-1"}, "eDP-1", {1279, 799})},
-       {kLaptop},
-       TPoint{1279, 799}},
+      {"one pixel on its monitor is on it", {Place({"eDP-1"}, "eDP-1", {1279, 799})}, {kLaptop}, TPoint{1279, 799}},
       {"its layout's place out of reach, an older layout's fits: that one",
        {Place({"screen"}, "screen", {1500, 200}), Place({"other", "screen"}, "screen", {100, 100})},
        {{"screen", {0, 0, 1280, 1024}, true}},
        TPoint{100, 100}},
       {"offsets at the limits of a 32-bit number never overflow",
-       {Place({"eDP-1"}, "eDP-1", {INT32_MAX, INT32_MAX}), Place({"DP-1 edid:1f2e3d4c5b6a7988"},
-                                                                    kExternal.Identity, {INT32_MIN, 0})},
+       {Place({"eDP-1"}, "eDP-1", {INT32_MAX, INT32_MAX}),
+        Place({"DP-1 edid:1f2e3d4c5b6a7988"}, kExternal.Identity, {INT32_MIN, 0})},
        {kLaptop, kExternal},
        std::nullopt},
       {"nothing stored", {}, {kLaptop}, std::nullopt},
@@ -94,16 +91,19 @@ TEST(MonitorPlaces, AChoiceIsStoredForItsLayoutFirstAndTheLastFourLayoutsAreKept
       << "the layout's earlier choice replaced, and it first";
   EXPECT_EQ(WithPlace(places, alone, {5000, 5000, 5196, 5196}), places) << "a window on no monitor stores nothing";
 
-  for (const char* name : {"a", "b", "c", "d", "e"}) places = WithPlace(places, {{{name, {0, 0, 800, 600}, true}}}, {10, 10, 206, 206});
+  for (const char* name : {"a", "b", "c", "d", "e"})
+    places = WithPlace(places, {{{name, {0, 0, 800, 600}, true}}}, {10, 10, 206, 206});
   ASSERT_EQ(places.size(), kLayoutsKept);
   EXPECT_EQ(places.front().Layout, std::vector<std::string>{"e"});
   EXPECT_EQ(places.back().Layout, std::vector<std::string>{"b"}) << "the oldest dropped";
 }
 
 TEST(MonitorPlaces, IdentitiesAreMadeUniqueAndLayoutsSorted) {
-  const std::vector<TMonitor> monitors =
-      WithUniqueIdentities({{"Dell U2415", {0, 0, 10, 10}}, {"", {10, 0, 20, 10}}, {"Dell U2415", {20, 0, 30, 10}},
-                            {"Acer", {30, 0, 40, 10}}, {"Dell U2415", {40, 0, 50, 10}}});
+  const std::vector<TMonitor> monitors = WithUniqueIdentities({{"Dell U2415", {0, 0, 10, 10}},
+                                                               {"", {10, 0, 20, 10}},
+                                                               {"Dell U2415", {20, 0, 30, 10}},
+                                                               {"Acer", {30, 0, 40, 10}},
+                                                               {"Dell U2415", {40, 0, 50, 10}}});
   std::vector<std::string> names;
   for (const TMonitor& m : monitors) names.push_back(m.Identity);
   EXPECT_EQ(names, (std::vector<std::string>{"Dell U2415", "monitor", "Dell U2415#2", "Acer", "Dell U2415#3"}));
@@ -115,7 +115,8 @@ TEST(MonitorPlaces, TheStoredTextReadsBackAndADamagedPlaceIsSkipped) {
   const TLayoutPlaces places{
       Place({"DP-1 edid:1f2e3d4c5b6a7988", "eDP-1"}, "DP-1 edid:1f2e3d4c5b6a7988", {320, -100}),
       Place({"\\\\?\\DISPLAY#GSM5B08#4&2d5d4cf7&0&UID4352#{e6f07b5f-ee97-4a90-b076-33f57bf4eaa7}"},
-            "\\\\?\\DISPLAY#GSM5B08#4&2d5d4cf7&0&UID4352#{e6f07b5f-ee97-4a90-b076-33f57bf4eaa7}", {INT32_MIN, INT32_MAX}),
+            "\\\\?\\DISPLAY#GSM5B08#4&2d5d4cf7&0&UID4352#{e6f07b5f-ee97-4a90-b076-33f57bf4eaa7}",
+            {INT32_MIN, INT32_MAX}),
       Place({"HEADLESS-1 wlroots headless", "Schön;=:,+%"}, "Schön;=:,+%", {0, 0}),
   };
   const std::string text = FormatLayoutPlaces(places);
@@ -131,21 +132,21 @@ TEST(MonitorPlaces, TheStoredTextReadsBackAndADamagedPlaceIsSkipped) {
       {"", {}},
       {"a+b=b:1,2", {good}},
       {"a+b=b:1,2;;garbage;a=a:3,4", {good, Place({"a"}, "a", {3, 4})}},
-      {"b+a=b:1,2", {}},                // not sorted
-      {"a+a=a:1,2", {}},                // an identity twice
-      {"a+b=c:1,2", {}},                // its monitor not in its layout
-      {"a+b=b:1", {}},                  // no y
-      {"a+b=b:1,2,3", {}},              // more than x and y
-      {"a+b=b:1,2x", {}},               // a number and more
-      {"a+b=b:+1,2", {}},               // a sign that is no minus
-      {"a+b=b:2147483648,2", {}},       // beyond 32 bits
-      {"a++b=b:1,2", {}},               // an empty identity
-      {"a%2=a%2:1,2", {}},              // an escape cut short
-      {"a%zz=a%zz:1,2", {}},            // no hex digits
-      {"a b=a b:1,2", {}},              // a byte the writer escapes
+      {"b+a=b:1,2", {}},                          // not sorted
+      {"a+a=a:1,2", {}},                          // an identity twice
+      {"a+b=c:1,2", {}},                          // its monitor not in its layout
+      {"a+b=b:1", {}},                            // no y
+      {"a+b=b:1,2,3", {}},                        // more than x and y
+      {"a+b=b:1,2x", {}},                         // a number and more
+      {"a+b=b:+1,2", {}},                         // a sign that is no minus
+      {"a+b=b:2147483648,2", {}},                 // beyond 32 bits
+      {"a++b=b:1,2", {}},                         // an empty identity
+      {"a%2=a%2:1,2", {}},                        // an escape cut short
+      {"a%zz=a%zz:1,2", {}},                      // no hex digits
+      {"a b=a b:1,2", {}},                        // a byte the writer escapes
       {"a+b=b:1,2;b+a=a:1,1;a+b=a:5,5", {good}},  // the same layout again: the first, most recent, kept
-      {"a=a:1,1;b=b:1,1;c=c:1,1;d=d:1,1;e=e:1,1", {Place({"a"}, "a", {1, 1}), Place({"b"}, "b", {1, 1}),
-                                                   Place({"c"}, "c", {1, 1}), Place({"d"}, "d", {1, 1})}},
+      {"a=a:1,1;b=b:1,1;c=c:1,1;d=d:1,1;e=e:1,1",
+       {Place({"a"}, "a", {1, 1}), Place({"b"}, "b", {1, 1}), Place({"c"}, "c", {1, 1}), Place({"d"}, "d", {1, 1})}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Text);
