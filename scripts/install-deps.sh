@@ -11,7 +11,9 @@
 # The 32-bit Windows programs run under Debian's 32-bit Wine (wine32:i386), which needs the i386
 # architecture added to dpkg; where the kernel cannot execute 32-bit code, the 32-bit loader runs
 # under qemu-i386 (qemu-user), with a small library of ours preloaded into it (built with gcc -m32,
-# hence gcc-multilib). See cmake/Wine32Loader.cmake.
+# hence gcc-multilib). See cmake/Wine32Loader.cmake. Its X11 driver takes the display's modes and
+# monitors from RandR only with the i386 libXrandr (libxrandr2:i386), which a 32-bit Windows program
+# needs to change the display's mode.
 set -euo pipefail
 
 # The native clock: its compiler and build tools, the text engine, the PNG reader of the build's
@@ -21,7 +23,7 @@ set -euo pipefail
 run=(
   cmake ninja-build g++ pkg-config
   libfreetype-dev libfontconfig-dev libpng-dev libicu-dev libcctz-dev
-  libgtk-3-dev libxss-dev libgtk-layer-shell-dev
+  libgtk-3-dev libxss-dev libxrandr-dev libgtk-layer-shell-dev
   fonts-liberation2
 )
 # A virtual display with a window manager and a compositing manager, and its screenshots
@@ -38,7 +40,7 @@ test=(
   clang libclang-rt-14-dev clang-format
   googletest libgtest-dev libbenchmark-dev libcairo2-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
-  wine64 qemu-user gcc-multilib wine32:i386
+  wine64 qemu-user gcc-multilib wine32:i386 libxrandr2:i386
   python3 python3-pytest python3-pytest-timeout python3-xlib python3-numpy python3-pil
   xsettingsd mutter kwin-x11 xfdesktop4
   sway swaybg xwayland grim kwin-wayland dbus libwayland-dev libglib2.0-bin

@@ -120,10 +120,11 @@ void TClockController::Start() {
   // The places per layout complement PosLeft and PosTop: a damaged or wrong-typed value is no
   // place, and is passed over in silence (the next stored place writes it afresh).
   try {
-    if (!problem) FPlaces = ParseLayoutPlaces(FSettings.ReadString(kMonitorPlaces));
+    if (!problem) FStoredPlaces = FSettings.ReadString(kMonitorPlaces);
   } catch (const std::exception&) {
-    FPlaces.clear();
+    FStoredPlaces.clear();
   }
+  FPlaces = ParseLayoutPlaces(FStoredPlaces);
 
   // The clock is drawn at the display's scale times the size from the first frame on; at 100 % it
   // takes the form's own images.
@@ -178,10 +179,10 @@ void TClockController::StorePlace() {
   FOptions.Top = place.Y;
   FSettings.WriteInt(kPosLeft, place.X);
   FSettings.WriteInt(kPosTop, place.Y);
-  const TLayoutPlaces places = WithPlace(FPlaces, CurrentMonitors(), FWindow.Bounds());
-  if (places != FPlaces || !FSettings.Exists(kMonitorPlaces)) {
-    FSettings.WriteString(kMonitorPlaces, FormatLayoutPlaces(places));
-    FPlaces = places;
+  FPlaces = WithPlace(FPlaces, CurrentMonitors(), FWindow.Bounds());
+  if (std::string text = FormatLayoutPlaces(FPlaces); text != FStoredPlaces) {
+    FSettings.WriteString(kMonitorPlaces, text);
+    FStoredPlaces = std::move(text);
   }
 }
 
@@ -208,8 +209,12 @@ void TClockController::ApplyPlace() {
       FWindow.MoveTo(place);
       KeepWithinReach();
       // Places stored for other layouts, none of whose monitors is here: PosLeft and PosTop are no
-      // choice for this one either. With none stored (an older version's store) they are.
-      if (!FPlaces.empty()) SetFallback();
+      // choice for this one either. With none stored (an older version's store) they are, and the
+      // place on its monitor is known from them before anything is stored.
+      if (!FPlaces.empty())
+        SetFallback();
+      else if (!FFallback)
+        FPlaces = WithPlace({}, FSeenMonitors, FWindow.Bounds());
     }
   }
   if (const int dpi = FWindow.Dpi(); DrawingDpi(dpi, FOptions.Size) != FDial.Dpi()) {

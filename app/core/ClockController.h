@@ -205,7 +205,8 @@ class TClockController {
   TClockSetPort* FSet;
   int FNumber;
   bool FRemoved = false;
-  TLayoutPlaces FPlaces;  // as stored, the most recent layout first
+  TLayoutPlaces FPlaces;      // the most recent layout first
+  std::string FStoredPlaces;  // the text stored, as read or last written
   // Whether the clock is on a fallback place, where the program put it, not the user, and where.
   bool FFallback = false;
   TPoint FFallbackPlace;

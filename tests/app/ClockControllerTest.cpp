@@ -1010,6 +1010,7 @@ TEST(ClockController, ADisplayChangeThatLeavesTheClockOnNoMonitorBringsItBack) {
   t.Controller.DisplayChanged();
   EXPECT_EQ(t.Window.Place, (TPoint{1280 - 196, 0}));
   t.Window.MonitorRects = {{-1024, 0, 0, 768}, {0, 0, 800, 600}};  // the primary one is first
+  t.Window.MonitorNames = {"left", "small"};                        // two other monitors
   t.Window.Place = {3000, 3000};
   t.Controller.DisplayChanged();
   EXPECT_EQ(t.Window.Place, (TPoint{-196, 0})) << "the primary monitor's top right";
@@ -1079,6 +1080,15 @@ TEST(ClockController, EachClockGoesBackToItsPlaceOnEachMonitorLayout) {
         {ManagerMove, &laptop, &laptopNames, {1000, 300}, {1000, 300}, {2000, 300}},
         {Change, &docked, &dockedNames, {}, {2000, 300}, {2000, 300}}},
        "DP-1+eDP-1=DP-1:720,300"},
+      {"an older version's place, its monitor away before anything is stored: back when it is back",
+       {{kPosLeft, 2000}, {kPosTop, 300}},
+       {{Start, &docked, &dockedNames, {}, {2000, 300}, {2000, 300}},
+        {Change, &laptop, &laptopNames, {}, {1280 - 196, 0}, {2000, 300}},
+        {Close, nullptr, nullptr, {}, {1280 - 196, 0}, {2000, 300}},
+        {Start, &docked, &dockedNames, {}, {2000, 300}, {2000, 300}},
+        {Change, &laptop, &laptopNames, {}, {1280 - 196, 0}, {2000, 300}},
+        {Change, &docked, &dockedNames, {}, {2000, 300}, {2000, 300}}},
+       ""},
       {"an older version's place, on no monitor: the fallback, the stored place kept",
        {{kPosLeft, 3000}, {kPosTop, 300}},
        {{Start, &laptop, &laptopNames, {}, {1280 - 196, 0}, {3000, 300}},

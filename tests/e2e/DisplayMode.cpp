@@ -1,8 +1,10 @@
 // Sets the display's mode as Windows' display settings do: `display-mode WIDTH HEIGHT` asks
 // ChangeDisplaySettingsEx for that size on the primary display, and ends with 0 once the system has
-// taken it. Wine applies it to the X screen through RandR and tells every window (WM_DISPLAYCHANGE).
+// taken it, else with 1 and the call's result on standard output. Wine applies it to the X screen
+// through RandR and tells every window (WM_DISPLAYCHANGE).
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 int wmain(int argc, wchar_t** argv) {
@@ -12,5 +14,8 @@ int wmain(int argc, wchar_t** argv) {
   mode.dmPelsWidth = DWORD(_wtoi(argv[1]));
   mode.dmPelsHeight = DWORD(_wtoi(argv[2]));
   mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
-  return ChangeDisplaySettingsExW(nullptr, &mode, nullptr, 0, nullptr) == DISP_CHANGE_SUCCESSFUL ? 0 : 1;
+  const LONG result = ChangeDisplaySettingsExW(nullptr, &mode, nullptr, 0, nullptr);
+  if (result == DISP_CHANGE_SUCCESSFUL) return 0;
+  std::printf("ChangeDisplaySettingsEx: %ld\n", long(result));
+  return 1;
 }
