@@ -1010,7 +1010,7 @@ TEST(ClockController, ADisplayChangeThatLeavesTheClockOnNoMonitorBringsItBack) {
   t.Controller.DisplayChanged();
   EXPECT_EQ(t.Window.Place, (TPoint{1280 - 196, 0}));
   t.Window.MonitorRects = {{-1024, 0, 0, 768}, {0, 0, 800, 600}};  // the primary one is first
-  t.Window.MonitorNames = {"left", "small"};                        // two other monitors
+  t.Window.MonitorNames = {"left", "small"};                       // two other monitors
   t.Window.Place = {3000, 3000};
   t.Controller.DisplayChanged();
   EXPECT_EQ(t.Window.Place, (TPoint{-196, 0})) << "the primary monitor's top right";
