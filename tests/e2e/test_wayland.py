@@ -17,7 +17,7 @@ from conftest import ready, root_only, started
 from harness import evidence
 from harness.waiting import Seen, check, holds_for, wait_until
 from harness.wayland import WaylandClock, WaylandSession, menu_rows
-from scenarios import CommonScenarios, click_through, face_answers, second_place, start_at
+from scenarios import CommonScenarios, click_through, escaped, expect_close, face_answers, second_place, start_at
 
 pytestmark = root_only("a Wayland session (run as a user of its own, which only root can make and act as)")
 
@@ -262,3 +262,62 @@ def test_mutter_xwayland(clock, session):
           f"a dock again: type {clock.x.window_type(clock.windows()[0].xid)}")
     clock.close(place, look)
     clock.expect_settings(PosLeft=place[0], PosTop=place[1])
+
+
+@pytest.fixture
+def two_outputs(build, workdir):
+    """sway with two outputs (on wlroots' X11 backend, harness/wayland.py), and a clock in it."""
+    session = WaylandSession(workdir / "session", "sway", input_tool=build.virtual_input,
+                             test_window=build.test_window, outputs=2)
+    for running in started(session):
+        yield from ready(WaylandClock(build, running, workdir))
+
+
+def test_sway_output_away_and_back(two_outputs):
+    """sway's second output taken away (its window closed, as a monitor is unplugged) and a new one
+    made in its place while the clock runs and across starts. GTK 3 names a Wayland output by its
+    make and model alone (it gives no output's name), the second of the same name with "#2": on
+    wlroots' X11 backend both are "The X.Org Foundation 11.0". Each of the two layouts keeps its own
+    place: a drag on the fallback place is the choice for the first output alone."""
+    clock, session = two_outputs, two_outputs.session
+    outputs = session.outputs()
+    check(len(outputs) == 2, f"two outputs: {outputs}")
+    first, second = sorted(outputs, key=lambda name: outputs[name][0])
+    one = "The X.Org Foundation 11.0"
+    both, alone, two = f"{escaped(one)}+{escaped(one + '#2')}", escaped(one), escaped(one + "#2")
+    look = clock.look()
+    side = clock.side(look)
+    width = outputs[first][2]
+    fallback, there = (width - side, 0), (width + 300, 200)
+    # As an older version stored it: PosLeft and PosTop alone.
+    clock.store.store({"PosLeft": there[0], "PosTop": there[1]})
+    clock.start()
+    clock.expect_shown(there, look, f"started on {second}", timeout=20)
+    session.remove_output(second)
+    clock.expect_shown(fallback, look, f"{second} away: at the top right of {first}", timeout=10)
+    holds_for(lambda: clock.store.matches("Settings", {"PosLeft": there[0], "MonitorPlaces": None})
+              or Seen(False, clock.store.mismatch), 2, "nothing stored while it is away")
+    second = session.create_output()
+    clock.expect_shown(there, look, f"an output there again ({second}): the clock back on it", timeout=10)
+    clock.terminate()
+    on_second = f"{both}={two}:300,200"
+    clock.expect_settings(PosLeft=there[0], PosTop=there[1], MonitorPlaces=on_second)
+
+    session.remove_output(second)
+    clock.start()
+    clock.expect_shown(fallback, look, f"started with {second} away: the fallback place", timeout=20)
+    chosen = (fallback[0] - 300, 200)
+    clock.drag(clock.bezel_point(fallback, look), chosen[0] - fallback[0], chosen[1] - fallback[1])
+    clock.expect_shown(chosen, look, "dragged on the fallback place", timeout=5)
+    on_first = f"{alone}={alone}:{chosen[0]},{chosen[1]}"
+    clock.expect_settings(PosLeft=chosen[0], PosTop=chosen[1], MonitorPlaces=f"{on_first};{on_second}")
+    second = session.create_output()
+    clock.expect_shown(there, look, f"{second} there: that layout's place", timeout=10)
+    session.remove_output(second)
+    clock.expect_shown(chosen, look, f"{second} away: the place chosen for {first} alone", timeout=10)
+    expect_close(clock, chosen, look)
+    second = session.create_output()
+    clock.start()
+    clock.expect_shown(there, look, f"started with {second} there: its place", timeout=20)
+    clock.terminate()
+    clock.expect_settings(PosLeft=there[0], PosTop=there[1], MonitorPlaces=f"{on_second};{on_first}")

@@ -103,7 +103,8 @@ def which(tool):
 
 
 class WaylandSession:
-    def __init__(self, workdir, compositor="sway", colour=(128, 128, 128), input_tool=None, test_window=None):
+    def __init__(self, workdir, compositor="sway", colour=(128, 128, 128), input_tool=None, test_window=None,
+                 outputs=1):
         if compositor not in NEEDS:
             raise ValueError(f"no compositor {compositor!r} (sway, kwin, mutter, plasma or gnome)")
         self.workdir = Path(workdir)
@@ -120,6 +121,12 @@ class WaylandSession:
         self.host = None
         self.input = None
         self.displays = {}
+        # sway with several outputs: on wlroots' X11 backend, each output a window of an Xvfb of the
+        # session's own (sway 1.7 fails to commit a headless output's disabling or new mode, and
+        # cannot unplug one), which the test can close (remove_output) and sway make anew.
+        self.outputs_wanted = outputs
+        self.output_host = None
+        self.input_program = None
 
     # --- Start and stop --------------------------------------------------------------------------
 
@@ -144,7 +151,8 @@ class WaylandSession:
          "plasma": self._start_plasma, "gnome": self._start_gnome}[self.compositor]()
         self._connect_xwayland()
         if self.compositor in ("sway", "plasma"):
-            self.input = VirtualInput(self, self.install(self.input_tool))
+            self.input_program = self.install(self.input_tool)
+            self.input = VirtualInput(self, self.input_program)
         elif self.host:
             self.input = XtestInput(self.host)
         else:
@@ -169,6 +177,9 @@ class WaylandSession:
         if self.host:
             self.host.close()
             self.host = None
+        if self.output_host:
+            self.output_host.close()
+            self.output_host = None
         if self.input:
             self.input.close()
             self.input = None
@@ -274,13 +285,28 @@ class WaylandSession:
                           f"exec {self.bin / 'session-env'}\n")
         # sway makes its IPC socket where SWAYSOCK says when nothing is there yet.
         sock = self.run_dir / "sway-ipc.sock"
+        backend = {"WLR_BACKENDS": "headless"}
+        if self.outputs_wanted > 1:
+            self._start_host()
+            self.output_host, self.host = self.host, None
+            # The atoms the backend names its windows and their closing by, made first: it looks
+            # them up only if they exist, and a fresh Xvfb has none of them (its windows would have
+            # no title, and a close would not reach it).
+            for atom in ["WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME", "UTF8_STRING", "_NET_WM_STATE",
+                         "_NET_WM_STATE_FULLSCREEN"]:
+                self.output_host.atom(atom)
+            backend = {"WLR_BACKENDS": "x11", "WLR_X11_OUTPUTS": str(self.outputs_wanted),
+                       "DISPLAY": self.host_display}
         sway = self.start_program("sway", ["sway", "-c", config],
-                                  env={"SWAYSOCK": str(sock), "WLR_BACKENDS": "headless",
-                                       "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"})
+                                  env={"SWAYSOCK": str(sock), **backend, "WLR_LIBINPUT_NO_DEVICES": "1",
+                                       "WLR_RENDERER": "pixman"})
         self._read_session_env(sway)
         self.displays["SWAYSOCK"] = str(sock)
         wait_until(lambda: self.run(["swaymsg", "-t", "get_version"], check=False).returncode == 0
                    or not sway.running(), TIMEOUT, "sway's IPC")
+        if self.outputs_wanted > 1:
+            wait_until(lambda: len(self.outputs()) == self.outputs_wanted, TIMEOUT, f"{self.outputs_wanted} outputs")
+            self._take_layout("sway started")
 
     def _start_kwin(self):
         kwin = self.bin / "kwin_wayland"
@@ -474,6 +500,51 @@ class WaylandSession:
                 found.append((node["name"], node.get("focused", False)))
             pending += node.get("nodes", []) + node.get("floating_nodes", [])
         return found
+
+    # --- sway's outputs --------------------------------------------------------------------------
+
+    def outputs(self):
+        """sway's active outputs: name -> (x, y, width, height) in the layout."""
+        outputs = json.loads(self.run(["swaymsg", "-t", "get_outputs", "-r"]).stdout)
+        return {o["name"]: (o["rect"]["x"], o["rect"]["y"], o["rect"]["width"], o["rect"]["height"])
+                for o in outputs if o.get("active")}
+
+    def create_output(self):
+        """A new output (sway puts it right of the others); its name."""
+        before = set(self.outputs())
+        self.run(["swaymsg", "create_output"])
+        name = wait_until(lambda: next(iter(set(self.outputs()) - before), None), 10, "a new output")
+        self._take_layout(f"{name} created")
+        return name
+
+
+    def remove_output(self, name):
+        """Closes the output's window on the X11 backend's display, as a window manager closes it:
+        sway loses the output, as when a monitor is unplugged."""
+        from Xlib import X
+        from Xlib.protocol import event
+        host = self.output_host
+        windows = host.windows(viewable=False)
+        xid = next((w.xid for w in windows if w.name.endswith(" " + name)), None)
+        check(xid is not None, f"the window of {name} on the X11 backend's display: {windows}")
+        protocols, delete = host.atom("WM_PROTOCOLS"), host.atom("WM_DELETE_WINDOW")
+        message = event.ClientMessage(window=host.window(xid), client_type=protocols,
+                                      data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        host.window(xid).send_event(message)
+        host.d.sync()
+        wait_until(lambda: name not in self.outputs(), 10, f"{name} gone")
+        self._take_layout(f"{name} removed")
+
+    def _take_layout(self, what):
+        """The screen is the layout's bounds from now on, as grim shoots it, and the pointer spans
+        them."""
+        rects = self.outputs().values()
+        self.width = max(x + w for x, _, w, _ in rects)
+        self.height = max(y + h for _, y, _, h in rects)
+        if self.input_program and self.input:
+            self.input.close()
+            self.input = VirtualInput(self, self.input_program)
+        evidence.step(f"  {what}: the outputs {self.outputs()}")
 
     # --- The screen ------------------------------------------------------------------------------
 
@@ -753,8 +824,12 @@ class ScreenMenus:
 
     def __init__(self, session):
         self.session = session
-        self.input = session.input
         self.boxes = []
+
+    @property
+    def input(self):
+        """The session's pointer and keyboard, which a change of its outputs makes anew."""
+        return self.session.input
 
     def pointer_away(self):
         self.input.move(0, self.session.height - 1)
@@ -871,7 +946,6 @@ class WaylandClock(Clock):
         super().__init__(build, SettingsFile(self.config / "lumidal/settings.ini", owner=(session.uid, session.gid)),
                          session.colour, (session.width, session.height))
         self.x = session.x
-        self.input = session.input
         self.program = session.install(build.program)
         self.log = workdir / "clock.log"
         self.env = {"XDG_CONFIG_HOME": str(self.config), "NO_AT_BRIDGE": "1"}
@@ -883,6 +957,11 @@ class WaylandClock(Clock):
         # The X11 windows of the session alone, before any clock.
         self.bare_count = self.visible_count()
 
+
+    @property
+    def input(self):
+        """The session's pointer and keyboard, which a change of its outputs makes anew."""
+        return self.session.input
     def start(self, env=None):
         self.process = self.session.start_program("clock", [self.program], env={**self.env, **(env or {})},
                                                   log=self.log)
