@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:?usage: scripts/fuzz.sh SECONDS}
-targets=(form_stream bitmap_data form_text png)
+targets=(form_stream bitmap_data form_text png monitor_places)
 
 for name in "${targets[@]}"; do
   binary=build/fuzz/fuzz/fuzz_$name
