@@ -113,7 +113,10 @@ std::vector<TMonitor> WithUniqueIdentities(std::vector<TMonitor> monitors) {
   std::map<std::string, int> seen;
   for (TMonitor& monitor : monitors) {
     if (monitor.Identity.empty()) monitor.Identity = "monitor";
-    if (const int count = ++seen[monitor.Identity]; count > 1) monitor.Identity += "#" + std::to_string(count);
+    if (const int count = ++seen[monitor.Identity]; count > 1) {
+      monitor.Identity += '#';
+      monitor.Identity += std::to_string(count);
+    }
   }
   return monitors;
 }
@@ -176,7 +179,12 @@ std::string FormatLayoutPlaces(const TLayoutPlaces& places) {
       if (i) text += '+';
       text += Escaped(place.Layout[i]);
     }
-    text += '=' + Escaped(place.Monitor) + ':' + std::to_string(place.Offset.X) + ',' + std::to_string(place.Offset.Y);
+    text += '=';
+    text += Escaped(place.Monitor);
+    text += ':';
+    text += std::to_string(place.Offset.X);
+    text += ',';
+    text += std::to_string(place.Offset.Y);
   }
   return text;
 }
