@@ -220,24 +220,35 @@ TEST_F(ClockWindowTest, AStoredPlaceOnNoMonitorGivesTheFirstRunPlace) {
     EXPECT_EQ(r.left, clock.Left()) << "the window is where the form says";
     EXPECT_EQ(r.top, clock.Top());
     clock.Free();
-    EXPECT_TRUE(StoredIs(kPosLeft, c.Kept ? c.Left : w - 196)) << "and that place is stored at the end";
+    EXPECT_TRUE(StoredIs(kPosLeft, c.Left)) << "a place kept is stored at the end; the top right, a fallback, is not";
   }
 }
 
+// The monitors of the test's display stay as they are, and the clock is put off them: at a display
+// change it goes back to its place on its monitor, or with places stored only for a monitor that
+// is not here, to the top right (the rule's cases are in MonitorPlacesTest.cpp and
+// ClockControllerTest.cpp; a monitor away and back end to end in tests/e2e).
 TEST_F(ClockWindowTest, ADisplayChangeThatLeavesTheClockOnNoMonitorBringsItBack) {
-  WriteIntSetting(kSettingsKey, kPosLeft, 300);
-  WriteIntSetting(kSettingsKey, kPosTop, 200);
-  TForm1& clock = Create();
-  const LPARAM size = MAKELPARAM(Screen->Width(), Screen->Height());
-  // The message comes on the application's window and, while the clock is top-level, on its own.
-  for (HWND receiver : {Application->Handle(), clock.Handle()}) {
-    SendMessageW(receiver, WM_DISPLAYCHANGE, 32, size);
-    EXPECT_EQ(clock.Left(), 300) << "a clock on a monitor stays";
-    clock.SetBounds(Screen->Width() + 40, 200, 196, 196);  // the monitor it was on is gone
-    SendMessageW(receiver, WM_DISPLAYCHANGE, 32, size);
-    EXPECT_EQ(clock.Left(), Screen->Width() - 196);
-    EXPECT_EQ(clock.Top(), 0);
-    clock.SetBounds(300, 200, 196, 196);
+  for (const char* places : {"", "elsewhere=elsewhere:300,200"}) {
+    SCOPED_TRACE(testing::Message() << "MonitorPlaces \"" << places << "\"");
+    ClearSettings();
+    WriteIntSetting(kSettingsKey, kPosLeft, 300);
+    WriteIntSetting(kSettingsKey, kPosTop, 200);
+    if (*places) WriteStringSetting(kSettingsKey, kMonitorPlaces, places);
+    TForm1& clock = Create();
+    const LPARAM size = MAKELPARAM(Screen->Width(), Screen->Height());
+    const TPoint back = *places ? TPoint{Screen->Width() - 196, 0} : TPoint{300, 200};
+    // The message comes on the application's window and, while the clock is top-level, on its own.
+    for (HWND receiver : {Application->Handle(), clock.Handle()}) {
+      SendMessageW(receiver, WM_DISPLAYCHANGE, 32, size);
+      EXPECT_EQ(clock.Left(), 300) << "a clock on a monitor stays";
+      clock.SetBounds(Screen->Width() + 40, 250, 196, 196);  // off every monitor
+      SendMessageW(receiver, WM_DISPLAYCHANGE, 32, size);
+      EXPECT_EQ(clock.Left(), back.X);
+      EXPECT_EQ(clock.Top(), back.Y);
+      clock.SetBounds(300, 200, 196, 196);
+    }
+    clock.Free();
   }
 }
 
