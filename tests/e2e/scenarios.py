@@ -235,8 +235,11 @@ class CommonScenarios:
         return place, look
 
     def test_off_screen(self, clock):
+        """The top right is a fallback place: Close stores nothing of it, the stored place stays."""
         place, look = self.off_screen(clock)
-        expect_close(clock, place, look)
+        clock.close(place, look)
+        clock.expect_settings(PosLeft=5000, PosTop=3000)
+        clock.expect_gone(place, look, "gone after Close", timeout=1)
 
     def test_sizes(self, clock):
         """Each size from the menu: drawn afresh at round(196 x size), its top left corner in place, and

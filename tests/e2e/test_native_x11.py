@@ -237,9 +237,12 @@ class TestNativeX11(CommonScenarios):
         """No compositing manager: the clock as its shape, said once on standard error; SIGINT stores
         its place."""
         clock.mode = "shaped"
-        place, look = self.off_screen(clock)
+        place = second_place(clock)
+        start_at(clock, place, Transparency=3)
         said = [line for line in clock.output().splitlines() if "no compositing manager" in line]
         check(len(said) == 1, f"the missing compositing manager said once: {clock.output()!r}")
+        # Only the signal's store can write the place now.
+        clock.store.store({"Transparency": 3})
         clock.terminate(signal.SIGINT, "SIGINT")
         clock.expect_settings(PosLeft=place[0], PosTop=place[1])
 
