@@ -16,7 +16,8 @@ from harness import evidence
 from harness.waiting import check, holds_for, wait_until
 from harness.wine import DESKTOP, WINE64, Wine, WindowsClock, wine_path
 from harness.xsession import WIDE, XSession, png_writer
-from scenarios import CHANGED, CommonScenarios, click_through, face_answers, monitor_away_and_back, second_place, start_at
+from scenarios import (CHANGED, CommonScenarios, click_through, face_answers, monitor_away_and_back, second_place,
+                       start_at)
 
 Program = namedtuple("Program", "kind exe loader probe loader_folder emulated")
 
@@ -131,7 +132,8 @@ class TestWindows(CommonScenarios):
         def set_size(width, height):
             session.add_screen_mode(width, height)
             wine.run([display_mode, width, height])
-            wait_until(lambda: f"current {width} x {height}" in session.xrandr(), 10, f"the X screen at {width}x{height}")
+            wait_until(lambda: f"current {width} x {height}" in session.xrandr(), 10,
+                       f"the X screen at {width}x{height}")
             session.screen_resized(width, height)
         monitor_away_and_back(wide_clock, session,
                               r"\\?\DISPLAY#Default_Monitor#0000&0000#{E6F07B5F-EE97-4A90-B076-33F57BF4EAA7}",
