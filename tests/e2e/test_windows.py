@@ -7,6 +7,7 @@ window there: harness/wine.py) and checked against the registry.
 A prefix takes about 10 s to make: the module's tests share one, with its display; each test
 starts on a bare display (checked), stores what it starts with, and ends its clock.
 """
+import contextlib
 import shutil
 from collections import namedtuple
 
@@ -50,14 +51,12 @@ def suite_name(program):
 Desk = namedtuple("Desk", "session wine browser")
 
 
-@pytest.fixture(scope="module")
-def desk(program, build_root, build, suite_name):
-    """The display and the prefix that the module's tests share, with the https browser registered."""
-    folder = build_root / "e2e" / suite_name / "shared"
-    shutil.rmtree(folder, ignore_errors=True)
-    folder.mkdir(parents=True)
+@contextlib.contextmanager
+def wine_display(folder, build, program, **display):
+    """A display of its own without window manager or compositing manager (of the size `display`
+    may name), and a Wine prefix on it, both under the folder; both stopped at the end."""
     session = XSession(folder / "display", desktop="none", compositor=False, colour=DESKTOP,
-                       test_window=build.test_window)
+                       test_window=build.test_window, **display)
     wine = None
     try:
         session.start()
@@ -65,11 +64,21 @@ def desk(program, build_root, build, suite_name):
         session.x.pointer_grabbed()
         wine = Wine(folder / "wine", session, program.loader_folder)
         wine.start()
-        yield Desk(session, wine, wine.register_browser(program.probe))
+        yield session, wine
     finally:
         if wine:
             wine.stop()
         session.stop()
+
+
+@pytest.fixture(scope="module")
+def desk(program, build_root, build, suite_name):
+    """The display and the prefix that the module's tests share, with the https browser registered."""
+    folder = build_root / "e2e" / suite_name / "shared"
+    shutil.rmtree(folder, ignore_errors=True)
+    folder.mkdir(parents=True)
+    with wine_display(folder, build, program) as (session, wine):
+        yield Desk(session, wine, wine.register_browser(program.probe))
 
 
 @pytest.fixture
@@ -91,23 +100,12 @@ def clock(build, desk, program, workdir):
 def wide_clock(build, program, workdir):
     """A clock on a display of WIDE size of its own, whose output the test can narrow, with a prefix
     of its own: Wine's desktop takes the display it starts on."""
-    session = XSession(workdir / "display", desktop="none", compositor=False, colour=DESKTOP,
-                       test_window=build.test_window, size=WIDE)
-    wine = None
-    try:
-        session.start()
-        session.x.pointer_grabbed()
-        wine = Wine(workdir / "wine", session, program.loader_folder)
-        wine.start()
+    with wine_display(workdir, build, program, size=WIDE) as (session, wine):
         c = WindowsClock(build, wine, session, program.exe, program.loader, workdir, program.probe, program.emulated)
         c.pointer_away()
         yield c
         if c.running():
             c.process.stop()
-    finally:
-        if wine:
-            wine.stop()
-        session.stop()
 
 
 class TestWindows(CommonScenarios):
