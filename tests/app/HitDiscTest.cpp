@@ -6,10 +6,9 @@
 // each transparency level and each step of the fade-in.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
-#include <set>
-#include <tuple>
 #include <vector>
 
 #include "app/dial/OffscreenClock.h"
@@ -31,8 +30,13 @@ struct TClockAt {
   TClockAt(int dpi, bool glass, int opacity, bool hitDisc) : clock(Form1Stream(), dpi) {
     clock.SetGlass(glass);
     clock.SetTime(kTime);
-    clock.Frame().SetAlphaBlendValue(uint8_t(opacity));
     clock.Frame().SetHitDisc(hitDisc);
+    Show(opacity);
+  }
+  // The frame at another opacity (AFrameAfterOtherOpacitiesEqualsAFreshOne: the same as a fresh
+  // clock's).
+  void Show(int opacity) {
+    clock.Frame().SetAlphaBlendValue(uint8_t(opacity));
     clock.Render();
   }
   TColor32 Pixel(int x, int y) {
@@ -80,19 +84,23 @@ TEST(HitDisc, TheDiscIsTheFaceWithItsClearInteriorAndNotTheCorners) {
 
 TEST(HitDisc, DiscPixelsTakeAClickAndNoComposedPixelMovesByMoreThanOneLevel) {
   for (int dpi : {96, 192})
-    for (bool glass : {true, false})
+    for (bool glass : {true, false}) {
+      TClockAt plain(dpi, glass, 255, false), hit(dpi, glass, 255, true);
       for (int k : Opacities()) {
         const std::string where =
             std::to_string(dpi) + " dpi, glass " + std::to_string(glass) + ", opacity " + std::to_string(k);
-        TClockAt plain(dpi, glass, k, false), hit(dpi, glass, k, true);
+        plain.Show(k);
+        hit.Show(k);
         const TChangedSpans& disc = hit.clock.Frame().DiscSpans();
         const int side = hit.clock.Frame().Dib()->Width();
         const int least = TLayeredFrame::MinimalHitAlpha(uint8_t(k));
         // The least alpha: composed at this opacity it is 1, one less would be 0.
         ASSERT_EQ(Scaled(least, k), 1) << where;
         ASSERT_EQ(Scaled(least - 1, k), 0) << where;
-        // Each channel of a pixel with its alpha, without and with the raise: the pairs to compose.
-        std::set<std::tuple<int, int, int>> pairs;
+        // Each channel of a pixel with its alpha, without and with the raise: the pairs to compose,
+        // each once (the raised alpha is the least one or the pixel's own).
+        std::vector<bool> seen(256 * 256 * 2);
+        std::vector<std::array<int, 3>> pairs;
         int raised = 0, wrong = 0;
         for (int y = 0; y < side; ++y)
           for (int x = 0; x < side; ++x) {
@@ -107,7 +115,11 @@ TEST(HitDisc, DiscPixelsTakeAClickAndNoComposedPixelMovesByMoreThanOneLevel) {
             if (InDisc(disc, x, y) && Scaled(b, k) == 0 && wrong++ < 5)
               ADD_FAILURE() << where << ": disc pixel " << x << "," << y << " composes to alpha 0";
             if (b != a) ++raised;
-            for (int c : {RedComponent(p), GreenComponent(p), BlueComponent(p)}) pairs.insert({c, a, b});
+            for (int c : {RedComponent(p), GreenComponent(p), BlueComponent(p)})
+              if (!seen[size_t((c * 256 + a) * 2 + (b != a))]) {
+                seen[size_t((c * 256 + a) * 2 + (b != a))] = true;
+                pairs.push_back({c, a, b});
+              }
           }
         EXPECT_EQ(wrong, 0) << where;
         EXPECT_GT(raised, side * side / 3) << where << ": the clear interior is raised";
@@ -126,6 +138,7 @@ TEST(HitDisc, DiscPixelsTakeAClickAndNoComposedPixelMovesByMoreThanOneLevel) {
         EXPECT_LE(worstInteger, 1) << where;
         EXPECT_LE(worstExact, 1.0) << where;
       }
+    }
 }
 
 // The raise follows the opacity: a frame at an opacity after frames at others (the fade-in, then a
